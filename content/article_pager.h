@@ -1,0 +1,16 @@
+// The article pager: a text file in a window of 24 rows, moved with the
+// cursor-pad keys, framed by palette fades.
+#pragma once
+
+#include <string_view>
+
+namespace content {
+
+// Extracts the section with this key, closes both files and shows the
+// temporary file in the pager. Returns with the palette black and the
+// screen cleared.
+void ShowArticle(std::string_view key);
+// Shows the named file until the user leaves with Enter, Esc, "Q" or "q".
+void ArticlePager(std::string_view file_name);
+
+}  // namespace content

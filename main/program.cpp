@@ -1,0 +1,81 @@
+#include "main/program.h"
+
+#include "content/article_pager.h"
+#include "content/coded_text.h"
+#include "content/magazine.h"
+#include "content/text_file.h"
+#include "effects/palette_fader.h"
+#include "music/music_player.h"
+#include "platform/console.h"
+
+namespace trimel {
+namespace {
+
+// The one player of the run; it lives until the process ends.
+music::MusicPlayer MusicPlayer;
+std::int16_t MusicChoice = 0;
+
+constexpr std::uint8_t kFullBlock = 219;
+
+void StartUp(ProgramControl& program) {
+  platform::InitConsole();
+  effects::SavePalette();
+  FillTitleRing(program);
+  MusicPlayer.Create();
+  platform::SeedRandomFromClock();
+  MusicChoice = static_cast<std::int16_t>(platform::RandomBelow(5));
+  MusicPlayer.SetModule(music::MusicModules()[static_cast<std::size_t>(MusicChoice)]);
+  MusicPlayer.Start();
+  platform::ClearScreen();
+  content::ShowArticle("=Cover=");
+  program.RedrawMenu = 1;
+}
+
+void MainLoop(ProgramControl& program) {
+  for (;;) {
+    if (program.RedrawMenu == 1) content::ShowMenuScreen("=Menu=");
+    ParkCursor();
+    DrawMenuRows(program);
+    ParkCursor();
+    if (program.RedrawMenu == 1) effects::FadeIn(10);
+    program.KeyHandled = 0;
+    program.RedrawMenu = 0;
+    program.LastKey = platform::GetKey();
+    HandleMenuKey(program);
+    if (program.KeyHandled == 1 && program.QuitRequested) return;
+  }
+}
+
+[[noreturn]] void ShutDown() {
+  content::ShowArticle("=Cover=");
+  ParkCursor(16);
+  // Opening the temporary file first makes a vanished one a fatal error;
+  // it is closed again before it is deleted, so that no handle outlives it.
+  content::Check(content::TempSectionFile.OpenRead(content::kTempSectionFileName),
+                 "shut-down, opening $$$$$$$$.$$$");
+  content::Check(content::TempSectionFile.Close(), "shut-down, closing $$$$$$$$.$$$");
+  content::Check(content::DeleteFile(content::kTempSectionFileName), "shut-down, deleting $$$$$$$$.$$$");
+  effects::FadeIn(0);
+  MusicPlayer.Destroy();
+  platform::MoveCursor(1, 20);
+  platform::SetBackground(0);
+  platform::SetForeground(7);
+  platform::ExitProgram(0);
+}
+
+}  // namespace
+
+void ParkCursor(int row) {
+  platform::MoveCursor(1, row);
+  platform::SetForeground(0);
+  platform::WriteChar(kFullBlock);
+  platform::MoveCursor(1, row);
+}
+
+void RunProgram(ProgramControl& program) {
+  StartUp(program);
+  MainLoop(program);
+  ShutDown();
+}
+
+}  // namespace trimel

@@ -1,0 +1,13 @@
+// Program control: start-up, the main loop and shut-down.
+#pragma once
+
+#include "main/rolling_menu.h"
+
+namespace trimel {
+
+// Moves the cursor to column 1 of the row and hides it under a black block.
+void ParkCursor(int row = 1);
+// The whole run, from the console's set-up to ExitProgram.
+[[noreturn]] void RunProgram(ProgramControl& program);
+
+}  // namespace trimel

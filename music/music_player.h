@@ -1,0 +1,35 @@
+// The background music: one player object and the five compiled-in tunes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace music {
+
+// A tune as HSC-Tracker module bytes.
+using Module = std::span<const std::uint8_t>;
+
+// The five tunes, numbered 0 to 4 in the order they are stored.
+const std::array<Module, 5>& MusicModules();
+
+class MusicPlayer {
+ public:
+  // Starts empty and silent, probes for sound output, then waits 30 ms.
+  void Create();
+  // Stops playback if playing, then holds this module. Nothing sounds until Start.
+  void SetModule(Module module);
+  // Begins the module at its first order, row 0, if not playing and a module is set.
+  void Start();
+  // Stops playback if playing: every channel silent, the tick given back.
+  void Destroy();
+
+  bool playing() const { return playing_; }
+  bool has_module() const { return !module_.empty(); }
+
+ private:
+  Module module_{};
+  bool playing_ = false;
+};
+
+}  // namespace music

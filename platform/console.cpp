@@ -1,0 +1,190 @@
+#include "platform/console.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/terminal_backend.h"
+
+namespace platform {
+namespace {
+
+struct TextConsole {
+  ScreenModel screen{};
+  VgaDac dac{};
+  ConsoleBackend* backend = nullptr;
+  int pending_scan = -1;  // scan code of an extended key, for the next GetKey
+  std::mt19937 random{0};
+  std::vector<void (*)()> end_hooks{};
+  bool ending = false;  // hooks have run; a second way out must not run them again
+};
+
+TextConsole& Console() {
+  static TextConsole console;
+  return console;
+}
+
+volatile std::sig_atomic_t break_requested = 0;
+
+ConsoleBackend& Backend() {
+  TextConsole& c = Console();
+  if (c.backend == nullptr) {
+    static TerminalBackend terminal;
+    c.backend = &terminal;
+  }
+  return *c.backend;
+}
+
+void RunEndHooks() {
+  TextConsole& c = Console();
+  if (c.ending) return;
+  c.ending = true;
+  for (auto it = c.end_hooks.rbegin(); it != c.end_hooks.rend(); ++it) (*it)();
+}
+
+// Ctrl-Break: waiting keys are dropped, "^C" and a line end, exit code 255.
+[[noreturn]] void ActOnBreak() {
+  ConsoleBackend& b = Backend();
+  b.DropKeys();
+  RunEndHooks();
+  b.Close();
+  b.WriteStdout("^C\r\n");
+  b.Terminate(255);
+  std::abort();  // Terminate does not return
+}
+
+void CheckBreak() {
+  if (break_requested) ActOnBreak();
+}
+
+}  // namespace
+
+void UseConsoleBackend(ConsoleBackend* backend) {
+  TextConsole& c = Console();
+  c.backend = backend;
+  c.screen = ScreenModel{};
+  c.dac = VgaDac{};
+  c.pending_scan = -1;
+  c.end_hooks.clear();
+  c.ending = false;
+  break_requested = 0;
+}
+
+void InitConsole() {
+  // The screen keeps what it shows; a fresh terminal picture is blank, light
+  // grey on black, and those are the colours of the cell under the cursor.
+  TextConsole& c = Console();
+  const Cell& under = c.screen.At(c.screen.cursor_column, c.screen.cursor_row);
+  c.screen.foreground = under.attribute & 0x0F;
+  c.screen.background = (under.attribute >> 4) & 0x07;
+  Backend().Open();
+}
+
+void ClearScreen() { Console().screen.Clear(); }
+
+void MoveCursor(int column, int row) { Console().screen.MoveCursor(column, row); }
+
+void SetForeground(std::uint8_t colour) { Console().screen.SetForeground(colour); }
+
+void SetBackground(std::uint8_t colour) { Console().screen.SetBackground(colour); }
+
+void WriteChar(std::uint8_t byte) {
+  CheckBreak();
+  Console().screen.WriteChar(byte);
+}
+
+void WriteText(std::string_view text) {
+  CheckBreak();
+  for (char ch : text) Console().screen.WriteChar(static_cast<std::uint8_t>(ch));
+}
+
+void WriteLineEnd() {
+  WriteChar(13);
+  WriteChar(10);
+}
+
+std::uint8_t GetKey() {
+  TextConsole& c = Console();
+  CheckBreak();
+  if (c.pending_scan >= 0) {
+    const auto scan = static_cast<std::uint8_t>(c.pending_scan);
+    c.pending_scan = -1;
+    return scan;
+  }
+  ConsoleBackend& b = Backend();
+  b.Present(c.screen, c.dac);
+  const std::optional<PcKey> key = b.ReadKey();
+  if (!key) ActOnBreak();
+  CheckBreak();
+  if (key->code == 0) c.pending_scan = key->scan;
+  return key->code;
+}
+
+void WaitMs(unsigned ms) {
+  CheckBreak();
+  if (ms == 0) return;
+  ConsoleBackend& b = Backend();
+  const std::uint64_t until = b.NowMs() + ms;
+  b.Present(Console().screen, Console().dac);
+  for (std::uint64_t now = b.NowMs(); now < until; now = b.NowMs()) {
+    b.SleepMs(static_cast<unsigned>(until - now));
+    CheckBreak();
+  }
+}
+
+void SeedRandomFromClock() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  Console().random.seed(static_cast<std::mt19937::result_type>(
+      std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+}
+
+int RandomBelow(int n) {
+  if (n <= 1) return 0;
+  std::uniform_int_distribution<int> pick(0, n - 1);
+  return pick(Console().random);
+}
+
+void ExitProgram(int exit_code) {
+  ConsoleBackend& b = Backend();
+  b.Present(Console().screen, Console().dac);
+  RunEndHooks();
+  b.Close();
+  b.Terminate(exit_code);
+  std::abort();
+}
+
+void PortOut(std::uint16_t port, std::uint8_t value) { Console().dac.Out(port, value); }
+
+std::uint8_t PortIn(std::uint16_t port) { return Console().dac.In(port); }
+
+void RunError(int code, std::string_view site) {
+  ConsoleBackend& b = Backend();
+  RunEndHooks();
+  b.Close();
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%03d", code & 0xFF);
+  std::string report = "Runtime error ";
+  report += digits;
+  report += " at ";
+  report += site;
+  report += ".\r\n";
+  b.WriteStdout(report);
+  b.Terminate(code);
+  std::abort();
+}
+
+void AtProgramEnd(void (*hook)()) { Console().end_hooks.push_back(hook); }
+
+void RequestBreak() { break_requested = 1; }
+
+bool BreakRequested() { return break_requested != 0; }
+
+ScreenModel& Screen() { return Console().screen; }
+
+VgaDac& Dac() { return Console().dac; }
+
+}  // namespace platform
