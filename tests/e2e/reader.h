@@ -1,0 +1,28 @@
+// The reader started on a fixture issue in a fresh directory.
+#pragma once
+
+#include <memory>
+
+#include "tests/e2e/magazine_fixture.h"
+#include "tests/e2e/terminal_session.h"
+
+namespace e2e {
+
+// The VGA text colours as a 24-bit terminal shows them.
+inline constexpr Rgb kBlack{0, 0, 0}, kGreen{0, 170, 0}, kLightGreen{85, 255, 85}, kWhite{255, 255, 255},
+    kLightGrey{170, 170, 170}, kYellow{255, 255, 85}, kBlue{0, 0, 170}, kLightCyan{85, 255, 255};
+
+struct Reader {
+  explicit Reader(const std::vector<Section>& issue = StandardIssue(), SessionOptions options = {});
+  TempDir dir;
+  std::unique_ptr<TerminalSession> term;
+
+  // Waits until the text stands on the screen and every fade has settled.
+  bool WaitFor(const std::string& text, int max_ms = 8000);
+  // From the cover at start-up to the menu, faded in.
+  bool LeaveCoverToMenu();
+  // The menu's row as text, columns 54 to 71.
+  std::string MenuRow(int row) const { return term->Text(54, row, 18); }
+};
+
+}  // namespace e2e

@@ -1,0 +1,334 @@
+#include "tests/e2e/terminal_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MsSince(Clock::time_point start) {
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+constexpr std::string_view kFrameEnd = "\x1b[?2026l";
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(const SessionOptions& options) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  // The modes of a freshly opened terminal, as a shell leaves them.
+  termios modes{};
+  modes.c_iflag = ICRNL | IXON | IUTF8;
+  modes.c_oflag = OPOST | ONLCR;
+  modes.c_cflag = CS8 | CREAD | B38400;
+  modes.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN | ECHOCTL | ECHOKE;
+  const cc_t defaults[] = {3, 28, 127, 21, 4, 0, 1, 0, 17, 19, 26, 0, 18, 15, 23, 22};
+  std::memcpy(modes.c_cc, defaults, sizeof defaults);
+  cfsetispeed(&modes, B38400);
+  cfsetospeed(&modes, B38400);
+  initial_modes_ = modes;
+
+  vt_ = vterm_new(options.rows, options.columns);
+  vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, &TerminalSession::OnOutput, this);
+  screen_ = vterm_obtain_screen(vt_);
+  static VTermScreenCallbacks callbacks{};
+  callbacks.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+    return OnSetTermProp(prop, value, user);
+  };
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+
+  pid_ = forkpty(&master_, nullptr, &modes, &size);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
+    if (chdir(options.directory.c_str()) != 0) _exit(126);
+    clearenv();
+    setenv("PATH", "/usr/bin:/bin", 1);
+    setenv("TERM", "xterm-256color", 1);
+    setenv("COLORTERM", "truecolor", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
+    execl(options.program.c_str(), options.program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+TerminalSession::~TerminalSession() {
+  if (!ended_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    Reap(true);
+  }
+  if (master_ >= 0) close(master_);
+  if (vt_ != nullptr) vterm_free(vt_);
+}
+
+int TerminalSession::OnSetTermProp(int prop, void* value, void* user) {
+  auto* self = static_cast<TerminalSession*>(user);
+  auto* v = static_cast<VTermValue*>(value);
+  if (prop == VTERM_PROP_ALTSCREEN) self->alt_screen_ = v->boolean != 0;
+  if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible_ = v->boolean != 0;
+  return 1;
+}
+
+void TerminalSession::OnOutput(const char* s, std::size_t len, void* user) {
+  auto* self = static_cast<TerminalSession*>(user);
+  while (len > 0) {
+    const ssize_t n = write(self->master_, s, len);
+    if (n <= 0) return;
+    s += n;
+    len -= static_cast<std::size_t>(n);
+  }
+}
+
+void TerminalSession::Feed(const char* data, std::size_t length) {
+  raw_.append(data, length);
+  pending_.append(data, length);
+  for (;;) {
+    const std::size_t at = pending_.find(kFrameEnd);
+    if (at == std::string::npos) break;
+    const std::size_t end = at + kFrameEnd.size();
+    vterm_input_write(vt_, pending_.data(), end);
+    pending_.erase(0, end);
+    ++frames_;
+    if (on_frame) on_frame();
+  }
+  // Keep back only what could be the start of a frame's end marker.
+  const std::size_t keep = std::min(pending_.size(), kFrameEnd.size() - 1);
+  std::size_t hold = 0;
+  for (std::size_t n = keep; n > 0; --n) {
+    if (pending_.compare(pending_.size() - n, n, kFrameEnd.substr(0, n)) == 0) {
+      hold = n;
+      break;
+    }
+  }
+  vterm_input_write(vt_, pending_.data(), pending_.size() - hold);
+  pending_.erase(0, pending_.size() - hold);
+}
+
+void TerminalSession::Reap(bool block) {
+  if (ended_ || pid_ <= 0) return;
+  int status = 0;
+  const pid_t r = waitpid(pid_, &status, block ? 0 : WNOHANG);
+  if (r == pid_) {
+    ended_ = true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+}
+
+bool TerminalSession::Pump(int timeout_ms) {
+  pollfd p{master_, POLLIN, 0};
+  const int r = poll(&p, 1, timeout_ms);
+  if (r <= 0) return false;
+  char buffer[65536];
+  bool got = false;
+  for (;;) {
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    Feed(buffer, static_cast<std::size_t>(n));
+    got = true;
+  }
+  if (!got && (p.revents & (POLLHUP | POLLERR))) {
+    // The child has gone; give it a moment to be reaped.
+    Reap(false);
+    if (!ended_) usleep(1000);
+  }
+  return got;
+}
+
+void TerminalSession::WaitQuiet(int quiet_ms, int max_ms) {
+  const auto start = Clock::now();
+  auto last = Clock::now();
+  while (MsSince(start) < max_ms) {
+    if (Pump(10)) {
+      last = Clock::now();
+    } else if (MsSince(last) >= quiet_ms) {
+      return;
+    }
+  }
+}
+
+bool TerminalSession::WaitUntil(const std::function<bool()>& done, int max_ms) {
+  const auto start = Clock::now();
+  while (!done()) {
+    if (MsSince(start) >= max_ms) return false;
+    Pump(10);
+  }
+  return true;
+}
+
+int TerminalSession::WaitExit(int max_ms) {
+  const auto start = Clock::now();
+  while (!ended_ && MsSince(start) < max_ms) {
+    Pump(10);
+    Reap(false);
+  }
+  // Whatever the program wrote last.
+  while (Pump(0)) {
+  }
+  if (!pending_.empty()) {
+    vterm_input_write(vt_, pending_.data(), pending_.size());
+    pending_.clear();
+  }
+  return ended_ ? status_ : -1;
+}
+
+void TerminalSession::SendBytes(const std::string& bytes) {
+  std::size_t off = 0;
+  while (off < bytes.size()) {
+    const ssize_t n = write(master_, bytes.data() + off, bytes.size() - off);
+    if (n <= 0) break;
+    off += static_cast<std::size_t>(n);
+  }
+}
+
+void TerminalSession::Type(const std::string& text) {
+  for (unsigned char c : text) vterm_keyboard_unichar(vt_, c, VTERM_MOD_NONE);
+}
+void TerminalSession::Up() { vterm_keyboard_key(vt_, VTERM_KEY_UP, VTERM_MOD_NONE); }
+void TerminalSession::Down() { vterm_keyboard_key(vt_, VTERM_KEY_DOWN, VTERM_MOD_NONE); }
+void TerminalSession::Left() { vterm_keyboard_key(vt_, VTERM_KEY_LEFT, VTERM_MOD_NONE); }
+void TerminalSession::Right() { vterm_keyboard_key(vt_, VTERM_KEY_RIGHT, VTERM_MOD_NONE); }
+void TerminalSession::PageUp() { vterm_keyboard_key(vt_, VTERM_KEY_PAGEUP, VTERM_MOD_NONE); }
+void TerminalSession::PageDown() { vterm_keyboard_key(vt_, VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE); }
+void TerminalSession::Home() { vterm_keyboard_key(vt_, VTERM_KEY_HOME, VTERM_MOD_NONE); }
+void TerminalSession::End() { vterm_keyboard_key(vt_, VTERM_KEY_END, VTERM_MOD_NONE); }
+void TerminalSession::Enter() { vterm_keyboard_key(vt_, VTERM_KEY_ENTER, VTERM_MOD_NONE); }
+void TerminalSession::Escape() { vterm_keyboard_key(vt_, VTERM_KEY_ESCAPE, VTERM_MOD_NONE); }
+void TerminalSession::Function(int n, bool alt) {
+  vterm_keyboard_key(vt_, static_cast<VTermKey>(VTERM_KEY_FUNCTION(n)), alt ? VTERM_MOD_ALT : VTERM_MOD_NONE);
+}
+
+void TerminalSession::Resize(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  vterm_set_size(vt_, rows, columns);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void TerminalSession::Signal(int signal_number) { kill(pid_, signal_number); }
+
+ScreenCell TerminalSession::Cell(int column, int row) const {
+  VTermScreenCell cell{};
+  VTermPos pos{row - 1, column - 1};
+  vterm_screen_get_cell(screen_, pos, &cell);
+  ScreenCell out;
+  out.ch = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+  VTermColor fg = cell.fg, bg = cell.bg;
+  vterm_screen_convert_color_to_rgb(screen_, &fg);
+  vterm_screen_convert_color_to_rgb(screen_, &bg);
+  out.fg = Rgb{fg.rgb.red, fg.rgb.green, fg.rgb.blue};
+  out.bg = Rgb{bg.rgb.red, bg.rgb.green, bg.rgb.blue};
+  if (cell.attrs.reverse) std::swap(out.fg, out.bg);
+  return out;
+}
+
+std::string TerminalSession::Text(int column, int row, int length) const {
+  std::string out;
+  for (int c = column; c < column + length; ++c) AppendUtf8(out, Cell(c, row).ch);
+  return out;
+}
+
+std::string TerminalSession::RowText(int row) const {
+  int columns = 0, rows = 0;
+  vterm_get_size(vt_, &rows, &columns);
+  return Text(1, row, columns);
+}
+
+bool TerminalSession::Contains(const std::string& utf8) const {
+  int columns = 0, rows = 0;
+  vterm_get_size(vt_, &rows, &columns);
+  for (int r = 1; r <= rows; ++r)
+    if (RowText(r).find(utf8) != std::string::npos) return true;
+  return false;
+}
+
+int TerminalSession::cursor_column() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col + 1;
+}
+
+int TerminalSession::cursor_row() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row + 1;
+}
+
+termios TerminalSession::CurrentModes() const {
+  termios now{};
+  tcgetattr(master_, &now);
+  return now;
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "trimel-e2e-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TempDir::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(File(name), std::ios::binary);
+  out << bytes;
+}
+
+std::string TempDir::Read(const std::string& name) const {
+  std::ifstream in(File(name), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool TempDir::Exists(const std::string& name) const {
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(File(name), ignored));
+}
+
+std::string BuildPath(const std::string& name) { return std::string(TRIMEL_BUILD_DIR) + "/" + name; }
+
+}  // namespace e2e

@@ -1,0 +1,128 @@
+// Runs a program in a pseudo-terminal and reads its screen back through a
+// real terminal emulator (libvterm), as a person at an 80 x 25 xterm would.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace e2e {
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+struct ScreenCell {
+  char32_t ch = U' ';
+  Rgb fg, bg;
+};
+
+struct SessionOptions {
+  std::string program;                          // absolute path
+  std::string directory;                        // the working directory
+  int rows = 25, columns = 80;
+  std::map<std::string, std::string> env = {};  // added to a small clean environment
+};
+
+class TerminalSession {
+ public:
+  explicit TerminalSession(const SessionOptions& options);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Reads output until none has come for quiet_ms, or max_ms have passed.
+  void WaitQuiet(int quiet_ms = 150, int max_ms = 5000);
+  // Reads output until the predicate holds; false after max_ms.
+  bool WaitUntil(const std::function<bool()>& done, int max_ms = 5000);
+  // Reads output until the program has ended; its exit status as a shell
+  // reports it (128 + n for a signal), or -1 when it did not end in time.
+  int WaitExit(int max_ms = 10000);
+
+  // Keys, as a real xterm sends them.
+  void Type(const std::string& text);
+  void Up();
+  void Down();
+  void Left();
+  void Right();
+  void PageUp();
+  void PageDown();
+  void Home();
+  void End();
+  void Enter();
+  void Escape();
+  void Function(int n, bool alt = false);
+  void SendBytes(const std::string& bytes);
+  void Resize(int rows, int columns);
+  void Signal(int signal_number);
+
+  // The screen as the emulator shows it; (column, row) from (1, 1).
+  ScreenCell Cell(int column, int row) const;
+  std::string RowText(int row) const;                      // as UTF-8, trailing blanks kept
+  std::string Text(int column, int row, int length) const;  // as UTF-8
+  bool Contains(const std::string& utf8) const;
+  bool alt_screen() const { return alt_screen_; }
+  bool cursor_visible() const { return cursor_visible_; }
+  int cursor_column() const;
+  int cursor_row() const;
+  // Frames presented so far (synchronized-output blocks).
+  int frames() const { return frames_; }
+  // Called after every frame, with the emulator showing it.
+  std::function<void()> on_frame;
+  const std::string& raw_output() const { return raw_; }
+  pid_t pid() const { return pid_; }
+  bool ended() const { return ended_; }
+
+  // The terminal modes the program was started with, and as they are now.
+  const termios& initial_modes() const { return initial_modes_; }
+  termios CurrentModes() const;
+
+ private:
+  bool Pump(int timeout_ms);  // true when something was read
+  void Feed(const char* data, std::size_t length);
+  void Reap(bool block);
+  static int OnSetTermProp(int prop, void* value, void* user);
+  static void OnOutput(const char* s, std::size_t len, void* user);
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = -1;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  bool alt_screen_ = false;
+  bool cursor_visible_ = true;
+  int frames_ = 0;
+  std::string raw_{};
+  std::string pending_{};
+  termios initial_modes_{};
+};
+
+// A fresh directory under the system's temporary folder, removed with it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// Where the build put its programs (the test's working directory's build).
+std::string BuildPath(const std::string& name);
+
+}  // namespace e2e
