@@ -37,8 +37,11 @@ TEST(MenuEndToEnd, ShowsSevenRowsInTheirColoursWithTheBarOnEntryFour) {
     }
   }
   // The menu screen stands behind the rows in its colours.
-  EXPECT_EQ(r.term->Text(1, 1, 11), "MENU SCREEN");
+  EXPECT_EQ(r.term->Text(2, 1, 10), "ENU SCREEN");
   EXPECT_EQ(r.term->Cell(2, 1).fg, kLightCyan);
+  // The parked cursor: a black block over the top left cell.
+  EXPECT_EQ(r.term->Cell(1, 1).ch, U'\u2588');
+  EXPECT_EQ(r.term->Cell(1, 1).fg, kBlack);
 }
 
 TEST(MenuEndToEnd, UpAndDownRollTheRingAndTypedLettersMoveToo) {
