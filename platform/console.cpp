@@ -57,6 +57,13 @@ void RunEndHooks() {
   std::abort();  // Terminate does not return
 }
 
+// One frame; the beeps in it ring once.
+void PresentFrame() {
+  TextConsole& c = Console();
+  Backend().Present(c.screen, c.dac);
+  c.screen.pending_beeps = 0;
+}
+
 void CheckBreak() {
   if (break_requested) ActOnBreak();
 }
@@ -115,9 +122,8 @@ std::uint8_t GetKey() {
     c.pending_scan = -1;
     return scan;
   }
-  ConsoleBackend& b = Backend();
-  b.Present(c.screen, c.dac);
-  const std::optional<PcKey> key = b.ReadKey();
+  PresentFrame();
+  const std::optional<PcKey> key = Backend().ReadKey();
   if (!key) ActOnBreak();
   CheckBreak();
   if (key->code == 0) c.pending_scan = key->scan;
@@ -129,7 +135,7 @@ void WaitMs(unsigned ms) {
   if (ms == 0) return;
   ConsoleBackend& b = Backend();
   const std::uint64_t until = b.NowMs() + ms;
-  b.Present(Console().screen, Console().dac);
+  PresentFrame();
   for (std::uint64_t now = b.NowMs(); now < until; now = b.NowMs()) {
     b.SleepMs(static_cast<unsigned>(until - now));
     CheckBreak();
@@ -150,7 +156,7 @@ int RandomBelow(int n) {
 
 void ExitProgram(int exit_code) {
   ConsoleBackend& b = Backend();
-  b.Present(Console().screen, Console().dac);
+  PresentFrame();
   RunEndHooks();
   b.Close();
   b.Terminate(exit_code);

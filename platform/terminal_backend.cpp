@@ -1,34 +1,154 @@
-// Placeholder until the terminal presenter lands.
 #include "platform/terminal_backend.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
-#include <unistd.h>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/presenter.h"
+#include "platform/terminal.h"
 
 namespace platform {
+namespace {
 
-struct TerminalBackend::State {};
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+struct TerminalBackend::State {
+  bool open = false;
+  Keyboard keyboard;
+  Presenter presenter{ColourMode::kTrueColour};
+  // The last frame asked for, to repaint from after a resize or a resume
+  // while the program waits.
+  bool have_frame = false;
+  ScreenModel last_screen{};
+  VgaDac last_dac{};
+};
 
 TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {}
-TerminalBackend::~TerminalBackend() = default;
-void TerminalBackend::Open() {}
-void TerminalBackend::Present(const ScreenModel&, const VgaDac&) {}
-std::optional<PcKey> TerminalBackend::ReadKey() {
-  unsigned char c = 0;
-  if (read(0, &c, 1) != 1) return PcKey{27, 0};
-  return PcKey{c, 0};
+
+TerminalBackend::~TerminalBackend() { Close(); }
+
+void TerminalBackend::Open() {
+  if (state_->open) return;
+  terminal::RequireTerminal();
+  terminal::SaveModes();
+  terminal::InstallSignalHandlers();
+  if (!state_->keyboard.Open()) {
+    terminal::RemoveSignalHandlers();
+    std::fputs("trimel: cannot read the keyboard of this terminal\n", stderr);
+    std::exit(1);
+  }
+  terminal::AllowSuspend();
+  terminal::EnterScreen();
+  state_->presenter =
+      Presenter(DetectColourMode(Environment("COLORTERM"), Environment("TERM")), terminal::QuerySize());
+  state_->open = true;
 }
-void TerminalBackend::DropKeys() {}
-void TerminalBackend::SleepMs(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Acts on what the signal handlers noted; repaints at once when the program
+// is waiting rather than about to present.
+void TerminalBackend::TakeSignalEvents(bool repaint) {
+  const terminal::SignalEvents events = terminal::TakeSignalEvents();
+  if (!events.resized && !events.resumed) return;
+  if (events.resumed) {
+    state_->keyboard.Restart();
+    terminal::AllowSuspend();
+    terminal::EnterScreen();
+  }
+  state_->presenter.Resize(terminal::QuerySize());
+  if (repaint && state_->have_frame) {
+    terminal::WriteAll(STDOUT_FILENO, state_->presenter.Frame(state_->last_screen, state_->last_dac));
+  }
+}
+
+void TerminalBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
+  if (!state_->open) return;
+  TakeSignalEvents(false);
+  terminal::WriteAll(STDOUT_FILENO, state_->presenter.Frame(screen, dac));
+  state_->last_screen = screen;
+  state_->last_screen.pending_beeps = 0;  // rung once
+  state_->last_dac = dac;
+  state_->have_frame = true;
+}
+
+std::optional<PcKey> TerminalBackend::ReadKey() {
+  if (!state_->open) return std::nullopt;
+  Keyboard& keyboard = state_->keyboard;
+  for (;;) {
+    if (BreakRequested()) return std::nullopt;
+    TakeSignalEvents(true);
+    PcKey key;
+    const Keyboard::Next next = keyboard.Take(key);
+    if (next == Keyboard::Next::kKey) return key;
+    if (next == Keyboard::Next::kGone) {
+      // No more keys will come: end as after Ctrl-Break.
+      RequestBreak();
+      return std::nullopt;
+    }
+    pollfd fds[2] = {{keyboard.Fd(), POLLIN, 0}, {terminal::WakeFd(), POLLIN, 0}};
+    const int timeout_ms = next == Keyboard::Next::kMaybeEscape ? keyboard.EscapeWaitMs() : -1;
+    const int ready = poll(fds, 2, timeout_ms);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      RequestBreak();
+      return std::nullopt;
+    }
+    if (ready == 0) {
+      if (const std::optional<PcKey> escape = keyboard.TakeForced()) return escape;
+      continue;
+    }
+    if (fds[1].revents != 0) terminal::DrainWake();
+    if (fds[0].revents != 0 && !keyboard.Read()) {
+      RequestBreak();
+      return std::nullopt;
+    }
+  }
+}
+
+void TerminalBackend::DropKeys() { state_->keyboard.Drop(); }
+
+void TerminalBackend::SleepMs(unsigned ms) {
+  const std::uint64_t until_ms = NowMs() + ms;
+  for (;;) {
+    if (BreakRequested()) return;
+    if (state_->open) TakeSignalEvents(true);
+    const std::uint64_t now_ms = NowMs();
+    if (now_ms >= until_ms) return;
+    pollfd wake{terminal::WakeFd(), POLLIN, 0};
+    if (poll(&wake, 1, static_cast<int>(until_ms - now_ms)) > 0) terminal::DrainWake();
+  }
+}
+
 std::uint64_t TerminalBackend::NowMs() {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                         std::chrono::steady_clock::now().time_since_epoch())
                                         .count());
 }
-void TerminalBackend::Close() {}
-void TerminalBackend::WriteStdout(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void TerminalBackend::Close() {
+  if (!state_->open) return;
+  state_->open = false;
+  terminal::LeaveScreen();
+  state_->keyboard.Close();  // keypad mode off, modes back
+  terminal::RestoreModes();
+  terminal::RemoveSignalHandlers();
+}
+
+void TerminalBackend::WriteStdout(std::string_view text) {
+  std::fflush(stdout);
+  terminal::WriteAll(STDOUT_FILENO, text);
+}
+
 void TerminalBackend::Terminate(int exit_code) {
   std::fflush(stdout);
   std::exit(exit_code);

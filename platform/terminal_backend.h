@@ -24,6 +24,8 @@ class TerminalBackend final : public ConsoleBackend {
   [[noreturn]] void Terminate(int exit_code) override;
 
  private:
+  void TakeSignalEvents(bool repaint);
+
   struct State;
   std::unique_ptr<State> state_;
 };

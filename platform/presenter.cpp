@@ -1,0 +1,242 @@
+#include "platform/presenter.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "platform/cp437.h"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kSyncBegin = "\x1b[?2026h";         // DECSET 2026: hold the picture
+constexpr std::string_view kSyncEnd = "\x1b[?2026l";           // and show it at once
+constexpr std::string_view kResetAndClear = "\x1b[0m\x1b[2J";  // SGR 0, ED 2
+constexpr std::string_view kShowCursor = "\x1b[?25h";          // DECTCEM
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+
+void AppendNumber(int n, std::string& out) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
+
+// CUP - Cursor Position, with the defaults left out.
+std::string CursorPosition(int column, int row) {
+  std::string s = "\x1b[";
+  if (row != 1 || column != 1) AppendNumber(row, s);
+  if (column != 1) {
+    s += ';';
+    AppendNumber(column, s);
+  }
+  s += 'H';
+  return s;
+}
+
+// CUF / CUB - Cursor Forward / Backward by n columns.
+std::string CursorHorizontal(int n) {
+  std::string s = "\x1b[";
+  if (n > 1 || n < -1) AppendNumber(n < 0 ? -n : n, s);
+  s += n < 0 ? 'D' : 'C';
+  return s;
+}
+
+std::uint32_t PackRgb(Rgb8 c) {
+  return static_cast<std::uint32_t>(c.red) << 16 | static_cast<std::uint32_t>(c.green) << 8 | c.blue;
+}
+
+}  // namespace
+
+std::string SmallTerminalNotice(TerminalSize size) {
+  std::string notice = "trimel needs 80x25, this terminal is ";
+  AppendNumber(size.columns, notice);
+  notice += 'x';
+  AppendNumber(size.rows, notice);
+  return notice;
+}
+
+bool CursorShown(const ScreenModel& screen, const VgaDac& dac) {
+  const int foreground = screen.At(screen.cursor_column, screen.cursor_row).attribute & 0x0F;
+  return foreground != 0 && ToRgb8(TextColour(dac, foreground)) != Rgb8{};
+}
+
+Presenter::Presenter(ColourMode mode, TerminalSize size) {
+  state_.mode = mode;
+  state_.size = size;
+}
+
+void Presenter::Invalidate() {
+  state_.repaint_all = true;
+  state_.at_column = 0;
+  state_.at_row = 0;
+  state_.sgr_foreground.reset();
+  state_.sgr_background.reset();
+  state_.cursor_visible.reset();
+}
+
+void Presenter::Resize(TerminalSize size) {
+  state_.size = size;
+  Invalidate();
+}
+
+Presenter::Shown Presenter::Resolve(const Cell& cell, const VgaDac& dac) const {
+  const Rgb8 fg = ToRgb8(TextColour(dac, cell.attribute & 0x0F));
+  const Rgb8 bg = ToRgb8(TextColour(dac, (cell.attribute >> 4) & 0x07));
+  switch (state_.mode) {
+    case ColourMode::kTrueColour:
+      return Shown{cell.glyph, PackRgb(fg), PackRgb(bg)};
+    case ColourMode::kPalette256:
+      return Shown{cell.glyph, static_cast<std::uint32_t>(Nearest256(fg)),
+                   static_cast<std::uint32_t>(Nearest256(bg))};
+    case ColourMode::kStandard16:
+      break;
+  }
+  return Shown{cell.glyph, static_cast<std::uint32_t>(Nearest16(fg)),
+               static_cast<std::uint32_t>(Nearest16(bg, /*only_dark=*/true))};
+}
+
+std::string Presenter::Frame(const ScreenModel& screen, const VgaDac& dac) {
+  std::string out;
+  if (state_.size.columns >= kColumns && state_.size.rows >= kRows) {
+    PaintPicture(screen, dac, out);
+  } else {
+    PaintNotice(out);
+  }
+  out.append(static_cast<std::size_t>(screen.pending_beeps > 0 ? screen.pending_beeps : 0), '\a');
+  return out;
+}
+
+void Presenter::PaintNotice(std::string& out) {
+  if (!state_.repaint_all) return;
+  std::string notice = SmallTerminalNotice(state_.size);
+  if (state_.size.columns > 0 && notice.size() > static_cast<std::size_t>(state_.size.columns)) {
+    notice.resize(static_cast<std::size_t>(state_.size.columns));
+  }
+  out += kSyncBegin;
+  SetCursorVisible(false, out);
+  out += kResetAndClear;
+  out += CursorPosition(1, 1);
+  out += notice;
+  out += kSyncEnd;
+  state_.repaint_all = false;
+  // Whatever comes next starts from a known nothing.
+  state_.at_column = 0;
+  state_.at_row = 0;
+  state_.sgr_foreground.reset();
+  state_.sgr_background.reset();
+}
+
+void Presenter::PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::string& out) {
+  const bool all = state_.repaint_all;
+  const bool cursor_shown = CursorShown(screen, dac);
+  std::string cells;
+  if (!cursor_shown) SetCursorVisible(false, out);  // before drawing, so that it does not wander
+  if (all) {
+    cells += kResetAndClear;  // the margin around the picture in the terminal's own colours
+    state_.sgr_foreground.reset();
+    state_.sgr_background.reset();
+    state_.at_column = 0;
+    state_.at_row = 0;
+  }
+  const int origin_column = (state_.size.columns - kColumns) / 2;
+  const int origin_row = (state_.size.rows - kRows) / 2;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const std::size_t i = static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+      const Shown cell = Resolve(screen.cells[i], dac);
+      if (!all && cell == state_.shown[i]) continue;
+      MoveTo(origin_column + column, origin_row + row, row, cells);
+      SetColours(cell, cells);
+      cells += Cp437Utf8(cell.glyph);
+      state_.shown[i] = cell;
+      // After the terminal's last column the cursor waits to wrap; where it
+      // is then depends on the terminal.
+      state_.at_column = (origin_column + column == state_.size.columns) ? 0 : state_.at_column + 1;
+    }
+  }
+  state_.repaint_all = false;
+  if (!cells.empty()) {
+    out += kSyncBegin;
+    out += cells;
+  }
+  if (cursor_shown) {
+    MoveTo(origin_column + screen.cursor_column, origin_row + screen.cursor_row, screen.cursor_row, out);
+  }
+  SetCursorVisible(cursor_shown, out);
+  if (!cells.empty()) out += kSyncEnd;
+}
+
+void Presenter::MoveTo(int column, int row, int picture_row, std::string& out) {
+  if (state_.at_row == row && state_.at_column == column) return;
+  std::string best = CursorPosition(column, row);
+  if (state_.at_row == row && state_.at_column != 0) {
+    std::string relative = CursorHorizontal(column - state_.at_column);
+    if (relative.size() < best.size()) best = std::move(relative);
+    if (std::optional<std::string> again = RewriteUpTo(column, picture_row, best.size())) best = *again;
+  }
+  out += best;
+  state_.at_column = column;
+  state_.at_row = row;
+}
+
+// Writing the unchanged cells between the terminal cursor and the column
+// again moves the cursor too, and is shorter than a move for a cell or
+// two, when they are in the colours already in effect.
+std::optional<std::string> Presenter::RewriteUpTo(int column, int picture_row,
+                                                  std::size_t shorter_than) const {
+  const int origin_column = (state_.size.columns - kColumns) / 2;
+  std::string again;
+  for (int c = state_.at_column; c < column; ++c) {
+    const Shown& cell =
+        state_.shown[static_cast<std::size_t>((picture_row - 1) * kColumns + (c - origin_column - 1))];
+    if (cell.foreground != state_.sgr_foreground || cell.background != state_.sgr_background) return {};
+    again += Cp437Utf8(cell.glyph);
+    if (again.size() >= shorter_than) return {};
+  }
+  if (again.empty()) return {};
+  return again;
+}
+
+void Presenter::AppendColour(std::uint32_t colour, bool background, std::string& out) const {
+  switch (state_.mode) {
+    case ColourMode::kTrueColour:
+      out += background ? "48;2;" : "38;2;";
+      AppendNumber(static_cast<int>(colour >> 16), out);
+      out += ';';
+      AppendNumber(static_cast<int>((colour >> 8) & 0xFF), out);
+      out += ';';
+      AppendNumber(static_cast<int>(colour & 0xFF), out);
+      return;
+    case ColourMode::kPalette256:
+      out += background ? "48;5;" : "38;5;";
+      AppendNumber(static_cast<int>(colour), out);
+      return;
+    case ColourMode::kStandard16: {
+      const int index = static_cast<int>(colour);
+      const int base = background ? (index < 8 ? 40 : 100) : (index < 8 ? 30 : 90);
+      AppendNumber(base + index % 8, out);
+      return;
+    }
+  }
+}
+
+// SGR - Select Graphic Rendition, only for the colours that differ.
+void Presenter::SetColours(const Shown& cell, std::string& out) {
+  const bool fg = state_.sgr_foreground != cell.foreground;
+  const bool bg = state_.sgr_background != cell.background;
+  if (!fg && !bg) return;
+  out += "\x1b[";
+  if (fg) AppendColour(cell.foreground, false, out);
+  if (fg && bg) out += ';';
+  if (bg) AppendColour(cell.background, true, out);
+  out += 'm';
+  state_.sgr_foreground = cell.foreground;
+  state_.sgr_background = cell.background;
+}
+
+void Presenter::SetCursorVisible(bool visible, std::string& out) {
+  if (state_.cursor_visible == visible) return;
+  out += visible ? kShowCursor : kHideCursor;
+  state_.cursor_visible = visible;
+}
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+// How a DAC colour reaches the terminal: as 24-bit RGB where the terminal
+// shows it, else as the nearest of the colours it has.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/vga_dac.h"
+
+namespace platform {
+
+enum class ColourMode {
+  kTrueColour,  // SGR 38;2 / 48;2 with the exact RGB
+  kPalette256,  // SGR 38;5 / 48;5 from the 6 x 6 x 6 cube and the grey ramp
+  kStandard16,  // SGR 30-37, 90-97 and 40-47: the user's theme colours
+};
+
+// Picks the mode from the environment's COLORTERM and TERM values (empty
+// when unset). COLORTERM "truecolor" or "24bit", or a TERM of a terminal
+// known for 24-bit colour, gives kTrueColour; a TERM containing "256color"
+// gives kPalette256; anything else the 16 colours every terminal has.
+ColourMode DetectColourMode(std::string_view colorterm, std::string_view term);
+
+struct Rgb8 {
+  std::uint8_t red = 0, green = 0, blue = 0;
+  bool operator==(const Rgb8&) const = default;
+};
+
+// A DAC value (6 bits a channel) at 8 bits a channel: v * 255 / 63.
+constexpr Rgb8 ToRgb8(Rgb6 c) {
+  auto widen = [](std::uint8_t v) { return static_cast<std::uint8_t>((v & 0x3F) * 255 / 63); };
+  return Rgb8{widen(c.red), widen(c.green), widen(c.blue)};
+}
+
+// Index 16 to 255 of the xterm 256-colour palette nearest to the colour.
+int Nearest256(Rgb8 colour);
+
+// Index 0 to 15 (SGR order: black, red, green, yellow, blue, magenta, cyan,
+// white, then the bright ones) nearest to the colour; with only_dark, 0 to 7,
+// for backgrounds, which some terminals have only eight of.
+int Nearest16(Rgb8 colour, bool only_dark = false);
+
+// Red, green and blue of an xterm 256-colour palette index 16 to 255.
+Rgb8 Palette256Rgb(int index);
+
+}  // namespace platform
