@@ -2,9 +2,14 @@
 // cursor-pad keys, framed by palette fades.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace content {
+
+// The pager counts at most this many lines and shows no more of a longer
+// text.
+inline constexpr std::int16_t kMaxLineCount = INT16_MAX;
 
 // Extracts the section with this key, closes both files and shows the
 // temporary file in the pager. Returns with the palette black and the

@@ -2,9 +2,16 @@
 // a foreground character.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace content {
+
+// What a code's third character does to the background, and its fourth to
+// the foreground: a colour, or nothing (the colour stays as it is).
+std::optional<std::uint8_t> CodeBackground(char code_char);
+std::optional<std::uint8_t> CodeForeground(char code_char);
 
 // Writes the line at the cursor, obeying its colour codes, then light grey
 // on black and a line end.

@@ -9,14 +9,25 @@
 #include <string_view>
 #include <vector>
 
+#include "content/line_scanner.h"
+
 namespace content {
 
-// A line of 0 to 255 characters of 8 bits.
-using Line = std::string;
-inline constexpr std::size_t kMaxLineLength = 255;
+// The PC result codes that the host's errors map onto.
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kDiskReadError = 100;
+inline constexpr int kDiskWriteError = 101;
+
+// The code for a host errno of an open, create, write, close or delete.
+int ResultCodeFor(int host_errno);
 
 class TextFile {
  public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
   TextFile() = default;
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -24,7 +35,8 @@ class TextFile {
 
   // Opens for reading at the first character; an open handle is closed first.
   int OpenRead(std::string_view name);
-  // Creates the file empty (or truncates it) and opens it for writing.
+  // Creates the file empty (or truncates it) and opens it for writing; an
+  // open handle is closed first.
   int Create(std::string_view name);
   // True when no character is left or the next one is a Ctrl-Z.
   int AtEnd(bool& at_end);
@@ -35,22 +47,29 @@ class TextFile {
   int SkipLine();
   // The line's characters, then CR LF; may stay in the buffer until Flush.
   int WriteLine(std::string_view line);
+  // Writes out what is held for a handle open for writing; nothing to do
+  // for one open for reading.
   int Flush();
-  // Flushes a handle open for writing, then releases it.
+  // Flushes a handle open for writing, then releases it. A closed handle
+  // stays closed.
   int Close();
 
   bool IsOpen() const { return fd_ >= 0; }
 
  private:
   enum class Mode { kClosed, kRead, kWrite };
-  int Fill();                    // next buffer of a file open for reading
-  int Peek(int& byte);           // next byte or -1 at the physical end
+  int Open(std::string_view name, Mode mode);
+  int Fill();            // next buffer of a file open for reading
+  int Scan(Line* line);  // one line by the reading rules; nullptr skips
+  int Put(std::string_view bytes);
+  int FlushBuffer();
+
   int fd_ = -1;
   Mode mode_ = Mode::kClosed;
-  std::vector<char> buffer_{};   // read-ahead or write-behind
-  std::size_t pos_ = 0;          // next byte of buffer_ to read
-  std::size_t len_ = 0;          // bytes valid in buffer_
-  bool eof_ = false;             // the descriptor has no more bytes
+  std::vector<char> buffer_{};  // read-ahead or write-behind, kBufferSize once opened
+  std::size_t pos_ = 0;         // next byte of buffer_ to read
+  std::size_t len_ = 0;         // bytes valid in buffer_
+  bool eof_ = false;            // the descriptor has no more bytes
 };
 
 // Removes the named file.
@@ -59,5 +78,8 @@ int DeleteFile(std::string_view name);
 // A result code that is not 0 ends the program with the run-time error
 // report, naming the site (what was being done, to which file).
 void Check(int code, std::string_view site);
+// The same with the site "<operation>, <doing> <file>", put together only
+// when it is needed.
+void Check(int code, std::string_view operation, std::string_view doing, std::string_view file);
 
 }  // namespace content

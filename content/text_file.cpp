@@ -1,0 +1,204 @@
+#include "content/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/console.h"
+
+namespace content {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+// A descriptor call, retried while a signal interrupts it.
+template <typename Call>
+auto Retry(Call call) {
+  for (;;) {
+    auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+}  // namespace
+
+int ResultCodeFor(int host_errno) {
+  switch (host_errno) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+      return kDiskWriteError;
+    default:  // EACCES, EPERM, EROFS, EISDIR, EEXIST, ETXTBSY and the rest
+      return kAccessDenied;
+  }
+}
+
+TextFile::~TextFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int TextFile::Open(std::string_view name, Mode mode) {
+  if (const int code = Close(); code != 0) return code;
+  const std::string path(name);
+  const int flags = mode == Mode::kRead ? O_RDONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  const int fd = Retry([&] { return ::open(path.c_str(), flags, 0666); });
+  if (fd < 0) return ResultCodeFor(errno);
+  if (mode == Mode::kRead) {
+    // A directory opens for reading on Linux; as a text file it is denied.
+    struct stat st {};
+    int code = 0;
+    if (::fstat(fd, &st) != 0) {
+      code = ResultCodeFor(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+      code = kAccessDenied;
+    }
+    if (code != 0) {
+      ::close(fd);
+      return code;
+    }
+  }
+  buffer_.resize(kBufferSize);
+  fd_ = fd;
+  mode_ = mode;
+  pos_ = 0;
+  len_ = 0;
+  eof_ = false;
+  return 0;
+}
+
+int TextFile::OpenRead(std::string_view name) { return Open(name, Mode::kRead); }
+
+int TextFile::Create(std::string_view name) { return Open(name, Mode::kWrite); }
+
+int TextFile::Fill() {
+  pos_ = 0;
+  len_ = 0;
+  if (eof_) return 0;
+  const ssize_t got = Retry([&] { return ::read(fd_, buffer_.data(), buffer_.size()); });
+  if (got < 0) return kDiskReadError;
+  if (got == 0) eof_ = true;
+  len_ = static_cast<std::size_t>(got);
+  return 0;
+}
+
+int TextFile::AtEnd(bool& at_end) {
+  at_end = true;
+  if (mode_ != Mode::kRead) return kAccessDenied;
+  if (pos_ == len_) {
+    if (const int code = Fill(); code != 0) return code;
+  }
+  at_end = pos_ == len_ || buffer_[pos_] == kCtrlZ;
+  return 0;
+}
+
+int TextFile::Scan(Line* line) {
+  if (mode_ != Mode::kRead) return kAccessDenied;
+  LineScanner scanner(line);
+  while (!scanner.Done()) {
+    if (pos_ == len_) {
+      if (const int code = Fill(); code != 0) return code;
+      if (len_ == 0) {
+        scanner.EndOfFile();
+        break;
+      }
+    }
+    pos_ += scanner.Feed(std::string_view(buffer_.data() + pos_, len_ - pos_));
+  }
+  return 0;
+}
+
+int TextFile::ReadLine(Line& line) {
+  line.clear();
+  return Scan(&line);
+}
+
+int TextFile::SkipLine() { return Scan(nullptr); }
+
+int TextFile::Put(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (len_ == buffer_.size()) {
+      if (const int code = FlushBuffer(); code != 0) return code;
+    }
+    const std::size_t n = std::min(bytes.size(), buffer_.size() - len_);
+    std::memcpy(buffer_.data() + len_, bytes.data(), n);
+    len_ += n;
+    bytes.remove_prefix(n);
+  }
+  return 0;
+}
+
+int TextFile::WriteLine(std::string_view line) {
+  if (mode_ != Mode::kWrite) return kAccessDenied;
+  if (const int code = Put(line); code != 0) return code;
+  return Put(kLineEnd);
+}
+
+int TextFile::FlushBuffer() {
+  const std::size_t held = len_;
+  len_ = 0;  // nothing is retried: what failed to go out is dropped
+  if (held == 0) return 0;
+  const ssize_t put = Retry([&] { return ::write(fd_, buffer_.data(), held); });
+  if (put < 0) return ResultCodeFor(errno);
+  // The disk stored fewer bytes than it was given: it is full.
+  if (static_cast<std::size_t>(put) != held) return kDiskWriteError;
+  return 0;
+}
+
+int TextFile::Flush() {
+  switch (mode_) {
+    case Mode::kWrite:
+      return FlushBuffer();
+    case Mode::kRead:
+      return 0;
+    case Mode::kClosed:
+      break;
+  }
+  return kAccessDenied;
+}
+
+int TextFile::Close() {
+  if (fd_ < 0) return 0;
+  int code = mode_ == Mode::kWrite ? FlushBuffer() : 0;
+  // The descriptor is gone after close() even when it reports an error.
+  if (::close(fd_) != 0 && code == 0 && errno != EINTR) code = ResultCodeFor(errno);
+  fd_ = -1;
+  mode_ = Mode::kClosed;
+  pos_ = 0;
+  len_ = 0;
+  eof_ = false;
+  return code;
+}
+
+int DeleteFile(std::string_view name) {
+  const std::string path(name);
+  if (::unlink(path.c_str()) != 0) return ResultCodeFor(errno);
+  return 0;
+}
+
+void Check(int code, std::string_view site) {
+  if (code != 0) platform::RunError(code, site);
+}
+
+void Check(int code, std::string_view operation, std::string_view doing, std::string_view file) {
+  if (code == 0) return;
+  std::string site(operation);
+  site += ", ";
+  site += doing;
+  site += ' ';
+  site += file;
+  platform::RunError(code, site);
+}
+
+}  // namespace content

@@ -1,0 +1,78 @@
+#include "content/line_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "reading_cases.h"
+
+namespace content_test {
+namespace {
+
+using content::kCtrlZ;
+using content::LineScanner;
+
+// Splits bytes into lines as the text file does, feeding the scanner at
+// most chunk bytes at a time.
+std::vector<std::string> ScanAll(std::string_view bytes, std::size_t chunk) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < bytes.size() && bytes[pos] != kCtrlZ) {
+    std::string line;
+    LineScanner scanner(&line);
+    while (!scanner.Done()) {
+      if (pos == bytes.size()) {
+        scanner.EndOfFile();
+        break;
+      }
+      const std::size_t taken = scanner.Feed(bytes.substr(pos, std::min(chunk, bytes.size() - pos)));
+      pos += taken;
+      if (taken == 0 && !scanner.Done()) ADD_FAILURE() << "the scanner took nothing and is not done";
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(LineScannerTest, ReadsEveryFixtureTheSameInChunksOfAnySize) {
+  for (const ReadingCase& c : ReadingCases()) {
+    for (std::size_t chunk :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, c.bytes.size() + 1}) {
+      EXPECT_EQ(ScanAll(c.bytes, chunk), c.lines) << c.name << ", chunks of " << chunk;
+    }
+  }
+}
+
+TEST(LineScannerTest, SkippingTakesTheSameBytesAsReading) {
+  for (const ReadingCase& c : ReadingCases()) {
+    std::string line;
+    LineScanner reader(&line);
+    LineScanner skipper(nullptr);
+    EXPECT_EQ(reader.Feed(c.bytes), skipper.Feed(c.bytes)) << c.name;
+    EXPECT_EQ(reader.Done(), skipper.Done()) << c.name;
+  }
+}
+
+TEST(LineScannerTest, StopsInFrontOfCtrlZAndTakesNothingOnceDone) {
+  std::string line;
+  LineScanner scanner(&line);
+  EXPECT_EQ(scanner.Feed("ab\x1A"
+                         "cd"),
+            2u);
+  EXPECT_TRUE(scanner.Done());
+  EXPECT_EQ(scanner.Feed("ef\r\n"), 0u);
+  EXPECT_EQ(line, "ab");
+}
+
+TEST(LineScannerTest, WaitsForTheByteAfterACrBeforeItIsDone) {
+  std::string line;
+  LineScanner scanner(&line);
+  EXPECT_EQ(scanner.Feed("ab\r"), 3u);
+  EXPECT_FALSE(scanner.Done());  // an LF may still follow in the next chunk
+  EXPECT_EQ(scanner.Feed("x"), 0u);
+  EXPECT_TRUE(scanner.Done());
+  EXPECT_EQ(line, "ab");
+}
+
+}  // namespace
+}  // namespace content_test

@@ -1,0 +1,66 @@
+#include "test_support.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "content/magazine.h"
+#include "effects/palette_fader.h"
+#include "platform/console.h"
+
+namespace content_test {
+
+void InTempDir::SetUp() {
+  previous_dir_ = std::filesystem::current_path();
+  std::string pattern = (std::filesystem::temp_directory_path() / "content-test-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  dir_ = pattern;
+  std::filesystem::current_path(dir_);
+}
+
+void InTempDir::TearDown() {
+  (void)content::MagazineFile.Close();
+  (void)content::TempSectionFile.Close();
+  std::filesystem::current_path(previous_dir_);
+  std::filesystem::remove_all(dir_);
+}
+
+void WithConsole::SetUp() {
+  InTempDir::SetUp();
+  platform::UseConsoleBackend(&mem);
+  effects::ResetSavedPalette();
+}
+
+void WithConsole::TearDown() {
+  platform::UseConsoleBackend(nullptr);
+  InTempDir::TearDown();
+}
+
+void WriteBytes(const std::string& name, std::string_view bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << name;
+}
+
+std::string ReadBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string RowText(int row) {
+  std::string text;
+  for (int column = 1; column <= platform::kColumns; ++column) {
+    text += static_cast<char>(platform::Screen().At(column, row).glyph);
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+}  // namespace content_test

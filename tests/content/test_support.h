@@ -1,0 +1,47 @@
+// Shared fixtures of the content tests: a fresh current directory per test
+// (the file names are fixed and relative) and the in-memory console.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/memory_backend.h"
+
+namespace content_test {
+
+// Runs each test in a directory of its own, made empty for it, and leaves
+// the module's two handles closed afterwards.
+class InTempDir : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+ private:
+  std::filesystem::path previous_dir_{};
+  std::filesystem::path dir_{};
+};
+
+// The same with the memory console in use and the fader's reference
+// forgotten, as at program start.
+class WithConsole : public InTempDir {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  platform::MemoryBackend mem{};
+};
+
+void WriteBytes(const std::string& name, std::string_view bytes);
+std::string ReadBytes(const std::string& name);
+
+// The glyphs of a screen row, with the blanks at its right end dropped.
+std::string RowText(int row);
+// Light grey on black, the colours every coded line ends in.
+inline constexpr std::uint8_t kGreyOnBlack = 0x07;
+
+// Descriptors the process holds, to see that none is left open.
+int OpenDescriptors();
+
+}  // namespace content_test

@@ -1,0 +1,339 @@
+#include "content/text_file.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "reading_cases.h"
+#include "test_support.h"
+
+namespace content_test {
+namespace {
+
+using content::Line;
+using content::TextFile;
+
+// Every line of an open handle, by the end-of-file test and read a line;
+// a handle that never comes to its end fails instead of hanging.
+std::vector<std::string> ReadAll(TextFile& file) {
+  constexpr std::size_t kMoreThanAnyFixture = 100000;
+  std::vector<std::string> lines;
+  while (lines.size() < kMoreThanAnyFixture) {
+    bool at_end = false;
+    EXPECT_EQ(file.AtEnd(at_end), 0);
+    if (at_end) break;
+    Line line;
+    EXPECT_EQ(file.ReadLine(line), 0);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+using TextFileReadTest = InTempDir;
+
+TEST_F(TextFileReadTest, ReadsEveryFixtureByTheLineRules) {
+  for (const ReadingCase& c : ReadingCases()) {
+    WriteBytes("text", c.bytes);
+    TextFile file;
+    ASSERT_EQ(file.OpenRead("text"), 0) << c.name;
+    EXPECT_EQ(ReadAll(file), c.lines) << c.name;
+    EXPECT_EQ(file.Close(), 0) << c.name;
+  }
+}
+
+TEST_F(TextFileReadTest, SkippingCountsTheSameLinesAsReading) {
+  for (const ReadingCase& c : ReadingCases()) {
+    WriteBytes("text", c.bytes);
+    TextFile file;
+    ASSERT_EQ(file.OpenRead("text"), 0) << c.name;
+    std::size_t skipped = 0;
+    for (bool at_end = false; file.AtEnd(at_end) == 0 && !at_end && skipped <= c.lines.size(); ++skipped) {
+      ASSERT_EQ(file.SkipLine(), 0);
+    }
+    EXPECT_EQ(skipped, c.lines.size()) << c.name;
+  }
+}
+
+TEST_F(TextFileReadTest, ReadingAtTheEndOfTheTextYieldsEmptyLinesAsOftenAsAsked) {
+  for (const std::string bytes : {"ab\r\n", "ab",
+                                  "ab\x1A"
+                                  "cd\r\n",
+                                  "ab\r\n\x1A"
+                                  "cd"}) {
+    WriteBytes("text", bytes);
+    TextFile file;
+    ASSERT_EQ(file.OpenRead("text"), 0);
+    Line line;
+    ASSERT_EQ(file.ReadLine(line), 0);
+    EXPECT_EQ(line, "ab");
+    for (int i = 0; i < 3; ++i) {
+      line = "stale";
+      EXPECT_EQ(file.ReadLine(line), 0);
+      EXPECT_EQ(line, "") << "read " << i << " past the end of " << testing::PrintToString(bytes);
+      EXPECT_EQ(file.SkipLine(), 0);
+      bool at_end = false;
+      EXPECT_EQ(file.AtEnd(at_end), 0);
+      EXPECT_TRUE(at_end);
+    }
+  }
+}
+
+// The buffer holds 64 KiB; a line end or a Ctrl-Z on its edge must read as
+// anywhere else.
+TEST_F(TextFileReadTest, LineEndsAndCtrlZOnTheBufferEdge) {
+  const std::size_t edge = TextFile::kBufferSize;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"CR last in the buffer, LF first in the next",
+       Repeat('a', edge - 1) + "\r\nb",
+       {Repeat('a', 255), "b"}},
+      {"CR LF, then Ctrl-Z first in the next buffer",
+       Repeat('a', edge - 2) + "\r\n\x1A"
+                               "b",
+       {Repeat('a', 255)}},
+      {"Ctrl-Z first in the next buffer, mid-line",
+       Repeat('a', edge) + "\x1A"
+                           "b",
+       {Repeat('a', 255)}},
+  };
+  for (const Case& c : cases) {
+    WriteBytes("text", c.bytes);
+    TextFile file;
+    ASSERT_EQ(file.OpenRead("text"), 0);
+    EXPECT_EQ(ReadAll(file), c.lines) << c.name;
+  }
+}
+
+TEST_F(TextFileReadTest, ReadsAFileOfManyBuffers) {
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 20000; ++i) {
+    std::string line = std::to_string(i) + Repeat('.', static_cast<std::size_t>(i % 300));
+    bytes += line + (i % 3 == 0 ? "\r" : "\r\n");
+    expected.push_back(line.substr(0, 255));
+  }
+  ASSERT_GT(bytes.size(), 40 * TextFile::kBufferSize);
+  WriteBytes("text", bytes);
+  TextFile file;
+  ASSERT_EQ(file.OpenRead("text"), 0);
+  EXPECT_EQ(ReadAll(file), expected);
+}
+
+TEST_F(TextFileReadTest, OpeningAnOpenHandleStartsAgainFromTheTop) {
+  WriteBytes("text", "one\r\ntwo\r\nthree\r\n");
+  TextFile file;
+  ASSERT_EQ(file.OpenRead("text"), 0);
+  Line line;
+  ASSERT_EQ(file.ReadLine(line), 0);
+  ASSERT_EQ(file.ReadLine(line), 0);
+  ASSERT_EQ(line, "two");
+  ASSERT_EQ(file.OpenRead("text"), 0);
+  ASSERT_EQ(file.ReadLine(line), 0);
+  EXPECT_EQ(line, "one");
+}
+
+TEST_F(TextFileReadTest, OpeningAHandleOpenForWritingWritesItOutFirst) {
+  TextFile file;
+  ASSERT_EQ(file.Create("text"), 0);
+  ASSERT_EQ(file.WriteLine("held"), 0);
+  ASSERT_EQ(file.OpenRead("text"), 0);
+  EXPECT_EQ(ReadAll(file), std::vector<std::string>{"held"});
+}
+
+using TextFileWriteTest = InTempDir;
+
+TEST_F(TextFileWriteTest, EveryLineGetsCrLfAndNothingElseIsAdded) {
+  TextFile file;
+  ASSERT_EQ(file.Create("out"), 0);
+  for (std::string_view line : {"ab", "", "lone\nLF", "\xFF\x1A"}) ASSERT_EQ(file.WriteLine(line), 0);
+  ASSERT_EQ(file.Close(), 0);
+  EXPECT_EQ(ReadBytes("out"), "ab\r\n\r\nlone\nLF\r\n\xFF\x1A\r\n");
+}
+
+TEST_F(TextFileWriteTest, CreateEmptiesAnExistingFile) {
+  WriteBytes("out", "old content that is longer\r\n");
+  TextFile file;
+  ASSERT_EQ(file.Create("out"), 0);
+  ASSERT_EQ(file.WriteLine("new"), 0);
+  ASSERT_EQ(file.Close(), 0);
+  EXPECT_EQ(ReadBytes("out"), "new\r\n");
+}
+
+TEST_F(TextFileWriteTest, MoreThanOneBufferArrivesWhole) {
+  std::string expected;
+  TextFile file;
+  ASSERT_EQ(file.Create("out"), 0);
+  for (int i = 0; i < 5000; ++i) {
+    const std::string line = std::to_string(i) + Repeat('-', static_cast<std::size_t>(i % 250));
+    ASSERT_EQ(file.WriteLine(line), 0);
+    expected += line + "\r\n";
+  }
+  ASSERT_EQ(file.Close(), 0);
+  ASSERT_GT(expected.size(), 5 * TextFile::kBufferSize);
+  EXPECT_EQ(ReadBytes("out"), expected);
+}
+
+TEST_F(TextFileWriteTest, WhatWasFlushedIsReadThroughAnotherHandle) {
+  TextFile writer;
+  ASSERT_EQ(writer.Create("out"), 0);
+  ASSERT_EQ(writer.WriteLine("first"), 0);
+  ASSERT_EQ(writer.WriteLine("second"), 0);
+  TextFile reader;
+  ASSERT_EQ(reader.OpenRead("out"), 0);
+  EXPECT_EQ(ReadAll(reader), std::vector<std::string>{}) << "nothing is written before the flush";
+  ASSERT_EQ(writer.Flush(), 0);
+  ASSERT_EQ(reader.OpenRead("out"), 0);
+  EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{"first", "second"}));
+  EXPECT_TRUE(writer.IsOpen());
+}
+
+TEST_F(TextFileWriteTest, CreatedWithTheUsualPermissions) {
+  const mode_t previous = ::umask(022);
+  TextFile file;
+  ASSERT_EQ(file.Create("out"), 0);
+  ASSERT_EQ(file.Close(), 0);
+  ::umask(previous);
+  EXPECT_EQ(std::filesystem::status("out").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+}
+
+TEST_F(TextFileWriteTest, DeleteRemovesTheFile) {
+  WriteBytes("gone", "x");
+  EXPECT_EQ(content::DeleteFile("gone"), 0);
+  EXPECT_FALSE(std::filesystem::exists("gone"));
+}
+
+using TextFileErrorTest = InTempDir;
+
+TEST_F(TextFileErrorTest, HostErrorsGiveThePcCodes) {
+  WriteBytes("file", "x\r\n");
+  std::filesystem::create_directory("dir");
+  std::filesystem::create_symlink("loop", "loop");
+  const std::string long_name(300, 'n');
+  struct Case {
+    const char* name;
+    int (*operation)(const std::string& name);
+    std::string file;
+    int code;
+  } cases[] = {
+      {"open a missing file", [](const std::string& n) { return TextFile().OpenRead(n); }, "missing", 2},
+      {"open in a missing directory", [](const std::string& n) { return TextFile().OpenRead(n); }, "none/x",
+       2},
+      {"open below a file", [](const std::string& n) { return TextFile().OpenRead(n); }, "file/x", 3},
+      {"open a name too long", [](const std::string& n) { return TextFile().OpenRead(n); }, long_name, 3},
+      {"open a symlink loop", [](const std::string& n) { return TextFile().OpenRead(n); }, "loop", 3},
+      {"open a directory", [](const std::string& n) { return TextFile().OpenRead(n); }, "dir", 5},
+      {"create in a missing directory", [](const std::string& n) { return TextFile().Create(n); }, "none/x",
+       2},
+      {"create below a file", [](const std::string& n) { return TextFile().Create(n); }, "file/x", 3},
+      {"create over a directory", [](const std::string& n) { return TextFile().Create(n); }, "dir", 5},
+      {"delete a missing file", [](const std::string& n) { return content::DeleteFile(n); }, "missing", 2},
+      {"delete below a file", [](const std::string& n) { return content::DeleteFile(n); }, "file/x", 3},
+      {"delete a directory", [](const std::string& n) { return content::DeleteFile(n); }, "dir", 5},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.operation(c.file), c.code) << c.name;
+}
+
+TEST_F(TextFileErrorTest, AFailedOpenLeavesTheHandleClosed) {
+  TextFile file;
+  WriteBytes("file", "x\r\n");
+  ASSERT_EQ(file.OpenRead("file"), 0);
+  EXPECT_EQ(file.OpenRead("missing"), 2);
+  EXPECT_FALSE(file.IsOpen());
+  Line line;
+  EXPECT_NE(file.ReadLine(line), 0) << "a closed handle reads nothing";
+}
+
+TEST_F(TextFileErrorTest, ReadOnlyFileIsDeniedForWriting) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write a read-only file";
+  WriteBytes("ro", "x");
+  std::filesystem::permissions("ro", std::filesystem::perms::owner_read);
+  EXPECT_EQ(TextFile().Create("ro"), 5);
+}
+
+TEST_F(TextFileErrorTest, NoFreeDescriptorIsCode4) {
+  WriteBytes("file", "x");
+  rlimit previous{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &previous), 0);
+  const int lowest_free = ::dup(0);
+  ASSERT_GE(lowest_free, 0);
+  ::close(lowest_free);
+  rlimit lowered = previous;
+  lowered.rlim_cur = static_cast<rlim_t>(lowest_free);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  const int read_code = TextFile().OpenRead("file");
+  const int create_code = TextFile().Create("new");
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &previous), 0);
+  EXPECT_EQ(read_code, 4);
+  EXPECT_EQ(create_code, 4);
+}
+
+TEST_F(TextFileErrorTest, AFailedReadIsCode100) {
+  // Reading the process's own memory at address 0 fails with EIO.
+  TextFile file;
+  ASSERT_EQ(file.OpenRead("/proc/self/mem"), 0);
+  bool at_end = false;
+  EXPECT_EQ(file.AtEnd(at_end), 100);
+  Line line;
+  EXPECT_EQ(file.ReadLine(line), 100);
+  EXPECT_EQ(file.SkipLine(), 100);
+}
+
+TEST_F(TextFileErrorTest, AFullDiskIsCode101OnFlushAndOnClose) {
+  TextFile flushed;
+  ASSERT_EQ(flushed.Create("/dev/full"), 0);
+  EXPECT_EQ(flushed.WriteLine("held in the buffer"), 0);
+  EXPECT_EQ(flushed.Flush(), 101);
+
+  TextFile closed;
+  ASSERT_EQ(closed.Create("/dev/full"), 0);
+  EXPECT_EQ(closed.WriteLine("held in the buffer"), 0);
+  EXPECT_EQ(closed.Close(), 101);
+  EXPECT_FALSE(closed.IsOpen()) << "the handle is released all the same";
+
+  TextFile overflowing;
+  ASSERT_EQ(overflowing.Create("/dev/full"), 0);
+  int code = 0;
+  for (int i = 0; i < 1000 && code == 0; ++i) code = overflowing.WriteLine(Repeat('w', 200));
+  EXPECT_EQ(code, 101) << "a full buffer goes out during the write";
+}
+
+TEST_F(TextFileErrorTest, OperationsInTheWrongModeAreDenied) {
+  WriteBytes("file", "x\r\n");
+  TextFile reading;
+  ASSERT_EQ(reading.OpenRead("file"), 0);
+  EXPECT_EQ(reading.WriteLine("y"), 5);
+  EXPECT_EQ(reading.Flush(), 0) << "nothing is held for reading";
+  TextFile writing;
+  ASSERT_EQ(writing.Create("out"), 0);
+  Line line;
+  EXPECT_EQ(writing.ReadLine(line), 5);
+  bool at_end = false;
+  EXPECT_EQ(writing.AtEnd(at_end), 5);
+  TextFile closed;
+  EXPECT_EQ(closed.WriteLine("y"), 5);
+  EXPECT_EQ(closed.Flush(), 5);
+  EXPECT_EQ(closed.Close(), 0);
+}
+
+using CheckTest = WithConsole;
+
+TEST_F(CheckTest, ACodeEndsTheProgramWithTheReport) {
+  content::Check(0, "nothing happens");
+  try {
+    content::Check(2, "ExtractSection", "opening", "trimel.dat");
+    FAIL() << "Check returned";
+  } catch (const platform::ProgramEnded& end) {
+    EXPECT_EQ(end.exit_code, 2);
+  }
+  EXPECT_EQ(mem.stdout_text, "Runtime error 002 at ExtractSection, opening trimel.dat.\r\n");
+}
+
+}  // namespace
+}  // namespace content_test
