@@ -52,9 +52,9 @@ void MainLoop(ProgramControl& program) {
   // Opening the temporary file first makes a vanished one a fatal error;
   // it is closed again before it is deleted, so that no handle outlives it.
   content::Check(content::TempSectionFile.OpenRead(content::kTempSectionFileName),
-                 "shut-down, opening $$$$$$$$.$$$");
-  content::Check(content::TempSectionFile.Close(), "shut-down, closing $$$$$$$$.$$$");
-  content::Check(content::DeleteFile(content::kTempSectionFileName), "shut-down, deleting $$$$$$$$.$$$");
+                 "ShutDown, opening $$$$$$$$.$$$");
+  content::Check(content::TempSectionFile.Close(), "ShutDown, closing $$$$$$$$.$$$");
+  content::Check(content::DeleteFile(content::kTempSectionFileName), "ShutDown, deleting $$$$$$$$.$$$");
   effects::FadeIn(0);
   MusicPlayer.Destroy();
   platform::MoveCursor(1, 20);

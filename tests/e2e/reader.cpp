@@ -18,7 +18,7 @@ bool Reader::WaitFor(const std::string& text, int max_ms) {
 bool Reader::LeaveCoverToMenu() {
   if (!WaitFor("COVER OF THE FIXTURE ISSUE")) return false;
   term->Enter();
-  return WaitFor("MENU SCREEN");
+  return WaitFor("ENU SCREEN");  // the parked cursor hides the first letter
 }
 
 }  // namespace e2e
