@@ -12,8 +12,9 @@ constexpr int kShift = TERMKEY_KEYMOD_SHIFT;
 constexpr int kAlt = TERMKEY_KEYMOD_ALT;
 constexpr int kCtrl = TERMKEY_KEYMOD_CTRL;
 
-// A key that gives the same whatever the modifiers are, or a scan code per
-// modifier (0: the PC gives nothing). Shift leaves the grey keys as they are.
+// A key that libtermkey names: a plain key's character, or an extended key's
+// scan code, alone and with Ctrl (0: the PC gives nothing). Shift leaves the
+// grey keys as they are; Alt with them gives nothing.
 struct SymKey {
   TermKeySym sym = TERMKEY_SYM_NONE;
   std::uint8_t character = 0;  // a plain key's character; 0 for an extended key

@@ -3,11 +3,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "platform/key_map.h"
 
 namespace platform {
 
 bool Keyboard::Open() {
+  // libtermkey's terminfo loader aborts on an unset TERM; an empty one makes
+  // it decode the common xterm sequences without terminfo.
+  if (std::getenv("TERM") == nullptr) setenv("TERM", "", 0);
   if (termkey_ == nullptr) termkey_ = termkey_new(STDIN_FILENO, kTermKeyFlags);
   return termkey_ != nullptr;
 }
