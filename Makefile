@@ -3,6 +3,7 @@
 BUILD ?= build
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BENCH_BUILD ?= $(BUILD)-bench
 
 .PHONY: all deps configure run test bench clean
 
@@ -22,6 +23,15 @@ run: deps all
 
 test: deps all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Benchmarks, not tests: their tools and peers, a build of their own in the
+# default configuration, then bench/run.py writes docs/benchmarks.md and
+# docs/benchmark-pager.png (about a quarter of an hour).
+bench:
+	@scripts/install-bench-deps
+	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRIMEL_SANITIZE=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_tools
+	python3 bench/run.py --build $(BENCH_BUILD)
 
 clean:
 	rm -rf $(BUILD)
