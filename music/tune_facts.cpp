@@ -1,0 +1,37 @@
+#include "music/tune_facts.h"
+
+#include <adplug/hsc.h>
+#include <adplug/silentopl.h>
+
+#include <memory>
+
+#include "music/hsc_format.h"
+#include "music/memory_provider.h"
+
+namespace music {
+namespace {
+
+// Longer than any pass can be: 50 orders of 64 rows at 16 ticks.
+constexpr std::uint64_t kMostTicks = hsc::kMaxOrders * hsc::kRows * 16 + 1;
+
+}  // namespace
+
+TuneFacts ExamineTune(std::span<const std::uint8_t> module) {
+  TuneFacts facts;
+  CSilentopl chip;
+  auto player = std::make_unique<ChscPlayer>(&chip);
+  if (!player->load(kModuleName, MemoryFileProvider(module))) return facts;
+  facts.loads = true;
+  facts.patterns = static_cast<int>((module.size() - hsc::kHeaderBytes) / hsc::kPatternBytes);
+  facts.orders = static_cast<int>(player->getorders());
+  // The tick that reads the end marker plays order 0 again; the ticks before
+  // it are one pass.
+  while (facts.pass_ticks < kMostTicks && player->update()) {
+    if (facts.pass_ticks == 0) facts.ticks_per_row = static_cast<int>(player->getspeed());
+    ++facts.pass_ticks;
+  }
+  facts.pass_seconds = static_cast<double>(facts.pass_ticks) / kTimerTickHz;
+  return facts;
+}
+
+}  // namespace music
