@@ -26,9 +26,15 @@ TuneFacts ExamineTune(std::span<const std::uint8_t> module) {
   facts.orders = static_cast<int>(player->getorders());
   // The tick that reads the end marker plays order 0 again; the ticks before
   // it are one pass.
+  unsigned order = player->getorder();
+  unsigned row = player->getrow();
   while (facts.pass_ticks < kMostTicks && player->update()) {
     if (facts.pass_ticks == 0) facts.ticks_per_row = static_cast<int>(player->getspeed());
     ++facts.pass_ticks;
+    // A tick that plays a row moves the position on.
+    if (player->getorder() != order || player->getrow() != row) ++facts.rows;
+    order = player->getorder();
+    row = player->getrow();
   }
   facts.pass_seconds = static_cast<double>(facts.pass_ticks) / kTimerTickHz;
   return facts;

@@ -50,9 +50,10 @@ int List() {
   for (std::size_t i = 0; i < music::kTuneCount; ++i) {
     const music::CompiledTuneData& tune = music::CompiledTunes()[i];
     const music::TuneFacts facts = music::ExamineTune(tune.bytes);
-    const std::string tempo = std::to_string(facts.ticks_per_row) + " ticks/row";
-    std::printf("%-2zu  %-20s %8d %6d %6zu  %-13s %7.1fs\n", i, std::string(tune.title).c_str(),
-                facts.patterns, facts.orders, tune.bytes.size(), tempo.c_str(), facts.pass_seconds);
+    char tempo[32];
+    std::snprintf(tempo, sizeof tempo, "%.3g ticks/row", facts.mean_ticks_per_row());
+    std::printf("%-2zu  %-20s %8d %6d %6zu  %-15s %7.1fs\n", i, std::string(tune.title).c_str(),
+                facts.patterns, facts.orders, tune.bytes.size(), tempo, facts.pass_seconds);
   }
   return 0;
 }
