@@ -1,11 +1,11 @@
 #include "music/tune_facts.h"
 
-#include <adplug/hsc.h>
 #include <adplug/silentopl.h>
 
 #include <memory>
 
 #include "music/hsc_format.h"
+#include "music/hsc_player.h"
 #include "music/memory_provider.h"
 
 namespace music {
@@ -19,7 +19,7 @@ constexpr std::uint64_t kMostTicks = hsc::kMaxOrders * hsc::kRows * 16 + 1;
 TuneFacts ExamineTune(std::span<const std::uint8_t> module) {
   TuneFacts facts;
   CSilentopl chip;
-  auto player = std::make_unique<ChscPlayer>(&chip);
+  auto player = std::make_unique<HscPlayer>(&chip);
   if (!player->load(kModuleName, MemoryFileProvider(module))) return facts;
   facts.loads = true;
   facts.patterns = static_cast<int>((module.size() - hsc::kHeaderBytes) / hsc::kPatternBytes);

@@ -1,10 +1,10 @@
 #include "music/tune_renderer.h"
 
-#include <adplug/hsc.h>
 #include <adplug/nemuopl.h>
 
 #include <algorithm>
 
+#include "music/hsc_player.h"
 #include "music/memory_provider.h"
 
 namespace music {
@@ -32,7 +32,7 @@ bool TuneRenderer::Load(std::span<const std::uint8_t> module) {
   wrapped_ = false;
   ticks_ = 0;
   until_tick_ = 0;
-  auto player = std::make_unique<ChscPlayer>(chip_.get());
+  auto player = std::make_unique<HscPlayer>(chip_.get());
   if (!player->load(kModuleName, MemoryFileProvider(module))) {
     Silence();
     return false;

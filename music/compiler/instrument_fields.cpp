@@ -27,6 +27,7 @@ struct KslSpec {
 constexpr KslSpec kKslValues[] = {{"0", 0}, {"1.5", 2}, {"3", 1}, {"6", 3}};
 
 std::string RangeError(std::string_view name, std::string_view value, int max) {
+  if (ParseDecimal(value) < 0) return std::string(name) + "=" + std::string(value) + " is not a number";
   return std::string(name) + "=" + std::string(value) + " is out of range: " + std::string(name) +
          " goes from 0 to " + std::to_string(max);
 }
