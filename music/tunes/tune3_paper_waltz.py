@@ -27,9 +27,9 @@ tune.instrument(1, Instrument("cello: bowed, slow attack",
 tune.instrument(2, Instrument("bass: plucked, dying over the bar",
                               op(mult=1, eg=0, tl=26, ar=15, dr=5, sl=5, rr=5),
                               op(mult=1, eg=0, tl=0, ar=15, dr=3, sl=4, rr=5), feedback=3))
-harp = Instrument("harp: bright pluck",
-                  op(mult=3, eg=0, tl=30, ar=15, dr=5, sl=7, rr=5),
-                  op(mult=1, eg=0, tl=8, ar=15, dr=4, sl=6, rr=5), feedback=2)
+harp = Instrument("harp: bright pluck, gone before the next bar",
+                  op(mult=3, eg=0, tl=30, ar=15, dr=5, sl=7, rr=6),
+                  op(mult=1, eg=0, tl=6, ar=15, dr=5, sl=8, rr=7), feedback=2)
 tune.instrument(3, harp)
 tune.instrument(4, harp.with_(fine=2))
 tune.instrument(5, Instrument("strings: slow swell, vibrato",

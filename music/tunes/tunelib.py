@@ -1,9 +1,11 @@
 """A small helper for writing tunes in the tracker's text notation.
 
 The tunes themselves are the .txt files beside this script; the build compiles
-those. compose_*.py describe each tune musically (chords, lines, grooves) and
-write its .txt through this module, so that a change of heart about a bass line
-is one edit instead of sixty rows.
+those. tune0_pixel_parade.py to tune4_carrier_detect.py describe each tune
+musically (chords, lines, grooves) and rewrite its .txt through this module
+(python3 music/tunes/tune2_sector_funk.py), so that a change of heart about a
+bass line is one edit instead of sixty rows. A .txt edited by hand is just as
+good; the script would then overwrite the edit.
 """
 
 ROWS = 64

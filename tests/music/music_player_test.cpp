@@ -209,8 +209,10 @@ TEST_F(MusicPlayerTest, TheDiskDriverRecordsMusicSilenceAndMusicAgain) {
   const std::size_t played = FileBytes(path);
 
   player_.SetModule(MusicModules()[1]);
-  SleepMs(50);  // what was rendered before the stop drains
-  const std::size_t quiet_from = FileBytes(path);
+  // A buffer rendered before the stop may still be on its way to the file,
+  // behind what stdio holds back; past that margin all is silence.
+  constexpr std::size_t kInFlightBytes = 8192 + 4096 + 4096;
+  const std::size_t quiet_from = FileBytes(path) + kInFlightBytes;
   ASSERT_TRUE(WaitUntil([&] { return FileBytes(path) > quiet_from + kSecondBytes; }));
   const std::size_t quiet_to = FileBytes(path);
 
