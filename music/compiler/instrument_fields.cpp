@@ -5,14 +5,14 @@
 namespace music::tunec {
 namespace {
 
-struct OperatorFieldSpec {
+struct OperatorFieldRange {
   std::string_view name;
   int max;
   int OperatorFields::*member;
 };
 
 // ksl is left out: it is written in dB per octave, not as a code.
-constexpr OperatorFieldSpec kOperatorFields[] = {
+constexpr OperatorFieldRange kOperatorFields[] = {
     {"mult", 15, &OperatorFields::mult}, {"ksr", 1, &OperatorFields::ksr},   {"eg", 1, &OperatorFields::eg},
     {"vib", 1, &OperatorFields::vib},    {"am", 1, &OperatorFields::am},     {"tl", 63, &OperatorFields::tl},
     {"ar", 15, &OperatorFields::ar},     {"dr", 15, &OperatorFields::dr},    {"sl", 15, &OperatorFields::sl},
@@ -20,11 +20,11 @@ constexpr OperatorFieldSpec kOperatorFields[] = {
 };
 
 // Key scaling in dB per octave and the chip's code for it.
-struct KslSpec {
+struct KslValue {
   std::string_view db_per_octave;
   int code;
 };
-constexpr KslSpec kKslValues[] = {{"0", 0}, {"1.5", 2}, {"3", 1}, {"6", 3}};
+constexpr KslValue kKslValues[] = {{"0", 0}, {"1.5", 2}, {"3", 1}, {"6", 3}};
 
 std::string RangeError(std::string_view name, std::string_view value, int max) {
   if (ParseDecimal(value) < 0) return std::string(name) + "=" + std::string(value) + " is not a number";
@@ -52,7 +52,7 @@ int ParseDecimal(std::string_view text) {
 
 std::string SetOperatorField(OperatorFields& op, std::string_view name, std::string_view value) {
   if (name == "ksl") {
-    for (const KslSpec& ksl : kKslValues) {
+    for (const KslValue& ksl : kKslValues) {
       if (value == ksl.db_per_octave || (value == "3.0" && ksl.code == 1) ||
           (value == "6.0" && ksl.code == 3)) {
         op.ksl = ksl.code;
@@ -61,11 +61,11 @@ std::string SetOperatorField(OperatorFields& op, std::string_view name, std::str
     }
     return "ksl=" + std::string(value) + " is not a key scaling: ksl is 0, 1.5, 3 or 6 (dB per octave)";
   }
-  for (const OperatorFieldSpec& spec : kOperatorFields) {
-    if (name != spec.name) continue;
+  for (const OperatorFieldRange& field : kOperatorFields) {
+    if (name != field.name) continue;
     const int number = ParseDecimal(value);
-    if (number < 0 || number > spec.max) return RangeError(name, value, spec.max);
-    op.*spec.member = number;
+    if (number < 0 || number > field.max) return RangeError(name, value, field.max);
+    op.*field.member = number;
     return "";
   }
   return "unknown operator field '" + std::string(name) +
