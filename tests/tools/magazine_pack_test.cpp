@@ -1,0 +1,202 @@
+#include "tools/pack/magazine_pack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace tools {
+namespace {
+
+// Bytes that have a glyph but that the reader acts on instead of showing:
+// beep, step back, step down, line end, end of text.
+const std::set<int> kUnshownBytes = {0x07, 0x08, 0x0A, 0x0D, 0x1A};
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+std::string Padded(std::string line, std::size_t visible) { return line + std::string(79 - visible, ' '); }
+
+TEST(ConvertLine, EveryShowableGlyphPacksToItsOwnByte) {
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    const std::string glyph(platform::Cp437Utf8(byte));
+    const ConvertedLine converted = ConvertLine(glyph);
+    if (kUnshownBytes.count(b) != 0) {
+      EXPECT_EQ(converted.problem_column, 1u) << "byte " << b;
+      EXPECT_NE(converted.problem.find("not as a glyph"), std::string::npos) << converted.problem;
+      continue;
+    }
+    ASSERT_EQ(converted.problem_column, 0u) << "byte " << b << ": " << converted.problem;
+    ASSERT_EQ(converted.bytes.size(), 1u) << "byte " << b;
+    // Byte 0 shows blank, as a space does: its glyph packs to the space.
+    const auto expected = static_cast<std::uint8_t>(b == 0 ? 0x20 : b);
+    EXPECT_EQ(static_cast<std::uint8_t>(converted.bytes[0]), expected) << "byte " << b;
+    EXPECT_EQ(platform::Cp437Utf8(expected), glyph) << "byte " << b << " shows another glyph";
+  }
+}
+
+TEST(PackMagazine, AllShowableGlyphsRoundTripThroughASection) {
+  // Sixteen glyphs a line, every showable byte once; read back from the
+  // packed file, each line holds exactly its bytes and then the padding.
+  std::string source;
+  std::vector<std::string> expected_lines;
+  for (int row = 0; row < 16; ++row) {
+    std::string expected;
+    for (int b = row * 16; b < row * 16 + 16; ++b) {
+      if (kUnshownBytes.count(b) != 0) continue;
+      source += platform::Cp437Utf8(static_cast<std::uint8_t>(b));
+      expected += static_cast<char>(b == 0 ? 0x20 : b);
+    }
+    source += "\n";
+    expected_lines.push_back(expected);
+  }
+  const PackResult result = PackMagazine({{"Cover.txt", source}});
+  ASSERT_TRUE(result.problems.empty()) << FormatProblem(result.problems.front());
+  std::string expected = "=Cover=\r\n";
+  for (const std::string& line : expected_lines) expected += Padded(line, line.size()) + "\r\n";
+  expected += "=End=\r\n";
+  EXPECT_EQ(result.magazine, expected);
+}
+
+struct RefusedCase {
+  const char* name;
+  std::string source;
+  std::string expected;  // the formatted problem
+};
+
+TEST(PackMagazine, RefusesWithFileLineAndColumn) {
+  const std::vector<RefusedCase> cases = {
+      {"no glyph", "fine\nab\u20AC", "Cover.txt:2:3: character U+20AC '\u20AC' has no CP437 glyph"},
+      {"columns count characters", "\u2550\u2550\u20AC",
+       "Cover.txt:1:3: character U+20AC '\u20AC' has no CP437 glyph"},
+      {"invalid lead byte", "a\xC3(", "Cover.txt:1:2: invalid UTF-8 byte 0xC3"},
+      {"overlong form", "\xC0\xAF", "Cover.txt:1:1: invalid UTF-8 byte 0xC0"},
+      {"surrogate", "x\xED\xA0\x80", "Cover.txt:1:2: invalid UTF-8 byte 0xED"},
+      {"cut at the end", "ab\xE2\x94", "Cover.txt:1:3: invalid UTF-8 byte 0xE2"},
+      {"stray continuation", "\x80", "Cover.txt:1:1: invalid UTF-8 byte 0x80"},
+      {"tab", "a\tb", "Cover.txt:1:2: control character U+0009 is not text; write spaces or its glyph"},
+      {"lone CR", "a\rb\n", "Cover.txt:1:2: control character U+000D is not text; write spaces or its glyph"},
+      {"glyph of CR", "x\u266A",
+       "Cover.txt:1:2: character U+266A '\u266A' is byte 0x0D, which the reader takes as a line end, not as "
+       "a glyph"},
+      {"glyph of Ctrl-Z", "\u2192",
+       "Cover.txt:1:1: character U+2192 '\u2192' is byte 0x1A, which the reader takes as the end of the "
+       "text, not as a "
+       "glyph"},
+      {"glyph of beep", "\u2022",
+       "Cover.txt:1:1: character U+2022 '\u2022' is byte 0x07, which the reader's console sounds as a beep, "
+       "not as a "
+       "glyph"},
+      {"80 visible characters", std::string(80, 'x'),
+       "Cover.txt:1:80: line shows 80 characters; 79 fit without wrapping"},
+      {"codes do not hide width", "@X0E" + std::string(80, 'x'),
+       "Cover.txt:1:84: line shows 80 characters; 79 fit without wrapping"},
+      {"code cut off", "abc@X1", "Cover.txt:1:4: colour code \"@X1\" is cut off by the line's end"},
+      {"bad background", "@XG1",
+       "Cover.txt:1:3: colour code \"@XG1\": background character 'G' selects nothing (use 0-9 or A-F)"},
+      {"bad foreground", "ok @X1e",
+       "Cover.txt:1:7: colour code \"@X1e\": foreground character 'e' selects nothing (use 0-9 or A-F)"},
+      {"end line as content",
+       "=End=", "Cover.txt:1:1: a line \"=End=\" cannot be content: it closes a section"},
+      {"over 255 once packed", Repeat("@X07", 60) + "tail",
+       "Cover.txt:1: line is 319 bytes once packed; the reader keeps only 255"},
+  };
+  for (const RefusedCase& c : cases) {
+    const PackResult result = PackMagazine({{"Cover.txt", c.source}});
+    ASSERT_EQ(result.problems.size(), 1u) << c.name;
+    EXPECT_EQ(FormatProblem(result.problems.front()), c.expected) << c.name;
+    EXPECT_TRUE(result.magazine.empty()) << c.name << ": a refused pack has no output";
+  }
+}
+
+TEST(PackMagazine, ReportsTheFirstProblemOfEveryLineInEveryFile) {
+  const PackResult result = PackMagazine({{"Cover.txt", "\t\xFF\nfine\n\u20AC\n"}, {"Menu.txt", "ok\n\xC3"}});
+  std::vector<std::string> problems;
+  for (const PackProblem& problem : result.problems) problems.push_back(FormatProblem(problem));
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          "Cover.txt:1:1: control character U+0009 is not text; write spaces or its glyph",
+                          "Cover.txt:3:1: character U+20AC '\u20AC' has no CP437 glyph",
+                          "Menu.txt:2:1: invalid UTF-8 byte 0xC3",
+                      }));
+}
+
+TEST(PackMagazine, RefusesKeysThatCannotBeSections) {
+  const PackResult result =
+      PackMagazine({{"a/Cover.txt", "x"}, {"b/Cover.txt", "y"}, {"End.txt", ""}, {"a b.txt", ""}});
+  std::vector<std::string> problems;
+  for (const PackProblem& problem : result.problems) problems.push_back(FormatProblem(problem));
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          "b/Cover.txt: section \"=Cover=\" is given twice",
+                          "End.txt: \"=End=\" cannot be a section key: name the file after the section",
+                          "a b.txt: \"=a b=\" cannot be a section key: name the file after the section",
+                      }));
+}
+
+TEST(SectionKeyFor, IsTheFileNameWithoutFolderAndExtension) {
+  EXPECT_EQ(SectionKeyFor("magazine/sections/Crew-News.txt"), "=Crew-News=");
+  EXPECT_EQ(SectionKeyFor("Letters1.txt"), "=Letters1=");
+  EXPECT_EQ(SectionKeyFor("a.b/Menu"), "=Menu=");
+  EXPECT_EQ(SectionKeyFor("Menu.old.txt"), "=Menu.old=");
+}
+
+struct OutputCase {
+  const char* name;
+  std::vector<SectionSource> sources;
+  std::string expected;
+};
+
+TEST(PackMagazine, WritesSectionsWithCrLfAndPadsAllButTheMenuScreen) {
+  const std::vector<OutputCase> cases = {
+      {"menu screen as written", {{"Menu.txt", "a\n\nb  \n"}}, "=Menu=\r\na\r\n\r\nb  \r\n=End=\r\n"},
+      {"LF and CR LF read alike", {{"Menu.txt", "a\r\nb\r\n"}}, "=Menu=\r\na\r\nb\r\n=End=\r\n"},
+      {"last line without line end", {{"Menu.txt", "a\nb"}}, "=Menu=\r\na\r\nb\r\n=End=\r\n"},
+      {"empty source, empty section", {{"Guest.txt", ""}}, "=Guest=\r\n=End=\r\n"},
+      {"byte order mark dropped", {{"Menu.txt", "\xEF\xBB\xBFhi\n"}}, "=Menu=\r\nhi\r\n=End=\r\n"},
+      {"padded to 79 visible",
+       {{"Cover.txt", "hi\n\n"}},
+       "=Cover=\r\n" + Padded("hi", 2) + "\r\n" + Padded("", 0) + "\r\n=End=\r\n"},
+      {"codes are not width",
+       {{"Sound.txt", "@X0Ehi"}},
+       "=Sound=\r\n" + Padded("@X0Ehi", 2) + "\r\n=End=\r\n"},
+      {"padding stays black",
+       {{"Sound.txt", "@X1Fbar"}},
+       "=Sound=\r\n" + Padded("@X1Fbar@X07", 3) + "\r\n=End=\r\n"},
+      {"a background set back needs no reset",
+       {{"Sound.txt", "@X1Fa@X0Eb"}},
+       "=Sound=\r\n" + Padded("@X1Fa@X0Eb", 2) + "\r\n=End=\r\n"},
+      {"a full line is not padded",
+       {{"Sound.txt", "@X1F" + std::string(79, '#')}},
+       "=Sound=\r\n@X1F" + std::string(79, '#') + "\r\n=End=\r\n"},
+      {"\"@@\" shows two", {{"Sound.txt", "@@"}}, "=Sound=\r\n" + Padded("@@", 2) + "\r\n=End=\r\n"},
+      {"a last \"@\" shows", {{"Sound.txt", "a@"}}, "=Sound=\r\n" + Padded("a@", 2) + "\r\n=End=\r\n"},
+      {"order kept", {{"Menu.txt", "m"}, {"Cover.txt", ""}}, "=Menu=\r\nm\r\n=End=\r\n=Cover=\r\n=End=\r\n"},
+  };
+  for (const OutputCase& c : cases) {
+    const PackResult result = PackMagazine(c.sources);
+    ASSERT_TRUE(result.problems.empty()) << c.name << ": " << FormatProblem(result.problems.front());
+    EXPECT_EQ(result.magazine, c.expected) << c.name;
+  }
+}
+
+TEST(PackMagazine, OutputIsStable) {
+  const std::vector<SectionSource> sources = {
+      {"Cover.txt", "@X0E\u2554\u2550\u2557 title\n\u2591\u2592\u2593\n"},
+      {"Menu.txt", "@X02\u2588\u2580\u2584\n"}};
+  const PackResult first = PackMagazine(sources);
+  const PackResult second = PackMagazine(sources);
+  ASSERT_TRUE(first.problems.empty());
+  EXPECT_EQ(first.magazine, second.magazine);
+  EXPECT_EQ(first.magazine.substr(0, 13), "=Cover=\r\n@X0E");
+  EXPECT_EQ(first.magazine.substr(13, 3), "\xC9\xCD\xBB");
+}
+
+}  // namespace
+}  // namespace tools

@@ -1,0 +1,270 @@
+#include "tools/pack/magazine_pack.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <set>
+
+#include "platform/cp437.h"
+#include "tools/common/coded_line.h"
+
+namespace tools {
+namespace {
+
+constexpr std::string_view kEndLine = "=End=";
+// The menu screen is drawn once on a cleared screen, so its lines stay as written.
+constexpr std::string_view kMenuKey = "=Menu=";
+constexpr std::string_view kResetToBlack = "@X07";
+
+// Bytes that have a glyph in the table but never show it in the reader.
+struct UnshownByte {
+  std::uint8_t byte;
+  std::string_view why;
+};
+constexpr std::array<UnshownByte, 5> kUnshownBytes = {{
+    {0x07, "which the reader's console sounds as a beep"},
+    {0x08, "which the reader's console takes as a step back"},
+    {0x0A, "which the reader's console takes as a step down"},
+    {0x0D, "which the reader takes as a line end"},
+    {0x1A, "which the reader takes as the end of the text"},
+}};
+
+std::string Hex(unsigned value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, value);
+  return text;
+}
+
+std::string CodePointName(char32_t c) { return "U+" + Hex(static_cast<unsigned>(c), 4); }
+
+struct Decoded {
+  char32_t code_point = 0;
+  std::size_t length = 0;  // 0: not valid UTF-8
+};
+
+// One UTF-8 sequence at the start of text, strictly: no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+Decoded DecodeUtf8(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t lead = byte(0);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t length = 0;
+  std::uint8_t low = 0x80;
+  std::uint8_t high = 0xBF;
+  char32_t value = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    value = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    value = lead & 0x0Fu;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    value = lead & 0x07u;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {};
+  }
+  if (text.size() < length) return {};
+  for (std::size_t i = 1; i < length; ++i) {
+    const std::uint8_t next = byte(i);
+    const std::uint8_t min = i == 1 ? low : 0x80;
+    const std::uint8_t max = i == 1 ? high : 0xBF;
+    if (next < min || next > max) return {};
+    value = (value << 6) | (next & 0x3Fu);
+  }
+  return {value, length};
+}
+
+std::optional<std::string_view> WhyUnshown(std::uint8_t byte) {
+  for (const UnshownByte& unshown : kUnshownBytes) {
+    if (unshown.byte == byte) return unshown.why;
+  }
+  return std::nullopt;
+}
+
+// The source text of one character of a converted line, for messages.
+std::string GlyphText(char c) { return std::string(platform::Cp437Utf8(static_cast<std::uint8_t>(c))); }
+
+// The first fault of a line's colour codes, if any.
+std::optional<std::pair<std::size_t, std::string>> CodeProblem(const ShownLine& shown,
+                                                               std::string_view bytes) {
+  for (const ColourCode& code : shown.codes) {
+    const std::string text(bytes.substr(code.index, code.length));
+    if (code.length < 4)
+      return {{code.index + 1, "colour code \"" + text + "\" is cut off by the line's end"}};
+    if (!code.background_selects) {
+      return {{code.index + 3, "colour code \"@X" + GlyphText(code.background_char) +
+                                   GlyphText(code.foreground_char) + "\": background character '" +
+                                   GlyphText(code.background_char) + "' selects nothing (use 0-9 or A-F)"}};
+    }
+    if (!code.foreground_selects) {
+      return {{code.index + 4, "colour code \"@X" + GlyphText(code.background_char) +
+                                   GlyphText(code.foreground_char) + "\": foreground character '" +
+                                   GlyphText(code.foreground_char) + "' selects nothing (use 0-9 or A-F)"}};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string_view TrimSpaces(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// The source's lines: LF or CR LF ends a line, a last line needs no line
+// end, a byte order mark in front is dropped. A CR elsewhere stays in its
+// line, where the conversion refuses it.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r' && end != std::string_view::npos) line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+// "=End=" in any case and with spaces around: either it closes the section
+// early or it looks as if it did.
+bool LooksLikeEndLine(std::string_view line) {
+  line = TrimSpaces(line);
+  if (line.size() != kEndLine.size()) return false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(line[i]) != lower(kEndLine[i])) return false;
+  }
+  return true;
+}
+
+bool IsPlainName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (c <= ' ' || c > '~' || c == '=') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string FormatProblem(const PackProblem& problem) {
+  std::string text = problem.path;
+  if (problem.line != 0) text += ":" + std::to_string(problem.line);
+  if (problem.line != 0 && problem.column != 0) text += ":" + std::to_string(problem.column);
+  return text + ": " + problem.message;
+}
+
+std::string SectionKeyFor(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string_view::npos && dot != 0) name = name.substr(0, dot);
+  return "=" + std::string(name) + "=";
+}
+
+ConvertedLine ConvertLine(std::string_view utf8) {
+  ConvertedLine converted;
+  std::size_t column = 1;
+  auto refuse = [&](std::string message) {
+    converted.problem_column = column;
+    converted.problem = std::move(message);
+    converted.bytes.clear();
+    return converted;
+  };
+  while (!utf8.empty()) {
+    const Decoded decoded = DecodeUtf8(utf8);
+    if (decoded.length == 0) {
+      return refuse("invalid UTF-8 byte 0x" + Hex(static_cast<std::uint8_t>(utf8.front()), 2));
+    }
+    const std::string character(utf8.substr(0, decoded.length));
+    const char32_t c = decoded.code_point;
+    if (c < 0x20 || c == 0x7F) {
+      return refuse("control character " + CodePointName(c) + " is not text; write spaces or its glyph");
+    }
+    const std::optional<std::uint8_t> byte = platform::Cp437FromCodePoint(c);
+    if (!byte) return refuse("character " + CodePointName(c) + " '" + character + "' has no CP437 glyph");
+    if (auto why = WhyUnshown(*byte)) {
+      return refuse("character " + CodePointName(c) + " '" + character + "' is byte 0x" + Hex(*byte, 2) +
+                    ", " + std::string(*why) + ", not as a glyph");
+    }
+    converted.bytes += static_cast<char>(*byte);
+    utf8.remove_prefix(decoded.length);
+    ++column;
+  }
+  return converted;
+}
+
+PackResult PackMagazine(const std::vector<SectionSource>& sources) {
+  PackResult result;
+  std::string magazine;
+  std::set<std::string> keys;
+  for (const SectionSource& source : sources) {
+    const std::string key = SectionKeyFor(source.path);
+    const std::string_view name = std::string_view(key).substr(1, key.size() - 2);
+    if (!IsPlainName(name) || key == kEndLine) {
+      result.problems.push_back(
+          {source.path, 0, 0, "\"" + key + "\" cannot be a section key: name the file after the section"});
+      continue;
+    }
+    if (!keys.insert(key).second) {
+      result.problems.push_back({source.path, 0, 0, "section \"" + key + "\" is given twice"});
+      continue;
+    }
+    const bool pad = key != kMenuKey;
+    magazine += key + "\r\n";
+    std::size_t line_number = 0;
+    for (std::string_view source_line : SplitLines(source.text)) {
+      ++line_number;
+      auto refuse = [&](std::size_t column, std::string message) {
+        result.problems.push_back({source.path, line_number, column, std::move(message)});
+      };
+      ConvertedLine converted = ConvertLine(source_line);
+      if (converted.problem_column != 0) {
+        refuse(converted.problem_column, converted.problem);
+        continue;
+      }
+      std::string line = std::move(converted.bytes);
+      const ShownLine shown = ShowLine(line);
+      if (auto problem = CodeProblem(shown, line)) {
+        refuse(problem->first, problem->second);
+        continue;
+      }
+      if (shown.chars.size() > kWidestLine) {
+        refuse(shown.chars[kWidestLine].index + 1, "line shows " + std::to_string(shown.chars.size()) +
+                                                       " characters; " + std::to_string(kWidestLine) +
+                                                       " fit without wrapping");
+        continue;
+      }
+      if (LooksLikeEndLine(line)) {
+        refuse(1, "a line \"=End=\" cannot be content: it closes a section");
+        continue;
+      }
+      if (pad && shown.chars.size() < kWidestLine) {
+        // Padding draws in the background in effect; keep it black.
+        if (shown.final_background != 0) line += kResetToBlack;
+        line.append(kWidestLine - shown.chars.size(), ' ');
+      }
+      if (line.size() > kMaxLineBytes) {
+        refuse(0, "line is " + std::to_string(line.size()) + " bytes once packed; the reader keeps only " +
+                      std::to_string(kMaxLineBytes));
+        continue;
+      }
+      magazine += line + "\r\n";
+    }
+    magazine += std::string(kEndLine) + "\r\n";
+  }
+  if (result.problems.empty()) result.magazine = std::move(magazine);
+  return result;
+}
+
+}  // namespace tools

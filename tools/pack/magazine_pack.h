@@ -1,0 +1,56 @@
+// The packer's conversion: section sources in UTF-8, one file a section,
+// into the magazine file's bytes (CP437, CR LF line ends). Pure: the caller
+// reads the sources and writes the result.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tools {
+
+// One section's source: where it came from (for messages and its key) and
+// its text, UTF-8 with LF or CR LF line ends.
+struct SectionSource {
+  std::string path{};
+  std::string text{};
+};
+
+// Why a source was refused, at a line and a column counted in characters
+// from 1; 0 where the problem has no line or column of its own.
+struct PackProblem {
+  std::string path{};
+  std::size_t line = 0;
+  std::size_t column = 0;
+  std::string message{};
+};
+
+// "path:line:column: message", leaving out a line or column that is 0.
+std::string FormatProblem(const PackProblem& problem);
+
+// The key of the section a file holds: its name without folder and
+// extension between equals signs, "sections/Crew-News.txt" -> "=Crew-News=".
+std::string SectionKeyFor(std::string_view path);
+
+// One source line (no line end) turned into CP437 bytes, or the first
+// reason it cannot be (column from 1, message).
+struct ConvertedLine {
+  std::string bytes{};
+  std::size_t problem_column = 0;  // 0: converted
+  std::string problem{};
+};
+ConvertedLine ConvertLine(std::string_view utf8);
+
+struct PackResult {
+  std::string magazine{};               // the file's bytes; empty when refused
+  std::vector<PackProblem> problems{};  // the first problem of every refused line
+};
+
+// Packs the sections in the order given: marker line, content lines, "=End=".
+// Lines of every section but the menu screen are padded with spaces to 79
+// visible characters, so that a shorter line scrolled over a longer one in
+// the pager leaves nothing of it standing.
+PackResult PackMagazine(const std::vector<SectionSource>& sources);
+
+}  // namespace tools

@@ -1,0 +1,99 @@
+// trimel-pack: section sources in UTF-8 -> the magazine file trimel.dat.
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/common/file_bytes.h"
+#include "tools/pack/magazine_pack.h"
+
+namespace {
+
+constexpr int kExitPacked = 0;
+constexpr int kExitRefused = 1;
+constexpr int kExitTrouble = 2;
+
+constexpr std::string_view kHelp = R"(Usage: trimel-pack -o OUTPUT SOURCE...
+
+Packs the sections of a magazine issue, written in UTF-8, into the magazine
+file that the reader shows (CP437 bytes, CR LF line ends).
+
+Every SOURCE holds one section. Its key is the file's name without folder and
+extension between equals signs: "sections/Crew-News.txt" becomes the section
+"=Crew-News=". The sections are written in the order given, each as its
+marker line, its lines and the end line "=End=". LF and CR LF line ends are
+both read; a byte order mark at the start is dropped.
+
+Every character must have a CP437 glyph that the reader can show: "@X" colour
+codes stay as written, box and block characters become their CP437 bytes.
+Lines of every section except "=Menu=" are padded with spaces to 79 visible
+characters, so that scrolling in the pager leaves no tail of a longer line
+standing; the menu screen is drawn on a cleared screen and stays as written.
+
+A refused source is reported as FILE:LINE:COLUMN: REASON, and nothing is
+written. The output is replaced in one step (a temporary file renamed over it).
+
+Options:
+  -o OUTPUT   the magazine file to write (required)
+  --help      this text
+
+Exit status: 0 packed, 1 a source was refused, 2 usage or file error.
+
+Example:
+  trimel-pack -o trimel.dat Cover.txt Menu.txt Gallery.txt Crew-News.txt
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string output;
+  std::vector<std::string> inputs;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kHelp;
+      return kExitPacked;
+    }
+    if (arg == "-o") {
+      if (i + 1 == argc) {
+        std::cerr << "trimel-pack: -o needs a file name\n";
+        return kExitTrouble;
+      }
+      output = argv[++i];
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      std::cerr << "trimel-pack: unknown option " << arg << " (see --help)\n";
+      return kExitTrouble;
+    } else {
+      inputs.push_back(arg);
+    }
+  }
+  if (output.empty() || inputs.empty()) {
+    std::cerr << "Usage: trimel-pack -o OUTPUT SOURCE... (see --help)\n";
+    return kExitTrouble;
+  }
+
+  std::vector<tools::SectionSource> sources;
+  for (const std::string& path : inputs) {
+    tools::SectionSource source{path, {}};
+    int error_number = 0;
+    if (!tools::ReadFileBytes(path, source.text, error_number)) {
+      std::cerr << "trimel-pack: cannot read " << path << ": " << std::strerror(error_number) << "\n";
+      return kExitTrouble;
+    }
+    sources.push_back(std::move(source));
+  }
+
+  const tools::PackResult result = tools::PackMagazine(sources);
+  if (!result.problems.empty()) {
+    for (const tools::PackProblem& problem : result.problems)
+      std::cerr << tools::FormatProblem(problem) << "\n";
+    std::cerr << "trimel-pack: " << output << " not written\n";
+    return kExitRefused;
+  }
+  int error_number = 0;
+  if (!tools::WriteFileAtomically(output, result.magazine, error_number)) {
+    std::cerr << "trimel-pack: cannot write " << output << ": " << std::strerror(error_number) << "\n";
+    return kExitTrouble;
+  }
+  return kExitPacked;
+}
