@@ -146,11 +146,11 @@ std::vector<IssueSection> BenchIssue(std::vector<std::string> opener_lines) {
       {"=Cover=", {std::string("@X1E") + kCoverText, "@X07press Enter"}},
       {"=Menu=", MenuScreenLines()},
   };
-  for (const char* key :
-       {"=Gallery=", "=Crew-News=", "=Funding=", "=Sound=", "=Guest=", "=Prank=", "=Contest=", "=Pixel=",
-        "=Staff=", "=Featured=", "=Letters1=", "=Letters2=", "=Rhyme="}) {
+  for (const char* key : {"=Gallery=", "=Crew-News=", "=Funding=", "=Guest=", "=Prank=", "=Contest=",
+                          "=Pixel=", "=Staff=", "=Featured=", "=Letters1=", "=Letters2=", "=Rhyme="}) {
     issue.push_back({key, {std::string("ARTICLE ") + key}});
   }
+  issue.push_back({"=Sound=", ProseLines(300)});
   issue.push_back({"=Opener=", std::move(opener_lines)});
   return issue;
 }

@@ -30,9 +30,9 @@ struct IssueSection {
   std::vector<std::string> lines;  // content with "@X" codes
 };
 
-// A whole issue: cover, menu screen, a one-line section for every other
-// menu entry, and "=Opener=" (the entry under the bar at start) with the
-// given lines.
+// A whole issue: cover, menu screen, "=Opener=" (the entry under the bar
+// at start) with the given lines, "=Sound=" (two entries further) with 300
+// lines of prose, and a one-line section for every other menu entry.
 std::vector<IssueSection> BenchIssue(std::vector<std::string> opener_lines);
 // The issue as the magazine file: marker lines, content, "=End=", CR LF.
 std::string MagazineBytes(const std::vector<IssueSection>& issue);

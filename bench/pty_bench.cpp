@@ -3,12 +3,15 @@
 // output. bench/run.py calls it again and again and takes the medians.
 //
 //   pty_bench script trimel|less LINES    a key script over a text of LINES lines
-//   pty_bench bytes                        bytes per menu move, page flip, fade level, repaint
-//   pty_bench fade                         wall time and frames of one fade in and one fade out
+//   pty_bench bytes MAGAZINE               bytes per menu move, page flip, fade level, repaint
+//   pty_bench fade MAGAZINE                wall time and frames of one fade in and one fade out
 //   pty_bench idle music|silent SECONDS    CPU of the reader idle in the menu
 //   pty_bench peer-idle SECONDS PROGRAM [ARGS...]   CPU of another program over SECONDS
-//   pty_bench start music|silent           exec to the first frame
+//   pty_bench start music|silent|echo      exec to the first frame (echo: to /bin/echo's output)
 //   pty_bench memory BYTES                 peak resident size, article of BYTES bytes
+//
+// MAGAZINE is a magazine file (the bundled issue), or "synthetic" for the
+// benchmark issue of bench_texts.h.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -36,6 +40,7 @@ constexpr int kPageUps = 100;
 constexpr int kMenuMoves = 15;  // once round the ring
 constexpr int kPageFlips = 10;
 constexpr int kKeyQuietMs = 20;  // no output for this long: the key has been answered
+constexpr int kSettledMs = 300;  // no output for this long: a fade is over
 
 // The figures of one run, written as one flat JSON object.
 class Figures {
@@ -99,6 +104,21 @@ int LeaveFromMenu(e2e::TerminalSession& term) {
 }
 
 void AnswerKey(e2e::TerminalSession& term) { term.WaitQuiet(kKeyQuietMs, 5000); }
+
+void Settle(e2e::TerminalSession& term) { term.WaitQuiet(kSettledMs, 10000); }
+
+// The magazine file to read: the named one, or the benchmark issue.
+std::string MagazineOf(const std::string& name) {
+  if (name == "synthetic") return bench::MagazineBytes(bench::BenchIssue(bench::ProseLines(30)));
+  std::ifstream in(name, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "pty_bench: cannot read %s\n", name.c_str());
+    std::exit(1);
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 // Open the article, End, 100 x Page Up, leave: the whole program's CPU, and
 // that of the keys alone.
@@ -184,11 +204,15 @@ void AddSpread(Figures& f, const std::string& name, std::vector<double> values) 
   f.Add(name + "_max", values.empty() ? 0 : values.back());
 }
 
-int Bytes() {
+// On the menu, then in the article two entries below the bar ("=Sound=",
+// the longest of the bundled issue and 300 lines in the benchmark issue).
+int Bytes(const std::string& magazine) {
   e2e::TempDir dir;
-  dir.Write("trimel.dat", bench::MagazineBytes(bench::BenchIssue(bench::ProseLines(300))));
+  dir.Write("trimel.dat", MagazineOf(magazine));
   e2e::TerminalSession term(Start(dir, Trimel(), false));
-  if (!ToMenu(term)) return Fail("trimel did not reach the menu");
+  Settle(term);
+  term.Enter();
+  Settle(term);
   Figures f;
 
   std::vector<double> move_bytes, move_cells;
@@ -209,11 +233,12 @@ int Bytes() {
 
   // Open the article: the menu screen fades out level by level, then the
   // article is drawn in black and fades in.
+  for (int i = 0; i < 2; ++i) Measure(term, [&] { term.Down(); });
   std::vector<bench::Snapshot> shots{bench::TakeSnapshot(term)};
   const int frames_before = term.frames();
   term.on_frame = [&] { shots.push_back(bench::TakeSnapshot(term)); };
   term.Enter();
-  if (!bench::WaitSettled(term, "Part 1")) return Fail("the article did not open");
+  Settle(term);
   term.on_frame = nullptr;
   const std::vector<std::size_t> ends = bench::FrameEnds(term.raw_output());
   std::vector<double> out_bytes, out_cells, in_bytes, in_cells;
@@ -228,6 +253,10 @@ int Bytes() {
     }
     (faded_out ? in_bytes : out_bytes).push_back(bytes);
     (faded_out ? in_cells : out_cells).push_back(changes.any);
+  }
+  if (out_bytes.empty() || in_bytes.empty()) {
+    for (int row = 1; row <= 25; ++row) std::fprintf(stderr, "%s\n", term.RowText(row).c_str());
+    return Fail("the article did not open with its fades: " + std::to_string(shots.size()) + " frames");
   }
   f.Add("fade_out_frames", static_cast<double>(out_bytes.size()));
   AddSpread(f, "fade_level_bytes", out_bytes);
@@ -252,11 +281,11 @@ int Bytes() {
 // The fade out of the cover and the fade in of the menu behind it. A Down
 // typed with the Enter waits until the fade in is over and then moves the
 // menu: its frame marks the fade's end.
-int Fade() {
+int Fade(const std::string& magazine) {
   e2e::TempDir dir;
-  dir.Write("trimel.dat", bench::MagazineBytes(bench::BenchIssue(bench::ProseLines(30))));
+  dir.Write("trimel.dat", MagazineOf(magazine));
   e2e::TerminalSession term(Start(dir, Trimel(), false));
-  if (!bench::WaitSettled(term, bench::kCoverText)) return Fail("trimel did not start");
+  Settle(term);
   struct Shot {
     Clock::time_point at;
     bench::Snapshot screen;
@@ -341,12 +370,27 @@ int PeerIdle(int seconds, char** argv) {
   return 0;
 }
 
-int StartUp(bool music) {
+// Exec to the first output of any kind (the console taking the terminal)
+// and to the first frame. "echo" starts /bin/echo instead: the floor that
+// the harness, fork and exec set.
+int StartUp(const std::string& mode) {
+  const bool music = mode == "music";
+  const bool echo = mode == "echo";
   e2e::TempDir dir;
   dir.Write("trimel.dat", bench::MagazineBytes(bench::BenchIssue(bench::ProseLines(30))));
-  const e2e::SessionOptions options = Start(dir, Trimel(), music);
+  const std::vector<std::string> argv = echo ? std::vector<std::string>{"/bin/echo", "x"} : Trimel();
+  const e2e::SessionOptions options = Start(dir, argv, music);
   const auto started = Clock::now();
   e2e::TerminalSession term(options);
+  if (!term.WaitUntil([&] { return !term.raw_output().empty(); }, 5000)) return Fail("no output came");
+  const double first_output_ms = bench::MsBetween(started, Clock::now());
+  if (echo) {
+    term.WaitExit();
+    Figures f;
+    f.Add("first_output_ms", first_output_ms);
+    f.Print();
+    return 0;
+  }
   if (!term.WaitUntil([&] { return term.raw_output().find("\x1b[?2026h") != std::string::npos; }, 5000)) {
     return Fail("no frame came");
   }
@@ -354,7 +398,8 @@ int StartUp(bool music) {
   term.Signal(SIGTERM);
   term.WaitExit();
   Figures f;
-  f.Add("music", music ? "yes" : "no");
+  f.Add("mode", mode);
+  f.Add("first_output_ms", first_output_ms);
   f.Add("first_frame_ms", first_frame_ms);
   f.Print();
   return 0;
@@ -405,11 +450,11 @@ int main(int argc, char** argv) {
   auto arg = [&](std::size_t i) { return i < args.size() ? args[i] : std::string(); };
   const std::string what = arg(0);
   if (what == "script" && args.size() == 3) return Script(arg(1), std::atoi(arg(2).c_str()));
-  if (what == "bytes") return Bytes();
-  if (what == "fade") return Fade();
+  if (what == "bytes" && args.size() == 2) return Bytes(arg(1));
+  if (what == "fade" && args.size() == 2) return Fade(arg(1));
   if (what == "idle" && args.size() == 3) return Idle(arg(1) == "music", std::atoi(arg(2).c_str()));
   if (what == "peer-idle" && args.size() >= 3) return PeerIdle(std::atoi(arg(1).c_str()), argv + 3);
-  if (what == "start" && args.size() == 2) return StartUp(arg(1) == "music");
+  if (what == "start" && args.size() == 2) return StartUp(arg(1));
   if (what == "memory" && args.size() == 2) return Memory(std::atol(arg(1).c_str()));
   std::fprintf(stderr, "usage: see the head of bench/pty_bench.cpp\n");
   return 2;

@@ -143,14 +143,27 @@ class Bench:
         return results
 
     # 2. Bytes on the terminal ---------------------------------------------
+    def issues(self):
+        """The magazines for the bytes and the fades: the bundled issue when
+        the build has packed it, and the benchmark issue."""
+        bundled = os.path.join(self.build, "magazine", "trimel.dat")
+        found = [("the bundled issue", bundled)] if os.path.exists(bundled) else []
+        return found + [("the benchmark issue", "synthetic")]
+
     def bytes_written(self):
         self.note_load("bytes written")
-        return self.repeated(lambda _w: self.json_run([self.tool("pty_bench"), "bytes"]), "bytes written")
+        results = {}
+        for label, magazine in self.issues():
+            results[label] = self.repeated(
+                lambda _w, m=magazine: self.json_run([self.tool("pty_bench"), "bytes", m]), f"bytes, {label}")
+        return results
 
     # 3. Fade timing -------------------------------------------------------
     def fade(self):
         self.note_load("fade timing")
-        return self.repeated(lambda _w: self.json_run([self.tool("pty_bench"), "fade"]), "fade timing")
+        label, magazine = self.issues()[0]
+        runs = self.repeated(lambda _w: self.json_run([self.tool("pty_bench"), "fade", magazine]), "fade timing")
+        return label, runs
 
     # 4. CPU at rest -------------------------------------------------------
     def export_tunes(self, folder):
@@ -191,6 +204,7 @@ class Bench:
             run = {}
             silent = self.json_run([self.tool("pty_bench"), "idle", "silent", str(seconds)])
             run["silent"] = silent["core_percent"]
+            run["silent_ms"] = silent["cpu_ms"]
             run["silent_bytes"] = silent["bytes_written"]
             if tunes:
                 tune = tunes[counter["run"] % len(tunes)]
@@ -201,6 +215,10 @@ class Bench:
                 paced = self.json_run([self.tool("pty_bench"), "peer-idle", str(seconds), "/usr/bin/adplay",
                                        "-O", "sdl"] + PEER_AUDIO + [tune], env={"SDL_AUDIODRIVER": "dummy"})
                 run["peer_sdl"] = paced["core_percent"]
+                small = self.json_run([self.tool("pty_bench"), "peer-idle", str(seconds), "/usr/bin/adplay",
+                                       "-O", "sdl", "-b", "1024"] + PEER_AUDIO + [tune],
+                                      env={"SDL_AUDIODRIVER": "dummy"})
+                run["peer_sdl1024"] = small["core_percent"]
                 run["peer_disk"] = self.peer_render(tune, folder, 1)
             return run
 
@@ -225,7 +243,7 @@ class Bench:
         self.note_load("start")
         runs = max(self.runs, 10)
         results = {}
-        for mode in ["music", "silent"]:
+        for mode in ["music", "silent", "echo"]:
             print(f"  start, {mode}: warm-up and {runs} runs", flush=True)
             self.json_run([self.tool("pty_bench"), "start", mode])
             results[mode] = [self.json_run([self.tool("pty_bench"), "start", mode]) for _ in range(runs)]
@@ -234,7 +252,7 @@ class Bench:
 
 # ----------------------------------------------------------------- machine
 
-def machine():
+def machine(build):
     model = "unknown"
     with open("/proc/cpuinfo") as f:
         for line in f:
@@ -261,7 +279,14 @@ def machine():
         "compiler": first_line(["c++", "--version"]),
         "less": first_line(["less", "--version"]),
         "adplay": first_line(["dpkg-query", "-W", "-f=${Package} ${Version}", "adplay"]),
+        "shared_objects": shared_objects(os.path.join(build, "trimel")),
     }
+
+
+def shared_objects(program):
+    """The shared objects that the loader maps for the program, itself and the vDSO left out."""
+    listed = subprocess.run(["ldd", program], capture_output=True, text=True).stdout.splitlines()
+    return sum(1 for line in listed if "vdso" not in line)
 
 
 # ----------------------------------------------------------------- report
@@ -306,6 +331,10 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     w(f"- Peers: {info['less']}; {info['adplay']} (Debian's adplay).")
     w("- A shared development machine: other work may have run beside the benchmarks. The load average "
       "(1, 5, 15 minutes, and running/total tasks) at the start of each group:")
+    w("")
+    busiest = max(float(load[0]) for _, load in bench.loads)
+    w(f"  At most {busiest:.1f} cores of {info['cores']} were busy on the 1-minute average, so the runs "
+      f"had cores to themselves but shared caches and memory bandwidth with that work.")
     w("")
     w("| group | load average | tasks |")
     w("|---|---|---|")
@@ -382,41 +411,57 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     # 2 ------------------------------------------------------------------
     w("## 2. Bytes written to the terminal")
     w("")
-    w("The real program in the pseudo-terminal on a benchmark issue (bench/bench_texts.cpp): a menu screen "
-      "of 24 coloured lines (a banner on blue, frames of box-drawing glyphs, text in several colours) and "
-      "an article of prose with headings and highlighted words. Bytes: everything the program wrote "
-      "between the key (or event) and the quiet after its frame. Cells: those whose glyph or colours "
-      "differ in the terminal emulator before and after. Per run, 15 menu moves (once round the ring), "
-      "10 page flips and the 63 levels of the menu screen's fade out that reach the terminal; the full "
-      "repaint is the one that follows a resize of the terminal, of the menu screen, 80 × 25 = 2,000 "
-      "cells written. 24-bit colour (COLORTERM=truecolor), the costliest colour mode.")
+    w("The real program in the pseudo-terminal. Bytes: everything the program wrote between the key (or "
+      "event) and the quiet after its frame. Cells: those whose glyph or colours differ in the terminal "
+      "emulator before and after. Per run, 15 menu moves (once round the ring), the 63 levels of the menu "
+      "screen's fade out that reach the terminal when an article opens, and 10 page flips in that "
+      "article (\"=Sound=\", two entries below the bar); the full repaint is the one that follows a "
+      "resize of the terminal, of the menu screen: 80 × 25 = 2,000 cells written, after a clear. "
+      "24-bit colour (COLORTERM=truecolor), the costliest colour mode. Two issues: the bundled one "
+      "(magazine/, its menu screen a full coloured picture) and the benchmark issue of "
+      "bench/bench_texts.cpp (a banner on blue, frames of box-drawing glyphs, prose with headings and "
+      "highlighted words).")
     w("")
-    w("| figure | bytes (mean per event) | bytes, largest event | cells changed (mean) | bytes per cell |")
-    w("|---|---|---|---|---|")
-    for label, name in [("menu move", "menu_move"), ("page flip", "page_flip"), ("fade level", "fade_level")]:
-        w(f"| {label} | {spread_of(written, name + '_bytes_mean').show(0)} | "
-          f"{spread_of(written, name + '_bytes_max').show(0)} | {spread_of(written, name + '_cells_mean').show(0)} | "
-          f"{ratio_of(written, name + '_bytes_mean', name + '_cells_mean').show(2)} |")
-    w(f"| full repaint | {spread_of(written, 'repaint_bytes').show(0)} | — | 2,000 written | "
-      f"{Spread(r['repaint_bytes'] / 2000 for r in written).show(2)} |")
-    w("")
-    fade_vs_repaint = ratio_of(written, "fade_level_bytes_max", "repaint_bytes")
-    move_max = spread_of(written, "menu_move_bytes_max")
+    move_ok = True
+    fade_ok = True
+    goal_rows = []
+    for label, runs in written.items():
+        w(f"On {label}:")
+        w("")
+        w("| figure | bytes (mean per event) | bytes, largest event | cells changed (mean) | bytes per cell |")
+        w("|---|---|---|---|---|")
+        for row, name in [("menu move", "menu_move"), ("page flip", "page_flip"), ("fade level", "fade_level")]:
+            w(f"| {row} | {spread_of(runs, name + '_bytes_mean').show(0)} | "
+              f"{spread_of(runs, name + '_bytes_max').show(0)} | {spread_of(runs, name + '_cells_mean').show(0)} | "
+              f"{ratio_of(runs, name + '_bytes_mean', name + '_cells_mean').show(2)} |")
+        w(f"| full repaint | {spread_of(runs, 'repaint_bytes').show(0)} | — | 2,000 written | "
+          f"{Spread(r['repaint_bytes'] / 2000 for r in runs).show(2)} |")
+        w("")
+        move_max = spread_of(runs, "menu_move_bytes_max")
+        fade_vs_repaint = ratio_of(runs, "fade_level_bytes_max", "repaint_bytes")
+        move_ok = move_ok and move_max.max < MENU_MOVE_GOAL_BYTES
+        fade_ok = fade_ok and fade_vs_repaint.max <= 1.0
+        goal_rows.append(f"| a menu move writes under 400 bytes | {label}: largest move {move_max.show(0, ' B')} | "
+                         f"{met(move_max.max < MENU_MOVE_GOAL_BYTES)} |")
+        goal_rows.append(f"| a fade level never more than a full repaint | {label}: largest level / repaint of "
+                         f"the same screen {fade_vs_repaint.show(3)} | {met(fade_vs_repaint.max <= 1.0)} |")
     w("| goal | figure | met? |")
     w("|---|---|---|")
-    w(f"| a menu move writes under 400 bytes | largest move {move_max.show(0, ' B')} | "
-      f"{met(move_max.max < MENU_MOVE_GOAL_BYTES)} |")
-    w(f"| a fade level never more than a full repaint | largest level / repaint, same screen: "
-      f"{fade_vs_repaint.show(2)} | {met(fade_vs_repaint.max <= 1.0)} |")
+    for row in goal_rows:
+        w(row)
     w("")
-    w(f"A fade level rewrites every cell whose colours change, blanks in grey included, and so comes "
-      f"close to a repaint on a full coloured screen; it stays under it because it needs no clear and "
-      f"skips the cells that stay black on black. The fade out of the menu screen sends "
-      f"{spread_of(written, 'fade_out_frames').show(0)} frames for its 64 levels: its first level shows "
-      f"the picture as it stands, so the presenter has nothing to send.")
+    first = next(iter(written.values()))
+    w(f"A fade level rewrites every cell whose colours change, blanks in light grey included; on a full "
+      f"coloured screen that is nearly every cell, so a level comes close to a repaint and stays under it "
+      f"only by the clear that a repaint sends first and the cells that stay black on black "
+      f"(the largest level of the bundled menu screen is {ratio_of(first, 'fade_level_bytes_max', 'repaint_bytes').median:.3f} "
+      f"× its repaint). A menu move rewrites only the changed cells of the seven rows. The fade out sends "
+      f"{spread_of(first, 'fade_out_frames').show(0)} frames for its 64 levels: its first level shows the "
+      f"picture as it stands, so the presenter has nothing to send.")
     w("")
 
     # 3 ------------------------------------------------------------------
+    fade_issue, fades = fades
     w("## 3. Fade timing")
     w("")
     w("From the cover to the menu: Enter, and a Down typed right behind it. The cover fades out (64 levels "
@@ -424,7 +469,7 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
       "the fade in is over, and its frame marks the fade's end. Fade in: from the frame of level 0 to the "
       "frame of the move. Fade out: from the Enter to the frame of the fade in's level 0 (it includes "
       "reading the menu screen, well under a millisecond). Frames are the synchronized-output blocks "
-      "that reached the terminal; times are the harness's reading of them.")
+      f"that reached the terminal; times are the harness's reading of them. On {fade_issue}.")
     w("")
     fade_in_ms = spread_of(fades, "fade_in_ms")
     fade_out_ms = spread_of(fades, "fade_out_ms")
@@ -462,9 +507,12 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
         w("Peers: Debian's adplay on the same tune exported with `trimel-tunes export N` (the tune changes "
           "from run to run, 0 to 4 in turn; trimel picks its own at random, and the emulator's cost hardly "
           "depends on the tune), Nuked OPL3 (`-e nuked`, trimel's emulator), 44.1 kHz 16-bit stereo as "
-          "trimel renders: (a) through SDL 1.2's dummy driver for 10 s, paced like trimel; (b) its disk "
-          "writer to a file as fast as it goes for 1 s, the CPU scaled to real time (CPU per second of "
-          "audio written).")
+          "trimel renders: (a) through SDL 1.2's dummy driver for 10 s, paced in real time like trimel, with "
+          "its own 2,048-sample buffers and with 1,024-frame buffers as trimel's; (b) its disk writer to a "
+          "file as fast as it goes for 1 s, the CPU scaled to real time (CPU per second of audio written). "
+          "The disk writer renders in one loop without ever sleeping; a paced player wakes up for every "
+          "buffer (every 23 ms for trimel) and renders it, which costs adplay itself more than its disk "
+          "writer, as its two figures show. (a) is the like-for-like peer.")
         w("")
         w("| figure | % of a core | peer | peer, % of a core | ratio | goal | met? |")
         w("|---|---|---|---|---|---|---|")
@@ -472,6 +520,10 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
         disk_ratio = ratio_of(rest, "music", "peer_disk")
         w(f"| idle in the menu, with music | {music.show(2)} | adplay, SDL dummy, 10 s | {peer_sdl.show(2)} | "
           f"{sdl_ratio.show(2)} | no more than the peer | {met(sdl_ratio.median <= 1.0)} |")
+        small = spread_of(rest, "peer_sdl1024")
+        small_ratio = ratio_of(rest, "music", "peer_sdl1024")
+        w(f"| | | adplay, SDL dummy, 1,024-frame buffers as trimel's | {small.show(2)} | {small_ratio.show(2)} | "
+          f"no more than the peer | {met(small_ratio.median <= 1.0)} |")
         w(f"| | | adplay, disk writer to a file | {peer_disk.show(2)} | {disk_ratio.show(2)} | "
           f"no more than the peer | {met(disk_ratio.median <= 1.0)} |")
     else:
@@ -480,7 +532,8 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
         w("")
         w("| figure | % of a core | peer | peer, % of a core | ratio | goal | met? |")
         w("|---|---|---|---|---|---|---|")
-    w(f"| idle in the menu, no audio device | {silent.show(4)} | — | — | — | under 0.1 % | "
+    w(f"| idle in the menu, no audio device | {silent.show(4)}; {spread_of(rest, 'silent_ms').show(3)} ms of "
+      f"CPU in 10 s | — | — | — | under 0.1 % | "
       f"{met(silent.median < SILENT_GOAL_PERCENT)} |")
     w("")
     w(f"Bytes written while idle: {spread_of(rest, 'silent_bytes').show(0)} without music"
@@ -515,21 +568,33 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     w("## 6. Start")
     w("")
     w(f"From just before fork and exec in the harness (forkpty, then exec through the shim) to the first "
-      f"byte of the first frame's synchronized-output start (`ESC [ ? 2026 h`) read from the terminal; "
-      f"{len(start['music'])} runs after a warm-up. The first frame comes at the first wait, after the "
-      f"console is set up and the music probed (start-up order).")
+      f"output of any kind (the console taking the terminal: alternate screen, modes) and to the first "
+      f"byte of the first frame's synchronized-output start (`ESC [ ? 2026 h`), as read from the "
+      f"terminal; {len(start['music'])} runs after a warm-up. The first frame comes at the first wait, "
+      f"after the console is set up and the music probed. The floor: `/bin/echo` started the same way, "
+      f"to its output.")
     w("")
-    w("| start | exec to first frame (ms) | goal | met? |")
-    w("|---|---|---|---|")
+    echo = Spread(r["first_output_ms"] for r in start["echo"])
+    w("| start | to first output (ms) | to first frame (ms) | floor: /bin/echo (ms) | goal | met? |")
+    w("|---|---|---|---|---|---|")
     for mode, label in [("music", "audio to SDL's dummy driver"), ("silent", "no audio device")]:
-        s = Spread(r["first_frame_ms"] for r in start[mode])
-        w(f"| {label} | {s.show(2)} | under 15 ms | {met(s.median < START_GOAL_MS)} |")
+        out = Spread(r["first_output_ms"] for r in start[mode])
+        frame = Spread(r["first_frame_ms"] for r in start[mode])
+        w(f"| {label} | {out.show(2)} | {frame.show(2)} | {echo.show(2)} | under 15 ms | "
+          f"{met(frame.median < START_GOAL_MS)} |")
+    w("")
+    gap = Spread(r["first_frame_ms"] - r["first_output_ms"] for r in start["music"])
+    w(f"Nearly all of the start lies before the program's first output: loading the program and its shared "
+      f"libraries. Debian's libSDL2 links its video and audio back ends directly (X11, Wayland, PulseAudio, "
+      f"ALSA, libsndfile with its codecs and more), so the reader maps {info['shared_objects']} shared "
+      f"objects before `main`; from the first output to the first frame (the console set up, the audio "
+      f"probed) takes {gap.show(2, ' ms')}.")
     w("")
 
     # headline -----------------------------------------------------------
     w("## Headline")
     w("")
-    headline = headline_lines(inproc, terminal, written, fades, rest, have_music, memory, start)
+    headline = headline_lines(inproc, terminal, first, fades, rest, have_music, memory, start)
     for h in headline:
         w(f"- {h}")
     w("")
@@ -586,7 +651,7 @@ def main():
     for tool in ["pager_bench", "pty_bench", "exec_shim"]:
         if not os.path.exists(bench.tool(tool)):
             sys.exit(f"bench: {bench.tool(tool)} is missing; build the bench_tools target")
-    info = machine()
+    info = machine(bench.build)
     started = time.time()
     print("1. pager", flush=True)
     inproc = bench.pager_in_process()
