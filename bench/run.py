@@ -371,6 +371,10 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
       "read before End and after the last Page Up. trimel runs without an audio device here (no music), "
       "so that only the reader is counted; both start through the same exec shim.")
     w("")
+    w("The whole script holds eleven fades of trimel's (64 frames each, from the cover at start to the "
+      "cover at the end), which less has none of; at short texts they are most of trimel's figure, and the "
+      "keys alone compare the two pagers.")
+    w("")
     w("| lines | trimel, whole script (ms) | less -R (ms) | ratio | trimel, per key (µs) | less, per key (µs) "
       "| ratio |")
     w("|---:|---|---|---|---|---|---|")
@@ -644,29 +648,45 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--docs", default="docs")
     parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--report-only", action="store_true",
+                        help="write the report again from the figures of the last run")
     args = parser.parse_args()
     if args.runs < 5 and not args.quick:
         sys.exit("bench: at least five runs")
     bench = Bench(args.build, args.runs, args.quick)
-    for tool in ["pager_bench", "pty_bench", "exec_shim"]:
-        if not os.path.exists(bench.tool(tool)):
-            sys.exit(f"bench: {bench.tool(tool)} is missing; build the bench_tools target")
-    info = machine(bench.build)
+    saved = os.path.join(bench.build, "bench", "results.json")
     started = time.time()
-    print("1. pager", flush=True)
-    inproc = bench.pager_in_process()
-    terminal = bench.pager_in_terminal()
-    print("2. bytes written", flush=True)
-    written = bench.bytes_written()
-    print("3. fade timing", flush=True)
-    fades = bench.fade()
-    print("4. CPU at rest", flush=True)
-    rest, have_music = bench.at_rest()
-    print("5. memory", flush=True)
-    memory = bench.memory()
-    print("6. start", flush=True)
-    start = bench.start()
-    bench.note_load("end")
+    if args.report_only:
+        with open(saved) as f:
+            r = json.load(f)
+        bench.runs, bench.loads, info = r["runs"], r["loads"], r["info"]
+        inproc, written, fades, rest, have_music = r["inproc"], r["written"], r["fades"], r["rest"], r["have_music"]
+        terminal = {int(n): v for n, v in r["terminal"].items()}
+        memory = {int(n): v for n, v in r["memory"].items()}
+        start = r["start"]
+    else:
+        for tool in ["pager_bench", "pty_bench", "exec_shim"]:
+            if not os.path.exists(bench.tool(tool)):
+                sys.exit(f"bench: {bench.tool(tool)} is missing; build the bench_tools target")
+        info = machine(bench.build)
+        print("1. pager", flush=True)
+        inproc = bench.pager_in_process()
+        terminal = bench.pager_in_terminal()
+        print("2. bytes written", flush=True)
+        written = bench.bytes_written()
+        print("3. fade timing", flush=True)
+        fades = bench.fade()
+        print("4. CPU at rest", flush=True)
+        rest, have_music = bench.at_rest()
+        print("5. memory", flush=True)
+        memory = bench.memory()
+        print("6. start", flush=True)
+        start = bench.start()
+        bench.note_load("end")
+        with open(saved, "w") as f:
+            json.dump({"runs": bench.runs, "loads": bench.loads, "info": info, "inproc": inproc,
+                       "terminal": terminal, "written": written, "fades": fades, "rest": rest,
+                       "have_music": have_music, "memory": memory, "start": start}, f)
     os.makedirs(args.docs, exist_ok=True)
     text, headline = report(bench, info, inproc, terminal, written, fades, rest, have_music, memory, start)
     with open(os.path.join(args.docs, "benchmarks.md"), "w") as f:
