@@ -16,6 +16,7 @@ set xtics ("100" 100, "1,000" 1000, "10,000" 10000, "32,767" 32767)
 plot data using 1:2:3:4 with yerrorlines lw 2 pt 7 title "trimel pager, in process (End / Page Up)", \
      data using 1:5:6:7 with yerrorlines lw 2 pt 5 title "limit: memchr for the line ends, bytes in memory", \
      data using 1:8 with linespoints lw 1 dt 2 pt 4 title "read() + memchr, nothing copied", \
-     data using 1:9 with linespoints lw 1 pt 6 title "trimel, whole program in a terminal", \
-     data using 1:10 with linespoints lw 1 pt 8 title "less -R, same keys, same terminal", \
+     data using 1:9 with linespoints lw 1 pt 6 title "trimel in a terminal: End, 100 x Page Up, per key", \
+     data using 1:10 with linespoints lw 1 pt 8 title "less -R, the same keys in the same terminal", \
+     data using 1:($5*2) with lines lw 1 lc rgb "dark-green" dt 3 title "goal: 2 x the limit", \
      1500 with lines lw 1 lc rgb "red" dt 3 title "goal: 1.5 ms at 32,767 lines"

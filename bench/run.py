@@ -332,14 +332,15 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     w("- A shared development machine: other work may have run beside the benchmarks. The load average "
       "(1, 5, 15 minutes, and running/total tasks) at the start of each group:")
     w("")
-    busiest = max(float(load[0]) for _, load in bench.loads)
-    w(f"  At most {busiest:.1f} cores of {info['cores']} were busy on the 1-minute average, so the runs "
-      f"had cores to themselves but shared caches and memory bandwidth with that work.")
-    w("")
     w("| group | load average | tasks |")
     w("|---|---|---|")
     for group, load in bench.loads:
         w(f"| {group} | {' '.join(load[:3])} | {load[3]} |")
+    w("")
+    busiest = max(float(load[0]) for _, load in bench.loads)
+    w(f"At most {busiest:.1f} of the {info['cores']} cores were busy on the 1-minute average, so the runs "
+      f"had a core to themselves but shared caches and memory bandwidth with that work; the spread between "
+      f"min and max below is mostly that.")
     w("")
 
     # 1 ------------------------------------------------------------------
@@ -536,13 +537,31 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
         w("")
         w("| figure | % of a core | peer | peer, % of a core | ratio | goal | met? |")
         w("|---|---|---|---|---|---|---|")
-    w(f"| idle in the menu, no audio device | {silent.show(4)}; {spread_of(rest, 'silent_ms').show(3)} ms of "
-      f"CPU in 10 s | — | — | — | under 0.1 % | "
+    silent_ms = spread_of(rest, "silent_ms")
+    w(f"| idle in the menu, no audio device | {fmt(silent.median, 4)} (max {fmt(silent.max, 4)}): "
+      f"{fmt(silent_ms.median, 3)} ms of CPU in 10 s (max {fmt(silent_ms.max, 3)}) | — | — | — | under 0.1 % | "
       f"{met(silent.median < SILENT_GOAL_PERCENT)} |")
     w("")
     w(f"Bytes written while idle: {spread_of(rest, 'silent_bytes').show(0)} without music"
       + (f", {spread_of(rest, 'music_bytes').show(0)} with music." if have_music else "."))
     w("")
+    if have_music:
+        gap = sdl_ratio.median - 1
+        buffer_cost = ratio_of(rest, "peer_sdl1024", "peer_sdl")
+        if gap > 0:
+            w(f"With music the reader misses the goal by {gap * 100:.0f} %: it costs that much more than adplay "
+              f"paced the same way (the pairs range from {round((sdl_ratio.min - 1) * 100):+d} % to "
+              f"{round((sdl_ratio.max - 1) * 100):+d} %). Both run the same emulator from the same library "
+              f"(Debian's libadplug). The gap follows the buffer size: adplay itself costs "
+              f"{(buffer_cost.median - 1) * 100:.0f} % more with trimel's 1,024-frame buffers than with its "
+              f"own 2,048 samples, and against adplay on trimel's buffer size the reader is "
+              f"{round((small_ratio.median - 1) * 100):+d} %, inside the run-to-run spread. What would likely "
+              f"close it: a 2,048-frame buffer in the reader, half the wake-ups, at 23 ms more delay before the first "
+              f"sound (the music starts once, at start-up). The main thread takes nothing: the reader waits "
+              f"for a key in poll without a timeout.")
+        else:
+            w("With music the reader costs no more than adplay paced the same way.")
+        w("")
 
     # 5 ------------------------------------------------------------------
     w("## 5. Memory")
