@@ -20,6 +20,7 @@
 
 #include "bench/bench_texts.h"
 #include "content/article_pager.h"
+#include "content/pager_moves.h"
 #include "content/text_file.h"
 #include "platform/console.h"
 #include "platform/memory_backend.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr std::uint8_t kScanEnd = 79;
 constexpr std::uint8_t kScanPageUp = 73;
-constexpr int kWindowRows = 24;
 
 // One text per length, written once and kept for the whole run.
 struct Text {
@@ -54,7 +54,7 @@ std::size_t BytesOfLines(int lines) { return static_cast<std::size_t>(lines) * b
 
 // Lines a key at the end of a text of n lines reads: End reads all n, the
 // Page Up behind it n - 24 (its window ends 24 lines higher).
-int LinesReadByKey(int n, bool page_up) { return page_up ? n - kWindowRows : n; }
+int LinesReadByKey(int n, bool page_up) { return page_up ? n - content::kWindowRows : n; }
 
 // Each iteration is one key handled by the pager: the refill, the redraw of
 // the 24 rows and the frame. The iterations are driven from the backend's

@@ -355,9 +355,13 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
         w(f"| {group} | {' '.join(load[:3])} | {load[3]} |")
     w("")
     busiest = max(float(load[0]) for _, load in bench.loads)
-    w(f"At most {busiest:.1f} of the {info['cores']} cores were busy on the 1-minute average, so the runs "
-      f"had a core to themselves but shared caches and memory bandwidth with that work; the spread between "
-      f"min and max below is mostly that.")
+    if busiest < 1.5:
+        w(f"The machine was close to idle: at most {busiest:.1f} of the {info['cores']} cores busy on the "
+          f"1-minute average, the benchmarks' own processes included.")
+    else:
+        w(f"At most {busiest:.1f} of the {info['cores']} cores were busy on the 1-minute average: the runs had "
+          f"a core to themselves but shared caches and memory bandwidth with that other work, which widens "
+          f"the min–max spread.")
     w("")
 
     # 1 ------------------------------------------------------------------
