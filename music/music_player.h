@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace music {
@@ -15,6 +16,11 @@ const std::array<Module, 5>& MusicModules();
 
 class MusicPlayer {
  public:
+  MusicPlayer();
+  ~MusicPlayer();
+  MusicPlayer(const MusicPlayer&) = delete;
+  MusicPlayer& operator=(const MusicPlayer&) = delete;
+
   // Starts empty and silent, probes for sound output, then waits 30 ms.
   void Create();
   // Stops playback if playing, then holds this module. Nothing sounds until Start.
@@ -28,8 +34,15 @@ class MusicPlayer {
   bool has_module() const { return !module_.empty(); }
 
  private:
+  struct Sound;  // the audio device and the chip; none without a device
+  friend struct MusicPlayerProbe;
+
+  void StopPlayback();
+  void CloseSound();
+
   Module module_{};
   bool playing_ = false;
+  std::unique_ptr<Sound> sound_{};
 };
 
 }  // namespace music

@@ -23,9 +23,9 @@ std::vector<Section> StandardIssue() {
       {"=Cover=", {"@X1ECOVER OF THE FIXTURE ISSUE", "press Enter"}},
       {"=Menu=", {"@X0BMENU SCREEN", "", "@X0Aarrows roll, Enter opens"}},
   };
-  const char* keys[] = {"=Gallery=", "=Crew-News=", "=Funding=", "=Sound=", "=Guest=",
-                        "=Prank=",   "=Contest=",   "=Pixel=",   "=Staff=", "=Featured=",
-                        "=Letters1=", "=Letters2=", "=Rhyme="};
+  const char* keys[] = {
+      "=Gallery=", "=Crew-News=", "=Funding=",  "=Sound=",    "=Guest=",    "=Prank=", "=Contest=",
+      "=Pixel=",   "=Staff=",     "=Featured=", "=Letters1=", "=Letters2=", "=Rhyme="};
   for (const char* key : keys) issue.push_back({key, {std::string("ARTICLE ") + key}});
   issue.push_back({"=Opener=", NumberedLines("Opener", 100)});
   return issue;

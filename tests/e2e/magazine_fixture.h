@@ -8,8 +8,8 @@
 namespace e2e {
 
 struct Section {
-  std::string key;                  // "=Cover="
-  std::vector<std::string> lines;   // content, "@X" codes as text
+  std::string key;                 // "=Cover="
+  std::vector<std::string> lines;  // content, "@X" codes as text
 };
 
 std::string PackMagazine(const std::vector<Section>& sections);

@@ -6,20 +6,8 @@
 namespace e2e {
 namespace {
 
-std::string Title(int entry) {
-  static const char* titles[] = {"  Gallery Notes   ", "    Crew News     ", "       QUIT       ",
-                                 "   Issue Opener   ", "  Funding Matters ", "   Sound Corner   ",
-                                 " Guest Interview  ", "   Prank Diary    ", "  Contest Rules   ",
-                                 "  Pixel Reviews   ", " Staff Favourites ", "  Featured Artist ",
-                                 "  Letters (1/2)   ", "  Letters (2/2)   ", "   Rhyme Corner   "};
-  return titles[entry - 1];
-}
-
 void ExpectMenuRows(const Reader& r, int first_entry, const std::string& context) {
-  for (int row = 13; row <= 19; ++row) {
-    const int entry = (first_entry - 1 + row - 13) % 15 + 1;
-    EXPECT_EQ(r.MenuRow(row), Title(entry)) << context << ", row " << row;
-  }
+  EXPECT_EQ(r.MenuRows(), MenuRowsAround(first_entry + 3)) << context;
 }
 
 TEST(MenuEndToEnd, ShowsSevenRowsInTheirColoursWithTheBarOnEntryFour) {
@@ -48,18 +36,18 @@ TEST(MenuEndToEnd, UpAndDownRollTheRingAndTypedLettersMoveToo) {
   Reader r;
   ASSERT_TRUE(r.LeaveCoverToMenu());
   r.term->Down();
-  r.term->WaitQuiet();
+  r.WaitForMenu(5);
   ExpectMenuRows(r, 2, "after Down");
   r.term->Type("HHHH");
-  r.term->WaitQuiet();
+  r.WaitForMenu(1);
   ExpectMenuRows(r, 13, "after four H");
   r.term->Type("ph");
   r.term->Left();
   r.term->WaitQuiet();
   ExpectMenuRows(r, 13, "p, h and Left do nothing");
   r.term->Up();
-  r.term->WaitQuiet();
-  EXPECT_EQ(r.MenuRow(16), Title(15));
+  r.WaitForMenu(15);
+  EXPECT_EQ(r.MenuRow(16), MenuTitle(15));
 }
 
 struct WayOut {
@@ -67,35 +55,36 @@ struct WayOut {
   void (*press)(TerminalSession&);
 };
 
-TEST(MenuEndToEnd, EveryWayOutShowsTheCoverAndEndsCleanly) {
-  const WayOut ways[] = {
-      {"Escape", [](TerminalSession& t) { t.Escape(); }},
-      {"Q", [](TerminalSession& t) { t.Type("Q"); }},
-      {"q", [](TerminalSession& t) { t.Type("q"); }},
-      {"Page Down", [](TerminalSession& t) { t.PageDown(); }},
-      {"Alt+F10", [](TerminalSession& t) { t.Function(10, true); }},
-      {"Enter on QUIT", [](TerminalSession& t) {
-         t.Up();
-         t.Enter();
-       }},
-  };
-  for (const WayOut& way : ways) {
-    Reader r;
-    ASSERT_TRUE(r.LeaveCoverToMenu()) << way.name;
-    way.press(*r.term);
-    ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE")) << way.name << ": the cover once more";
-    r.term->Enter();
-    EXPECT_EQ(r.term->WaitExit(), 0) << way.name;
-    EXPECT_FALSE(r.term->alt_screen()) << way.name;
-    EXPECT_TRUE(r.term->cursor_visible()) << way.name;
-    const termios now = r.term->CurrentModes();
-    const termios& was = r.term->initial_modes();
-    EXPECT_EQ(now.c_lflag, was.c_lflag) << way.name;
-    EXPECT_EQ(now.c_iflag, was.c_iflag) << way.name;
-    EXPECT_EQ(now.c_oflag, was.c_oflag) << way.name;
-    EXPECT_FALSE(r.dir.Exists("$$$$$$$$.$$$")) << way.name << ": the temporary file is gone";
-  }
+void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+
+void PressEscape(TerminalSession& t) { t.Escape(); }
+void TypeCapitalQ(TerminalSession& t) { t.Type("Q"); }
+void TypeSmallQ(TerminalSession& t) { t.Type("q"); }
+void PressPageDown(TerminalSession& t) { t.PageDown(); }
+void PressAltF10(TerminalSession& t) { t.Function(10, true); }
+void EnterOnQuit(TerminalSession& t) {
+  t.Up();
+  t.Enter();
 }
+
+class MenuWayOut : public testing::TestWithParam<WayOut> {};
+
+TEST_P(MenuWayOut, ShowsTheCoverAndEndsCleanly) {
+  Reader r;
+  ASSERT_TRUE(r.LeaveCoverToMenu());
+  GetParam().press(*r.term);
+  ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE")) << "the cover once more";
+  r.term->Enter();
+  EXPECT_EQ(r.term->WaitExit(), 0);
+  EXPECT_EQ(NotRestored(*r.term), "");
+  EXPECT_FALSE(r.dir.Exists("$$$$$$$$.$$$")) << "the temporary file is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MenuWayOut,
+                         testing::Values(WayOut{"Escape", PressEscape}, WayOut{"CapitalQ", TypeCapitalQ},
+                                         WayOut{"SmallQ", TypeSmallQ}, WayOut{"PageDown", PressPageDown},
+                                         WayOut{"AltF10", PressAltF10}, WayOut{"EnterOnQuit", EnterOnQuit}),
+                         [](const testing::TestParamInfo<WayOut>& way) { return way.param.name; });
 
 TEST(MenuEndToEnd, CtrlCEndsWithExitCode255AndGivesTheTerminalBack) {
   Reader r;

@@ -2,8 +2,32 @@
 
 namespace e2e {
 
-Reader::Reader(const std::vector<Section>& issue, SessionOptions options) {
+std::string MenuTitle(int entry) {
+  static constexpr const char* kTitles[] = {"  Gallery Notes   ", "    Crew News     ", "       QUIT       ",
+                                            "   Issue Opener   ", "  Funding Matters ", "   Sound Corner   ",
+                                            " Guest Interview  ", "   Prank Diary    ", "  Contest Rules   ",
+                                            "  Pixel Reviews   ", " Staff Favourites ", "  Featured Artist ",
+                                            "  Letters (1/2)   ", "  Letters (2/2)   ", "   Rhyme Corner   "};
+  return kTitles[(entry - 1 + 15) % 15];
+}
+
+std::vector<std::string> MenuRowsAround(int selection) {
+  std::vector<std::string> rows;
+  for (int offset = -3; offset <= 3; ++offset)
+    rows.push_back(MenuTitle((selection - 1 + offset + 15) % 15 + 1));
+  return rows;
+}
+
+std::vector<std::string> Reader::MenuRows() const {
+  std::vector<std::string> rows;
+  for (int row = 13; row <= 19; ++row) rows.push_back(MenuRow(row));
+  return rows;
+}
+
+Reader::Reader(const std::vector<Section>& issue, SessionOptions options,
+               const std::function<void(const TempDir&)>& prepare) {
   if (!issue.empty()) dir.Write("trimel.dat", PackMagazine(issue));
+  if (prepare) prepare(dir);
   if (options.program.empty()) options.program = BuildPath("trimel");
   options.directory = dir.path();
   term = std::make_unique<TerminalSession>(options);
@@ -13,6 +37,10 @@ bool Reader::WaitFor(const std::string& text, int max_ms) {
   const bool seen = term->WaitUntil([&] { return term->Contains(text); }, max_ms);
   term->WaitQuiet(200, max_ms);
   return seen;
+}
+
+bool Reader::WaitForMenu(int selection, int max_ms) {
+  return term->WaitUntil([&] { return MenuRows() == MenuRowsAround(selection); }, max_ms);
 }
 
 bool Reader::LeaveCoverToMenu() {

@@ -1,6 +1,7 @@
 // The reader started on a fixture issue in a fresh directory.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "tests/e2e/magazine_fixture.h"
@@ -12,8 +13,16 @@ namespace e2e {
 inline constexpr Rgb kBlack{0, 0, 0}, kGreen{0, 170, 0}, kLightGreen{85, 255, 85}, kWhite{255, 255, 255},
     kLightGrey{170, 170, 170}, kYellow{255, 255, 85}, kBlue{0, 0, 170}, kLightCyan{85, 255, 255};
 
+// The menu's title of entry 1 to 15, all 18 characters.
+std::string MenuTitle(int entry);
+// Rows 13 to 19 of the menu as they stand with the entry under the bar.
+std::vector<std::string> MenuRowsAround(int selection);
+
 struct Reader {
-  explicit Reader(const std::vector<Section>& issue = StandardIssue(), SessionOptions options = {});
+  // prepare runs in the directory after the magazine file is written and
+  // before the reader starts: a fault to meet, a file in the way.
+  explicit Reader(const std::vector<Section>& issue = StandardIssue(), SessionOptions options = {},
+                  const std::function<void(const TempDir&)>& prepare = {});
   TempDir dir;
   std::unique_ptr<TerminalSession> term;
 
@@ -23,6 +32,10 @@ struct Reader {
   bool LeaveCoverToMenu();
   // The menu's row as text, columns 54 to 71.
   std::string MenuRow(int row) const { return term->Text(54, row, 18); }
+  // Rows 13 to 19 as text.
+  std::vector<std::string> MenuRows() const;
+  // Waits until the menu's rows stand with the entry under the bar.
+  bool WaitForMenu(int selection, int max_ms = 8000);
 };
 
 }  // namespace e2e

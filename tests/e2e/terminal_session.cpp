@@ -5,15 +5,18 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -23,7 +26,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int MsSince(Clock::time_point start) {
-  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
 constexpr std::string_view kFrameEnd = "\x1b[?2026l";
@@ -44,6 +48,33 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+// In the pty's child: forks the job into a process group of its own, makes it
+// the terminal's foreground group, reports its pid and waits for it as a
+// shell would, ending with the job's status. Returns only in the job.
+void RunAsForegroundJob(int report_fd) {
+  const pid_t job = fork();
+  if (job < 0) _exit(126);
+  if (job == 0) {
+    signal(SIGTTOU, SIG_IGN);  // a background group may not take the terminal otherwise
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    return;
+  }
+  setpgid(job, job);
+  [[maybe_unused]] const ssize_t n = write(report_fd, &job, sizeof job);
+  close(report_fd);
+  int status = 0;
+  while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) {
+    signal(WTERMSIG(status), SIG_DFL);
+    kill(getpid(), WTERMSIG(status));
+    _exit(128 + WTERMSIG(status));
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
 }
 
 }  // namespace
@@ -76,25 +107,41 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 
-  pid_ = forkpty(&master_, nullptr, &modes, &size);
-  if (pid_ < 0) throw std::runtime_error("forkpty failed");
-  if (pid_ == 0) {
+  int report[2] = {-1, -1};  // the job's pid, from the session leader
+  if (options.job_control && pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  child_ = forkpty(&master_, nullptr, &modes, &size);
+  if (child_ < 0) throw std::runtime_error("forkpty failed");
+  if (child_ == 0) {
     if (chdir(options.directory.c_str()) != 0) _exit(126);
+    const rlimit no_core{0, 0};  // a crash test leaves no core file behind
+    setrlimit(RLIMIT_CORE, &no_core);
     clearenv();
     setenv("PATH", "/usr/bin:/bin", 1);
     setenv("TERM", "xterm-256color", 1);
     setenv("COLORTERM", "truecolor", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
+    for (const std::string& name : options.unset_env) unsetenv(name.c_str());
+    if (options.job_control) RunAsForegroundJob(report[1]);
     execl(options.program.c_str(), options.program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
+  }
+  pid_ = child_;
+  if (options.job_control) {
+    close(report[1]);
+    pid_t job = -1;
+    const bool got = read(report[0], &job, sizeof job) == static_cast<ssize_t>(sizeof job);
+    close(report[0]);
+    if (!got) throw std::runtime_error("the job did not start");
+    pid_ = job;
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
 TerminalSession::~TerminalSession() {
-  if (!ended_ && pid_ > 0) {
-    kill(pid_, SIGKILL);
+  if (!ended_ && child_ > 0) {
+    if (pid_ != child_) kill(pid_, SIGKILL);
+    kill(child_, SIGKILL);
     Reap(true);
   }
   if (master_ >= 0) close(master_);
@@ -145,10 +192,10 @@ void TerminalSession::Feed(const char* data, std::size_t length) {
 }
 
 void TerminalSession::Reap(bool block) {
-  if (ended_ || pid_ <= 0) return;
+  if (ended_ || child_ <= 0) return;
   int status = 0;
-  const pid_t r = waitpid(pid_, &status, block ? 0 : WNOHANG);
-  if (r == pid_) {
+  const pid_t r = waitpid(child_, &status, block ? 0 : WNOHANG);
+  if (r == child_) {
     ended_ = true;
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
@@ -247,18 +294,32 @@ void TerminalSession::Resize(int rows, int columns) {
 
 void TerminalSession::Signal(int signal_number) { kill(pid_, signal_number); }
 
+char TerminalSession::ProcessState() const {
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // "pid (name) S ...": the name may hold anything, so look behind its last ')'.
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos || close + 2 >= stat.size()) return '?';
+  return stat[close + 2];
+}
+
 ScreenCell TerminalSession::Cell(int column, int row) const {
   VTermScreenCell cell{};
   VTermPos pos{row - 1, column - 1};
   vterm_screen_get_cell(screen_, pos, &cell);
   ScreenCell out;
   out.ch = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+  if (VTERM_COLOR_IS_INDEXED(&cell.fg)) out.fg_index = cell.fg.indexed.idx;
+  if (VTERM_COLOR_IS_INDEXED(&cell.bg)) out.bg_index = cell.bg.indexed.idx;
   VTermColor fg = cell.fg, bg = cell.bg;
   vterm_screen_convert_color_to_rgb(screen_, &fg);
   vterm_screen_convert_color_to_rgb(screen_, &bg);
   out.fg = Rgb{fg.rgb.red, fg.rgb.green, fg.rgb.blue};
   out.bg = Rgb{bg.rgb.red, bg.rgb.green, bg.rgb.blue};
-  if (cell.attrs.reverse) std::swap(out.fg, out.bg);
+  if (cell.attrs.reverse) {
+    std::swap(out.fg, out.bg);
+    std::swap(out.fg_index, out.bg_index);
+  }
   return out;
 }
 
@@ -298,6 +359,26 @@ termios TerminalSession::CurrentModes() const {
   termios now{};
   tcgetattr(master_, &now);
   return now;
+}
+
+std::string NotRestored(const TerminalSession& session) {
+  std::string problems;
+  if (session.alt_screen()) problems += "the alternate screen is still on; ";
+  if (!session.cursor_visible()) problems += "the cursor is hidden; ";
+  const termios now = session.CurrentModes();
+  const termios& was = session.initial_modes();
+  if (now.c_lflag != was.c_lflag) problems += "c_lflag differs; ";
+  if (now.c_iflag != was.c_iflag) problems += "c_iflag differs; ";
+  if (now.c_oflag != was.c_oflag) problems += "c_oflag differs; ";
+  // DECCKM on (smkx) must be followed by DECCKM off (rmkx).
+  const std::string& raw = session.raw_output();
+  const std::size_t keypad_on = raw.rfind("\x1b[?1h");
+  if (keypad_on != std::string::npos) {
+    const std::size_t keypad_off = raw.rfind("\x1b[?1l");
+    if (keypad_off == std::string::npos || keypad_off < keypad_on)
+      problems += "the keypad is left in application mode; ";
+  }
+  return problems;
 }
 
 TempDir::TempDir() {

@@ -24,13 +24,20 @@ struct Rgb {
 struct ScreenCell {
   char32_t ch = U' ';
   Rgb fg, bg;
+  int fg_index = -1, bg_index = -1;  // the palette entry, when the program sent an indexed colour
+  bool operator==(const ScreenCell&) const = default;
 };
 
 struct SessionOptions {
-  std::string program;                          // absolute path
-  std::string directory;                        // the working directory
+  std::string program;    // absolute path
+  std::string directory;  // the working directory
   int rows = 25, columns = 80;
   std::map<std::string, std::string> env = {};  // added to a small clean environment
+  std::vector<std::string> unset_env = {};      // taken out of it again
+  // Runs the program as a shell runs a foreground job: in a process group of
+  // its own under a session leader that waits for it, so that a stop signal
+  // stops it (the kernel drops stop signals in an orphaned process group).
+  bool job_control = false;
 };
 
 class TerminalSession {
@@ -67,7 +74,7 @@ class TerminalSession {
 
   // The screen as the emulator shows it; (column, row) from (1, 1).
   ScreenCell Cell(int column, int row) const;
-  std::string RowText(int row) const;                      // as UTF-8, trailing blanks kept
+  std::string RowText(int row) const;                       // as UTF-8, trailing blanks kept
   std::string Text(int column, int row, int length) const;  // as UTF-8
   bool Contains(const std::string& utf8) const;
   bool alt_screen() const { return alt_screen_; }
@@ -81,6 +88,8 @@ class TerminalSession {
   const std::string& raw_output() const { return raw_; }
   pid_t pid() const { return pid_; }
   bool ended() const { return ended_; }
+  // The program's state letter in /proc (R, S, T for stopped, ...); '?' when gone.
+  char ProcessState() const;
 
   // The terminal modes the program was started with, and as they are now.
   const termios& initial_modes() const { return initial_modes_; }
@@ -94,7 +103,8 @@ class TerminalSession {
   static void OnOutput(const char* s, std::size_t len, void* user);
 
   int master_ = -1;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;    // the program
+  pid_t child_ = -1;  // the process reaped: the program, or the session leader above it
   bool ended_ = false;
   int status_ = -1;
   VTerm* vt_ = nullptr;
@@ -106,6 +116,11 @@ class TerminalSession {
   std::string pending_{};
   termios initial_modes_{};
 };
+
+// What of the terminal the program has not given back as it found it: the
+// main screen, a visible cursor, the line modes, the keypad in normal mode.
+// Empty when everything is back.
+std::string NotRestored(const TerminalSession& session);
 
 // A fresh directory under the system's temporary folder, removed with it.
 class TempDir {

@@ -1,0 +1,19 @@
+// A look inside the music player, for its tests and for nothing else.
+#pragma once
+
+#include <cstdint>
+
+#include "music/music_player.h"
+
+namespace music {
+
+struct MusicPlayerProbe {
+  // An audio device is open.
+  static bool HasDevice(const MusicPlayer& player);
+  // The player ticks: the module is playing on the chip.
+  static bool Ticking(const MusicPlayer& player);
+  // Ticks since the module was last loaded; 0 without a device.
+  static std::uint64_t Ticks(const MusicPlayer& player);
+};
+
+}  // namespace music

@@ -1,0 +1,101 @@
+// trimel-tunes: the five compiled-in tunes, for people.
+//
+//   trimel-tunes list                        number, name, size, tempo, length
+//   trimel-tunes export N file.hsc           the module bytes
+//   trimel-tunes render N file.wav [seconds] through the program's own player
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "music/compiled_tunes.h"
+#include "music/music_player.h"
+#include "music/tool/wav_file.h"
+#include "music/tune_facts.h"
+#include "music/tune_renderer.h"
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr double kMostSeconds = 3600.0;
+
+int Usage() {
+  std::cerr << "usage: trimel-tunes list\n"
+               "       trimel-tunes export N file.hsc\n"
+               "       trimel-tunes render N file.wav [seconds]\n"
+               "N is a tune number, 0 to 4; render plays one pass unless seconds are given.\n";
+  return kExitUsage;
+}
+
+// The tune number in text, or -1.
+int TuneNumber(const std::string& text) {
+  if (text.size() != 1 || text[0] < '0' || text[0] >= '0' + static_cast<int>(music::kTuneCount)) return -1;
+  return text[0] - '0';
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (out.flush()) return true;
+  std::cerr << "trimel-tunes: " << path << ": cannot be written\n";
+  return false;
+}
+
+int List() {
+  std::printf("%-2s  %-20s %8s %6s %6s  %-13s %8s\n", "N", "name", "patterns", "orders", "bytes", "tempo",
+              "pass");
+  for (std::size_t i = 0; i < music::kTuneCount; ++i) {
+    const music::CompiledTuneData& tune = music::CompiledTunes()[i];
+    const music::TuneFacts facts = music::ExamineTune(tune.bytes);
+    char tempo[32];
+    std::snprintf(tempo, sizeof tempo, "%.3g ticks/row", facts.mean_ticks_per_row());
+    std::printf("%-2zu  %-20s %8d %6d %6zu  %-15s %7.1fs\n", i, std::string(tune.title).c_str(),
+                facts.patterns, facts.orders, tune.bytes.size(), tempo, facts.pass_seconds);
+  }
+  return 0;
+}
+
+int Export(int number, const std::string& path) {
+  const music::Module module = music::MusicModules()[static_cast<std::size_t>(number)];
+  return WriteFile(path, std::string(module.begin(), module.end())) ? 0 : kExitFailed;
+}
+
+int Render(int number, const std::string& path, double seconds) {
+  const music::Module module = music::MusicModules()[static_cast<std::size_t>(number)];
+  music::TuneRenderer renderer;
+  if (!renderer.Load(module)) {
+    std::cerr << "trimel-tunes: the player refuses tune " << number << "\n";
+    return kExitFailed;
+  }
+  const auto frames = static_cast<std::size_t>(seconds * music::TuneRenderer::kRateHz);
+  std::vector<std::int16_t> samples(frames * music::TuneRenderer::kChannels);
+  renderer.Render(samples);
+  return WriteFile(path,
+                   music::WavBytes(samples, music::TuneRenderer::kRateHz, music::TuneRenderer::kChannels))
+             ? 0
+             : kExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "list") return List();
+  const int number = args.size() >= 3 ? TuneNumber(args[1]) : -1;
+  if (number < 0) return Usage();
+  if (args.size() == 3 && args[0] == "export") return Export(number, args[2]);
+  if ((args.size() == 3 || args.size() == 4) && args[0] == "render") {
+    double seconds = music::ExamineTune(music::MusicModules()[static_cast<std::size_t>(number)]).pass_seconds;
+    if (args.size() == 4) {
+      char* end = nullptr;
+      seconds = std::strtod(args[3].c_str(), &end);
+      if (end == args[3].c_str() || *end != '\0' || !(seconds > 0.0) || seconds > kMostSeconds)
+        return Usage();
+    }
+    return Render(number, args[2], seconds);
+  }
+  return Usage();
+}

@@ -1,0 +1,13 @@
+// A 16-bit PCM WAV file of interleaved samples.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace music {
+
+// The whole file: a RIFF header and the samples, little-endian.
+std::string WavBytes(std::span<const std::int16_t> interleaved, int rate_hz, int channels);
+
+}  // namespace music

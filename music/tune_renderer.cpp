@@ -1,0 +1,88 @@
+#include "music/tune_renderer.h"
+
+#include <adplug/nemuopl.h>
+
+#include <algorithm>
+
+#include "music/hsc_player.h"
+#include "music/memory_provider.h"
+
+namespace music {
+namespace {
+
+// The PC timer: a 1193182 Hz clock divided by 65536, about 18.2065 ticks per
+// second. One tick is kRateHz * 65536 / 1193182 samples; counting in
+// 1/1193182 sample keeps that exact.
+constexpr std::int64_t kTimerClockHz = 1193182;
+constexpr std::int64_t kTickUnits = std::int64_t{TuneRenderer::kRateHz} * 65536;
+
+constexpr int kVoices = 9;
+// Register offset of each channel's modulator; its carrier is 3 higher.
+constexpr int kOperatorOffset[kVoices] = {0, 1, 2, 8, 9, 10, 16, 17, 18};
+
+}  // namespace
+
+TuneRenderer::TuneRenderer() : chip_(std::make_unique<CNemuopl>(kRateHz)) {}
+
+TuneRenderer::~TuneRenderer() = default;
+
+bool TuneRenderer::Load(std::span<const std::uint8_t> module) {
+  player_.reset();
+  ticking_ = false;
+  wrapped_ = false;
+  ticks_ = 0;
+  until_tick_ = 0;
+  auto player = std::make_unique<HscPlayer>(chip_.get());
+  if (!player->load(kModuleName, MemoryFileProvider(module))) {
+    Silence();
+    return false;
+  }
+  player_ = std::move(player);
+  ticking_ = true;
+  return true;
+}
+
+void TuneRenderer::Silence() {
+  ticking_ = false;
+  for (int channel = 0; channel < kVoices; ++channel) {
+    chip_->write(0xB0 + channel, 0);  // key off
+    chip_->write(0x40 + kOperatorOffset[channel], 0x3F);
+    chip_->write(0x43 + kOperatorOffset[channel], 0x3F);
+  }
+  chip_->write(0xBD, 0);  // rhythm mode and its drums off
+  // The reset clears every register and puts each envelope at full
+  // attenuation at once, so no release tail goes on ringing.
+  chip_->init();
+}
+
+void TuneRenderer::Tick() {
+  if (!player_->update()) wrapped_ = true;
+  ++ticks_;
+}
+
+void TuneRenderer::Render(std::span<std::int16_t> interleaved) {
+  std::size_t frames = interleaved.size() / kChannels;
+  std::int16_t* out = interleaved.data();
+  if (!ticking_) {
+    std::fill(interleaved.begin(), interleaved.end(), std::int16_t{0});
+    return;
+  }
+  while (frames > 0) {
+    if (until_tick_ <= 0) {
+      Tick();
+      until_tick_ += kTickUnits;
+    }
+    const std::int64_t until_tick_frames = (until_tick_ + kTimerClockHz - 1) / kTimerClockHz;
+    const std::size_t now = std::min(frames, static_cast<std::size_t>(until_tick_frames));
+    chip_->update(out, static_cast<int>(now));
+    out += now * kChannels;
+    frames -= now;
+    until_tick_ -= static_cast<std::int64_t>(now) * kTimerClockHz;
+  }
+}
+
+unsigned TuneRenderer::order() const { return player_ ? player_->getorder() : 0; }
+
+unsigned TuneRenderer::row() const { return player_ ? player_->getrow() : 0; }
+
+}  // namespace music

@@ -1,0 +1,52 @@
+// One sound chip and one HSC player, rendered to 16-bit stereo samples. The
+// player ticks at the PC timer's rate (1193182 / 65536 Hz) on the sample
+// clock, so the audio output is the timer. The same code serves the audio
+// callback, the tests and the trimel-tunes tool.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+class Copl;
+class ChscPlayer;
+
+namespace music {
+
+class TuneRenderer {
+ public:
+  static constexpr int kRateHz = 44100;
+  static constexpr int kChannels = 2;  // interleaved left, right
+
+  TuneRenderer();
+  ~TuneRenderer();
+  TuneRenderer(const TuneRenderer&) = delete;
+  TuneRenderer& operator=(const TuneRenderer&) = delete;
+
+  // A fresh player over the module, at order 0, row 0; the first row sounds
+  // at the first rendered sample. False (and silent) if the player refuses it.
+  bool Load(std::span<const std::uint8_t> module);
+  // Every channel falls silent (the chip's registers cleared); the ticks stop.
+  void Silence();
+  // Fills interleaved stereo frames; silence while not ticking.
+  void Render(std::span<std::int16_t> interleaved);
+
+  bool ticking() const { return ticking_; }
+  std::uint64_t ticks() const { return ticks_; }
+  bool wrapped() const { return wrapped_; }  // has passed the end of the order list
+  unsigned order() const;                    // the player's order position
+  unsigned row() const;
+
+ private:
+  void Tick();
+
+  std::unique_ptr<Copl> chip_;          // outlives the player, which writes to it
+  std::unique_ptr<ChscPlayer> player_;  // null until a module is loaded
+  bool ticking_ = false;
+  bool wrapped_ = false;
+  std::uint64_t ticks_ = 0;
+  // Samples until the next tick, in units of 1/1193182 sample.
+  std::int64_t until_tick_ = 0;
+};
+
+}  // namespace music

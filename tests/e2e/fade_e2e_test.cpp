@@ -1,0 +1,154 @@
+// The palette fades as a terminal shows them: every level a frame of its own,
+// colours rising or falling in order and ending at the VGA values, and the
+// indexed-colour terminals still showing the menu in the nearest colours.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/e2e/reader.h"
+
+namespace e2e {
+namespace {
+
+// Cells of the menu, each in a colour of its own: "Q" of "QUIT" in white,
+// "C" of "Crew News" in light green, and the bar's first cell, green behind.
+constexpr int kWhiteColumn = 61, kWhiteRow = 15;
+constexpr int kLightGreenColumn = 58, kLightGreenRow = 14;
+constexpr int kBarColumn = 54, kBarRow = 16;
+
+// A channel of 63 at level L of 63, widened from 6 to 8 bits.
+int WhiteAtLevel(int level) { return level * 63 / 63 * 255 / 63; }
+
+struct MenuColours {
+  char32_t white_glyph = U' ';
+  Rgb white, light_green, bar;
+};
+
+MenuColours ReadMenuColours(const TerminalSession& t) {
+  const ScreenCell q = t.Cell(kWhiteColumn, kWhiteRow);
+  return MenuColours{q.ch, q.fg, t.Cell(kLightGreenColumn, kLightGreenRow).fg,
+                     t.Cell(kBarColumn, kBarRow).bg};
+}
+
+bool NoChannelFalls(const Rgb& from, const Rgb& to) {
+  return to.r >= from.r && to.g >= from.g && to.b >= from.b;
+}
+
+std::vector<ScreenCell> Snapshot(const TerminalSession& t) {
+  std::vector<ScreenCell> cells;
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) cells.push_back(t.Cell(column, row));
+  return cells;
+}
+
+TEST(FadeEndToEnd, TheMenuFadesInAfterTheCoverOneFramePerLevel) {
+  Reader r;
+  ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE"));
+  std::vector<MenuColours> seen;
+  r.term->on_frame = [&] { seen.push_back(ReadMenuColours(*r.term)); };
+  r.term->Enter();
+  ASSERT_TRUE(r.WaitFor("ENU SCREEN"));
+  r.term->on_frame = nullptr;
+
+  // The menu is drawn while the palette is black; from that frame on each
+  // frame is one level of the fade-in, and nothing else is presented.
+  const auto first =
+      std::find_if(seen.begin(), seen.end(), [](const MenuColours& c) { return c.white_glyph == U'Q'; });
+  ASSERT_NE(first, seen.end()) << "the menu never showed";
+  const std::vector<MenuColours> fade(first, seen.end());
+  ASSERT_EQ(fade.size(), 64u) << "levels 0 to 63, a frame each";
+  for (std::size_t level = 0; level < fade.size(); ++level) {
+    const int expected = WhiteAtLevel(static_cast<int>(level));
+    EXPECT_EQ(fade[level].white,
+              (Rgb{static_cast<std::uint8_t>(expected), static_cast<std::uint8_t>(expected),
+                   static_cast<std::uint8_t>(expected)}))
+        << "white at level " << level;
+    if (level > 0) {
+      EXPECT_TRUE(NoChannelFalls(fade[level - 1].light_green, fade[level].light_green)) << "level " << level;
+      EXPECT_TRUE(NoChannelFalls(fade[level - 1].bar, fade[level].bar)) << "level " << level;
+    }
+  }
+  EXPECT_EQ(fade.front().light_green, kBlack);
+  EXPECT_EQ(fade.front().bar, kBlack);
+  const MenuColours& halfway = fade[32];
+  EXPECT_GT(halfway.light_green.g, 0);
+  EXPECT_LT(halfway.light_green.g, kLightGreen.g);
+  EXPECT_GT(halfway.bar.g, 0);
+  EXPECT_LT(halfway.bar.g, kGreen.g);
+  EXPECT_EQ(fade.back().light_green, kLightGreen);
+  EXPECT_EQ(fade.back().bar, kGreen);
+  EXPECT_EQ(ReadMenuColours(*r.term).white, kWhite) << "and it stays at full brightness";
+}
+
+TEST(FadeEndToEnd, AVisitToAnArticleFadesTheMenuOutAndBringsItBackAsItWas) {
+  Reader r;
+  ASSERT_TRUE(r.LeaveCoverToMenu());
+  const std::vector<ScreenCell> before = Snapshot(*r.term);
+  std::vector<int> white;  // the white cell's red channel while the menu fades out
+  r.term->on_frame = [&] {
+    const ScreenCell q = r.term->Cell(kWhiteColumn, kWhiteRow);
+    if (q.ch == U'Q' && (white.empty() || white.back() != q.fg.r)) white.push_back(q.fg.r);
+  };
+  r.term->Enter();
+  ASSERT_TRUE(r.WaitFor("Opener line 1"));
+  r.term->on_frame = nullptr;
+  // Level 63 repeats the colours already shown; levels 62 to 0 each change them.
+  std::vector<int> expected;
+  for (int level = 62; level >= 0; --level) expected.push_back(WhiteAtLevel(level));
+  EXPECT_EQ(white, expected);
+
+  r.term->Escape();
+  ASSERT_TRUE(r.term->WaitUntil([&] { return !r.term->Contains("Opener line"); }, 8000));
+  ASSERT_TRUE(r.WaitFor("ENU SCREEN"));
+  const std::vector<ScreenCell> after = Snapshot(*r.term);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    ASSERT_EQ(after[i], before[i]) << "column " << i % 80 + 1 << ", row " << i / 80 + 1;
+  }
+}
+
+// A terminal without 24-bit colour: the palette entries the menu must come out in.
+struct IndexedTerminal {
+  const char* name;
+  const char* term;
+  int black, green, light_green, white, light_cyan, yellow, blue;
+};
+
+void PrintTo(const IndexedTerminal& t, std::ostream* out) { *out << t.name; }
+
+class FadeIndexedColours : public testing::TestWithParam<IndexedTerminal> {};
+
+TEST_P(FadeIndexedColours, TheCoverAndTheMenuEndInTheNearestColours) {
+  const IndexedTerminal& p = GetParam();
+  SessionOptions options;
+  options.env = {{"TERM", p.term}};
+  options.unset_env = {"COLORTERM"};
+  Reader r(StandardIssue(), options);
+  ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE"));
+  const ScreenCell cover = r.term->Cell(1, 1);
+  EXPECT_EQ(cover.fg_index, p.yellow) << "the cover's yellow";
+  EXPECT_EQ(cover.bg_index, p.blue) << "on blue";
+  r.term->Enter();
+  ASSERT_TRUE(r.WaitFor("ENU SCREEN"));
+  EXPECT_EQ(r.MenuRows(), MenuRowsAround(4));
+  EXPECT_EQ(r.term->Cell(2, 1).fg_index, p.light_cyan) << "the menu screen";
+  const int row_colour[] = {p.green, p.light_green, p.white, p.black, p.white, p.light_green, p.green};
+  for (int row = 13; row <= 19; ++row) {
+    for (int column = 54; column <= 71; ++column) {
+      const ScreenCell c = r.term->Cell(column, row);
+      if (c.ch == U' ') continue;
+      EXPECT_EQ(c.fg_index, row_colour[row - 13]) << "row " << row << ", column " << column;
+      EXPECT_EQ(c.bg_index, row == 16 ? p.green : p.black) << "row " << row << ", column " << column;
+    }
+  }
+}
+
+// Nearest of the xterm cube and grey ramp; and of the sixteen SGR colours,
+// the background only from the first eight.
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, FadeIndexedColours,
+    testing::Values(IndexedTerminal{"Palette256", "xterm-256color", 16, 34, 83, 231, 87, 227, 19},
+                    IndexedTerminal{"Standard16", "xterm", 0, 2, 10, 15, 14, 11, 4}),
+    [](const testing::TestParamInfo<IndexedTerminal>& terminal) { return terminal.param.name; });
+
+}  // namespace
+}  // namespace e2e

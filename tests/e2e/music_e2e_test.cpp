@@ -1,0 +1,55 @@
+// The background music as the running reader plays it: SDL's disk driver
+// stands in for a sound card, and no driver at all for a machine without one.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tests/e2e/reader.h"
+
+namespace e2e {
+namespace {
+
+// Leaves the cover, then the menu, then the closing cover.
+int ReadToTheEnd(Reader& r) {
+  if (!r.LeaveCoverToMenu()) return -1;
+  r.term->Escape();
+  if (!r.WaitFor("COVER OF THE FIXTURE ISSUE")) return -1;
+  r.term->Enter();
+  return r.term->WaitExit();
+}
+
+TEST(MusicEndToEnd, TheRunningReaderPlaysNonSilentAudio) {
+  TempDir audio;
+  SessionOptions options;
+  options.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.File("out.raw")}};
+  Reader played(StandardIssue(), options);
+  EXPECT_EQ(ReadToTheEnd(played), 0);
+
+  const std::string pcm = audio.Read("out.raw");
+  ASSERT_GT(pcm.size(), 44100u * 4) << "at least a second of 16-bit stereo";
+  int peak = 0;
+  for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
+    std::int16_t sample = 0;
+    std::memcpy(&sample, pcm.data() + i, 2);
+    peak = std::max(peak, std::abs(static_cast<int>(sample)));
+  }
+  EXPECT_GT(peak, 1000) << "the tune is heard";
+  EXPECT_LT(peak, 32767) << "and never clips";
+  EXPECT_FALSE(played.term->Contains("ALSA")) << "no library noise on the screen";
+}
+
+TEST(MusicEndToEnd, WithoutASoundDeviceTheReaderRunsAsUsualAndSaysNothing) {
+  SessionOptions options;
+  options.env = {{"SDL_AUDIODRIVER", "no-such-driver"}};
+  Reader r(StandardIssue(), options);
+  EXPECT_EQ(ReadToTheEnd(r), 0);
+  EXPECT_FALSE(r.term->alt_screen());
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(r.term->RowText(row).find_first_not_of(' '), std::string::npos)
+      << "row " << row << ": " << r.term->RowText(row);
+}
+
+}  // namespace
+}  // namespace e2e

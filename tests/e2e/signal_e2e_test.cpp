@@ -1,0 +1,195 @@
+// Signals and terminal sizes met by the built reader: Ctrl-C, the ways a
+// process is killed, suspend and resume, and a terminal smaller or larger
+// than the 80 x 25 picture.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "tests/e2e/reader.h"
+
+namespace e2e {
+namespace {
+
+constexpr const char* kMenuShown = "ENU SCREEN";  // the parked cursor covers the "M"
+
+// Where a run is when the signal comes.
+struct Moment {
+  const char* name;
+  bool (*reach)(Reader&);
+};
+
+bool InTheMenu(Reader& r) { return r.LeaveCoverToMenu(); }
+
+bool InThePager(Reader& r) {
+  if (!r.LeaveCoverToMenu()) return false;
+  r.term->Enter();
+  return r.WaitFor("Opener line 1");
+}
+
+// Ten frames into the fade-out that leaves the cover.
+bool DuringAFade(Reader& r) {
+  if (!r.WaitFor("COVER OF THE FIXTURE ISSUE")) return false;
+  const int before = r.term->frames();
+  r.term->Enter();
+  return r.term->WaitUntil([&] { return r.term->frames() >= before + 10; }, 8000);
+}
+
+void PrintTo(const Moment& m, std::ostream* out) { *out << m.name; }
+
+class CtrlCEndsTheRun : public testing::TestWithParam<Moment> {};
+
+TEST_P(CtrlCEndsTheRun, WithCode255AndCaretCAfterTheTerminalIsBack) {
+  Reader r;
+  ASSERT_TRUE(GetParam().reach(r));
+  r.term->SendBytes("\x03");
+  EXPECT_EQ(r.term->WaitExit(), 255);
+  EXPECT_EQ(NotRestored(*r.term), "");
+  EXPECT_TRUE(r.term->Contains("^C")) << "on the main screen";
+  EXPECT_FALSE(r.term->Contains("COVER OF THE FIXTURE")) << "the main screen shows nothing of the reader's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, CtrlCEndsTheRun,
+                         testing::Values(Moment{"InTheMenu", InTheMenu}, Moment{"InThePager", InThePager},
+                                         Moment{"DuringAFade", DuringAFade}),
+                         [](const testing::TestParamInfo<Moment>& m) { return m.param.name; });
+
+struct Deadly {
+  const char* name;
+  int signal_number;
+  Moment moment;
+};
+
+void PrintTo(const Deadly& d, std::ostream* out) { *out << d.name; }
+
+class DeadlySignal : public testing::TestWithParam<Deadly> {};
+
+TEST_P(DeadlySignal, KillsTheReaderAsUsualAfterGivingTheTerminalBack) {
+  const Deadly& d = GetParam();
+  Reader r;
+  ASSERT_TRUE(d.moment.reach(r));
+  r.term->Signal(d.signal_number);
+  EXPECT_EQ(r.term->WaitExit(), 128 + d.signal_number) << "the signal's own death";
+  EXPECT_EQ(NotRestored(*r.term), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DeadlySignal,
+                         testing::Values(Deadly{"SIGTERM", SIGTERM, {"InTheMenu", InTheMenu}},
+                                         Deadly{"SIGHUP", SIGHUP, {"InTheMenu", InTheMenu}},
+                                         Deadly{"SIGQUIT", SIGQUIT, {"InThePager", InThePager}},
+                                         Deadly{"SIGTERMDuringAFade", SIGTERM, {"DuringAFade", DuringAFade}},
+                                         Deadly{"SIGSEGV", SIGSEGV, {"InTheMenu", InTheMenu}},
+                                         Deadly{"SIGABRT", SIGABRT, {"InThePager", InThePager}}),
+                         [](const testing::TestParamInfo<Deadly>& d) { return d.param.name; });
+
+struct Suspend {
+  const char* name;
+  void (*stop)(TerminalSession&);
+};
+
+void PrintTo(const Suspend& s, std::ostream* out) { *out << s.name; }
+
+class SuspendAndResume : public testing::TestWithParam<Suspend> {};
+
+TEST_P(SuspendAndResume, GivesTheTerminalBackWhileStoppedAndRepaintsAfter) {
+  SessionOptions options;
+  options.job_control = true;  // as under a shell: a stop signal stops the job
+  Reader r(StandardIssue(), options);
+  ASSERT_TRUE(r.LeaveCoverToMenu());
+  r.term->Down();
+  ASSERT_TRUE(r.WaitForMenu(5));
+
+  GetParam().stop(*r.term);
+  ASSERT_TRUE(r.term->WaitUntil([&] { return r.term->ProcessState() == 'T'; }, 8000))
+      << "state " << r.term->ProcessState();
+  r.term->WaitUntil([&] { return NotRestored(*r.term).empty(); }, 8000);
+  EXPECT_EQ(NotRestored(*r.term), "") << "while stopped";
+
+  r.term->Signal(SIGCONT);
+  ASSERT_TRUE(r.term->WaitUntil(
+      [&] {
+        return r.term->alt_screen() && r.MenuRows() == MenuRowsAround(5) && r.term->Contains(kMenuShown);
+      },
+      8000))
+      << "the whole picture again";
+  r.term->WaitQuiet();
+  EXPECT_EQ(r.term->CurrentModes().c_lflag & (ICANON | ECHO), 0u) << "raw again";
+  EXPECT_EQ(r.term->Cell(54, 16).bg, kGreen);
+  r.term->Down();
+  EXPECT_TRUE(r.WaitForMenu(6)) << "the keys work after the resume: " << testing::PrintToString(r.MenuRows());
+  r.term->Escape();
+  ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE"));
+  r.term->Enter();
+  EXPECT_EQ(r.term->WaitExit(), 0);
+  EXPECT_EQ(NotRestored(*r.term), "");
+}
+
+void SendStopSignal(TerminalSession& t) { t.Signal(SIGTSTP); }
+void TypeCtrlZ(TerminalSession& t) { t.SendBytes("\x1a"); }
+
+INSTANTIATE_TEST_SUITE_P(Ways, SuspendAndResume,
+                         testing::Values(Suspend{"SIGTSTP", SendStopSignal}, Suspend{"CtrlZ", TypeCtrlZ}),
+                         [](const testing::TestParamInfo<Suspend>& s) { return s.param.name; });
+
+TEST(TerminalSizeEndToEnd, ASmallTerminalGetsANoticeUntilItIsLargeEnoughAgain) {
+  Reader r;
+  ASSERT_TRUE(r.LeaveCoverToMenu());
+  r.term->Resize(20, 60);
+  ASSERT_TRUE(r.term->WaitUntil(
+      [&] { return r.term->Contains("trimel needs 80x25, this terminal is 60x20"); }, 8000));
+  r.term->WaitQuiet();
+  EXPECT_TRUE(r.term->RowText(1).starts_with("trimel needs 80x25, this terminal is 60x20"));
+  for (int row = 2; row <= 20; ++row) EXPECT_EQ(r.term->RowText(row), std::string(60, ' ')) << "row " << row;
+  EXPECT_FALSE(r.term->cursor_visible());
+
+  r.term->Down();  // the menu goes on behind the notice
+  r.term->WaitQuiet();
+  EXPECT_FALSE(r.term->Contains(kMenuShown));
+  r.term->Resize(25, 80);
+  ASSERT_TRUE(r.term->WaitUntil([&] { return r.term->Contains(kMenuShown); }, 8000));
+  EXPECT_TRUE(r.WaitForMenu(5)) << "the move made behind the notice: "
+                                << testing::PrintToString(r.MenuRows());
+  EXPECT_EQ(r.term->Cell(54, 16).bg, kGreen);
+  EXPECT_FALSE(r.term->Contains("trimel needs"));
+}
+
+struct LargerSize {
+  const char* name;
+  int columns, rows;
+};
+
+void PrintTo(const LargerSize& s, std::ostream* out) { *out << s.name; }
+
+class LargerTerminal : public testing::TestWithParam<LargerSize> {};
+
+// The 80 x 25 picture stands centred; an odd column or row of the margin
+// goes to the right or the bottom.
+TEST_P(LargerTerminal, ShowsThePictureCentred) {
+  const LargerSize& size = GetParam();
+  SessionOptions options;
+  options.rows = size.rows;
+  options.columns = size.columns;
+  Reader r(StandardIssue(), options);
+  ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE"));
+  const int left = (size.columns - 80) / 2, top = (size.rows - 25) / 2;
+  EXPECT_EQ(r.term->Text(1 + left, 1 + top, 26), "COVER OF THE FIXTURE ISSUE");
+  r.term->Enter();
+  ASSERT_TRUE(r.WaitFor(kMenuShown));
+  EXPECT_EQ(r.term->Text(2 + left, 1 + top, 10), kMenuShown);
+  EXPECT_EQ(r.term->Cell(1 + left, 1 + top).ch, U'\u2588') << "the parked cursor's block";
+  for (int row = 13; row <= 19; ++row) {
+    EXPECT_EQ(r.term->Text(54 + left, row + top, 18), MenuRowsAround(4)[static_cast<std::size_t>(row - 13)])
+        << "row " << row;
+  }
+  EXPECT_EQ(r.term->Cell(54 + left, 16 + top).bg, kGreen) << "the bar's first cell";
+  EXPECT_EQ(r.term->Cell(71 + left, 16 + top).bg, kGreen) << "and its last";
+  EXPECT_NE(r.term->Cell(53 + left, 16 + top).bg, kGreen);
+  EXPECT_NE(r.term->Cell(72 + left, 16 + top).bg, kGreen);
+  EXPECT_EQ(r.term->RowText(top), std::string(static_cast<std::size_t>(size.columns), ' '))
+      << "the margin above stays empty";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LargerTerminal,
+                         testing::Values(LargerSize{"Even100x30", 100, 30}, LargerSize{"Odd101x31", 101, 31}),
+                         [](const testing::TestParamInfo<LargerSize>& s) { return s.param.name; });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,144 @@
+// The five compiled-in tunes: their shapes, and that the player takes them.
+#include <adplug/hsc.h>
+#include <adplug/silentopl.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "music/compiled_tunes.h"
+#include "music/compiler/tune_compiler.h"
+#include "music/hsc_format.h"
+#include "music/memory_provider.h"
+#include "music/music_player.h"
+
+namespace music {
+namespace {
+
+struct Shape {
+  int patterns;
+  int orders;
+  std::size_t bytes;
+};
+constexpr Shape kShapes[kTuneCount] = {
+    {9, 19, 11955}, {3, 5, 5043}, {15, 34, 18867}, {7, 14, 9651}, {5, 11, 7347},
+};
+
+// The order list up to its end marker.
+std::vector<int> OrderList(Module module) {
+  std::vector<int> orders;
+  for (std::size_t i = 0; i < hsc::kOrderListBytes; ++i) {
+    const std::uint8_t entry = module[hsc::kOrderListOffset + i];
+    if (entry == hsc::kOrderEnd) break;
+    orders.push_back(entry);
+  }
+  return orders;
+}
+
+std::unique_ptr<ChscPlayer> LoadedPlayer(Copl& chip, Module module, const std::string& name = kModuleName) {
+  auto player = std::make_unique<ChscPlayer>(&chip);
+  if (!player->load(name, MemoryFileProvider(module))) return nullptr;
+  return player;
+}
+
+TEST(MusicModules, HaveTheirShapes) {
+  for (std::size_t i = 0; i < kTuneCount; ++i) {
+    const Module module = MusicModules()[i];
+    const Shape& shape = kShapes[i];
+    EXPECT_EQ(module.size(), shape.bytes) << "tune " << i;
+    EXPECT_EQ(module.size(), hsc::ModuleBytes(static_cast<std::size_t>(shape.patterns))) << "tune " << i;
+    const std::vector<int> orders = OrderList(module);
+    EXPECT_EQ(static_cast<int>(orders.size()), shape.orders) << "tune " << i;
+    // Only pattern numbers: no jumps, and none that the loader would end the list at.
+    for (int entry : orders) EXPECT_LT(entry, shape.patterns) << "tune " << i;
+    // After the end marker the list holds only end markers.
+    for (std::size_t at = orders.size(); at < hsc::kOrderListBytes; ++at) {
+      EXPECT_EQ(module[hsc::kOrderListOffset + at], hsc::kOrderEnd) << "tune " << i << " order byte " << at;
+    }
+  }
+}
+
+TEST(MusicModules, TuneZeroPlaysPatternsZeroToSevenAndStoresEight) {
+  const std::vector<int> orders = OrderList(MusicModules()[0]);
+  const std::set<int> used(orders.begin(), orders.end());
+  EXPECT_EQ(used, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(MusicModules, AreTheCompiledTunesInOrderAndStayPut) {
+  std::set<std::string_view> titles;
+  for (std::size_t i = 0; i < kTuneCount; ++i) {
+    EXPECT_EQ(MusicModules()[i].data(), CompiledTunes()[i].bytes.data()) << "tune " << i;
+    EXPECT_EQ(MusicModules()[i].data(), MusicModules()[i].data()) << "tune " << i;
+    titles.insert(CompiledTunes()[i].title);
+  }
+  EXPECT_EQ(titles.size(), kTuneCount) << "every tune has its own title";
+}
+
+TEST(MusicModules, AreTheTuneTextsCompiled) {
+  const char* const kTexts[kTuneCount] = {
+      "0-pixel-parade.txt", "1-night-shift.txt",    "2-sector-funk.txt",
+      "3-paper-waltz.txt",  "4-carrier-detect.txt",
+  };
+  for (std::size_t i = 0; i < kTuneCount; ++i) {
+    std::ifstream in(std::string(TRIMEL_SOURCE_DIR) + "/music/tunes/" + kTexts[i]);
+    ASSERT_TRUE(in) << kTexts[i];
+    std::ostringstream text;
+    text << in.rdbuf();
+    const tunec::CompiledTune tune = tunec::CompileTune(text.str());
+    ASSERT_TRUE(tune.ok()) << kTexts[i];
+    const Module module = MusicModules()[i];
+    EXPECT_TRUE(std::equal(tune.bytes.begin(), tune.bytes.end(), module.begin(), module.end())) << kTexts[i];
+  }
+}
+
+TEST(MusicModules, EachLoadsInThePlayerWithItsOrderListWhole) {
+  for (std::size_t i = 0; i < kTuneCount; ++i) {
+    CSilentopl chip;
+    const std::unique_ptr<ChscPlayer> player = LoadedPlayer(chip, MusicModules()[i]);
+    ASSERT_NE(player, nullptr) << "tune " << i;
+    EXPECT_EQ(static_cast<int>(player->getorders()), kShapes[i].orders) << "tune " << i;
+    EXPECT_EQ(player->getorder(), 0u);
+    EXPECT_EQ(player->getrow(), 0u);
+  }
+}
+
+// What the player writes to the chip, by register.
+class RecordingChip : public Copl {
+ public:
+  void write(int reg, int val) override { registers[reg] = val; }
+  void init() override { registers.clear(); }
+  std::map<int, int> registers{};
+};
+
+TEST(MusicModules, TheChipGetsTheKeyScalingTheTextAsksFor) {
+  // Instrument 0 on channel 0: modulator level at 0x40, carrier at 0x43.
+  const tunec::CompiledTune tune = tunec::CompileTune(
+      "title \"KSL\"\ninstrument 0\n  modulator ksl=3 tl=20\n  carrier ksl=6 tl=5\n"
+      "instrument 1\n  modulator ksl=1.5 tl=7\n  carrier ksl=0 tl=9\norder 0\npattern 0\n");
+  ASSERT_TRUE(tune.ok());
+  RecordingChip chip;
+  ASSERT_NE(LoadedPlayer(chip, tune.bytes), nullptr);
+  EXPECT_EQ(chip.registers[0x40], 0x40 | 20);  // 3 dB/oct is the chip's 01
+  EXPECT_EQ(chip.registers[0x43], 0xC0 | 5);   // 6 dB/oct is 11
+  EXPECT_EQ(chip.registers[0x41], 0x80 | 7);   // 1.5 dB/oct is 10
+  EXPECT_EQ(chip.registers[0x44], 9);
+}
+
+TEST(MemoryFileProvider, HandsThePlayerTheBytesUnderAnHscName) {
+  std::vector<std::uint8_t> smallest(hsc::ModuleBytes(1), 0);
+  smallest[hsc::kOrderListOffset] = 0;
+  smallest[hsc::kOrderListOffset + 1] = hsc::kOrderEnd;
+  CSilentopl chip;
+  EXPECT_NE(LoadedPlayer(chip, smallest), nullptr) << "the stream's size is the buffer's";
+  EXPECT_NE(LoadedPlayer(chip, smallest, "TUNE.HSC"), nullptr);
+  EXPECT_EQ(LoadedPlayer(chip, smallest, "tune.bin"), nullptr);
+  const std::vector<std::uint8_t> short_by_one(smallest.begin(), smallest.end() - 1);
+  EXPECT_EQ(LoadedPlayer(chip, short_by_one), nullptr);
+  MemoryFileProvider(smallest).close(nullptr);  // the player closes a failed open too
+}
+
+}  // namespace
+}  // namespace music

@@ -1,0 +1,242 @@
+// The four operations as the program calls them, over SDL's dummy driver (a
+// device that plays in real time into nothing), its disk driver (a device that
+// writes a file) and a driver that does not exist (no device at all).
+#include "music/music_player.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <numeric>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "music/music_player_probe.h"
+#include "platform/console.h"
+#include "platform/memory_backend.h"
+
+namespace music {
+namespace {
+
+using Probe = MusicPlayerProbe;
+
+void UseDriver(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
+
+// Real time passes on the audio thread; this waits for it, up to a limit.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+class MusicPlayerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::UseConsoleBackend(&backend_);
+    UseDriver("dummy");
+  }
+  void TearDown() override {
+    player_.Destroy();
+    platform::UseConsoleBackend(nullptr);
+    unsetenv("SDL_AUDIODRIVER");
+  }
+
+  platform::MemoryBackend backend_;
+  MusicPlayer player_;
+};
+
+TEST_F(MusicPlayerTest, CreateStartsEmptyWithADeviceAndWaits30Ms) {
+  player_.Create();
+  EXPECT_TRUE(Probe::HasDevice(player_));
+  EXPECT_FALSE(player_.playing());
+  EXPECT_FALSE(player_.has_module());
+  EXPECT_FALSE(Probe::Ticking(player_));
+  EXPECT_EQ(backend_.sleeps_ms, std::vector<unsigned>{30});
+}
+
+TEST_F(MusicPlayerTest, StartPlaysAndASecondStartChangesNothing) {
+  player_.Create();
+  player_.SetModule(MusicModules()[0]);
+  EXPECT_FALSE(player_.playing()) << "nothing sounds before Start";
+  EXPECT_FALSE(Probe::Ticking(player_));
+  player_.Start();
+  EXPECT_TRUE(player_.playing());
+  ASSERT_TRUE(WaitUntil([&] { return Probe::Ticks(player_) >= 4; }));
+  const std::uint64_t before = Probe::Ticks(player_);
+  player_.Start();
+  EXPECT_TRUE(player_.playing());
+  EXPECT_GE(Probe::Ticks(player_), before) << "a second Start restarted the tune";
+}
+
+TEST_F(MusicPlayerTest, SetModuleOnAPlayingPlayerSilencesItUntilTheNextStart) {
+  player_.Create();
+  player_.SetModule(MusicModules()[0]);
+  player_.Start();
+  ASSERT_TRUE(WaitUntil([&] { return Probe::Ticks(player_) >= 4; }));
+  player_.SetModule(MusicModules()[3]);
+  EXPECT_FALSE(player_.playing());
+  EXPECT_TRUE(player_.has_module());
+  EXPECT_FALSE(Probe::Ticking(player_));
+  const std::uint64_t stopped_at = Probe::Ticks(player_);
+  SleepMs(150);
+  EXPECT_EQ(Probe::Ticks(player_), stopped_at) << "ticks went on after the stop";
+  player_.Start();
+  EXPECT_TRUE(player_.playing());
+  EXPECT_TRUE(Probe::Ticking(player_));
+  EXPECT_LT(Probe::Ticks(player_), stopped_at) << "the new module starts from its top";
+  EXPECT_TRUE(WaitUntil([&] { return Probe::Ticks(player_) >= 2; }));
+}
+
+TEST_F(MusicPlayerTest, DestroyStopsAndClosesAndASecondDestroyIsHarmless) {
+  player_.Create();
+  player_.SetModule(MusicModules()[1]);
+  player_.Start();
+  ASSERT_TRUE(WaitUntil([&] { return Probe::Ticks(player_) >= 2; }));
+  player_.Destroy();
+  EXPECT_FALSE(player_.playing());
+  EXPECT_FALSE(Probe::HasDevice(player_));
+  EXPECT_FALSE(Probe::Ticking(player_));
+  player_.Destroy();
+  EXPECT_FALSE(player_.playing());
+}
+
+TEST_F(MusicPlayerTest, StartWithoutAModuleDoesNothing) {
+  player_.Create();
+  player_.Start();
+  EXPECT_FALSE(player_.playing());
+  EXPECT_FALSE(Probe::Ticking(player_));
+  SleepMs(100);
+  EXPECT_EQ(Probe::Ticks(player_), 0u);
+}
+
+TEST_F(MusicPlayerTest, WithoutADeviceEveryOperationWorksSilently) {
+  UseDriver("nonexistent");
+  player_.Create();
+  EXPECT_FALSE(Probe::HasDevice(player_));
+  EXPECT_EQ(backend_.sleeps_ms, std::vector<unsigned>{30});
+  player_.Start();
+  EXPECT_FALSE(player_.playing());
+  player_.SetModule(MusicModules()[2]);
+  EXPECT_FALSE(player_.playing());
+  player_.Start();
+  EXPECT_TRUE(player_.playing());
+  player_.Start();
+  EXPECT_TRUE(player_.playing());
+  player_.SetModule(MusicModules()[4]);
+  EXPECT_FALSE(player_.playing());
+  player_.Start();
+  EXPECT_TRUE(player_.playing());
+  EXPECT_FALSE(Probe::Ticking(player_));
+  player_.Destroy();
+  EXPECT_FALSE(player_.playing());
+  EXPECT_EQ(backend_.stdout_text, "") << "no message";
+}
+
+// Every way out that the program controls stops the music before it ends.
+TEST_F(MusicPlayerTest, EveryWayOutStopsTheMusic) {
+  struct WayOut {
+    const char* what;
+    std::function<void()> leave;
+    int exit_code;
+  };
+  const WayOut ways[] = {
+      {"normal end", [] { platform::ExitProgram(0); }, 0},
+      {"run-time error", [] { platform::RunError(2, "opening trimel.dat"); }, 2},
+      {"Ctrl-Break",
+       [] {
+         platform::RequestBreak();
+         platform::WaitMs(1);
+       },
+       255},
+  };
+  for (const WayOut& way : ways) {
+    platform::MemoryBackend backend;
+    platform::UseConsoleBackend(&backend);
+    MusicPlayer player;
+    player.Create();
+    player.SetModule(MusicModules()[0]);
+    player.Start();
+    ASSERT_TRUE(player.playing()) << way.what;
+    int exit_code = -1;
+    try {
+      way.leave();
+    } catch (const platform::ProgramEnded& ended) {
+      exit_code = ended.exit_code;
+    }
+    EXPECT_EQ(exit_code, way.exit_code) << way.what;
+    EXPECT_FALSE(player.playing()) << way.what;
+    EXPECT_FALSE(Probe::HasDevice(player)) << way.what;
+    player.Destroy();  // as the normal shut-down would, after the hook
+    EXPECT_FALSE(player.playing()) << way.what;
+  }
+  platform::UseConsoleBackend(&backend_);
+}
+
+std::size_t FileBytes(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+}
+
+double RmsDbfs(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
+  double sum = 0.0;
+  for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+  return to <= from ? -999.0 : 20.0 * std::log10(std::sqrt(sum / static_cast<double>(to - from)) / 32767.0);
+}
+
+TEST_F(MusicPlayerTest, TheDiskDriverRecordsMusicSilenceAndMusicAgain) {
+  const std::string path = testing::TempDir() + "trimel-music-disk.raw";
+  std::remove(path.c_str());
+  UseDriver("disk");
+  setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);  // as fast as it can, not in real time
+  player_.Create();
+  player_.SetModule(MusicModules()[0]);
+  player_.Start();
+  constexpr std::size_t kSecondBytes = 44100 * 4;
+  ASSERT_TRUE(WaitUntil([&] { return FileBytes(path) > 3 * kSecondBytes; }));
+  const std::size_t played = FileBytes(path);
+
+  player_.SetModule(MusicModules()[1]);
+  // A buffer rendered before the stop may still be on its way to the file,
+  // behind what stdio holds back; past that margin all is silence.
+  constexpr std::size_t kInFlightBytes = 8192 + 4096 + 4096;
+  const std::size_t quiet_from = FileBytes(path) + kInFlightBytes;
+  ASSERT_TRUE(WaitUntil([&] { return FileBytes(path) > quiet_from + kSecondBytes; }));
+  const std::size_t quiet_to = FileBytes(path);
+
+  player_.Start();
+  ASSERT_TRUE(WaitUntil([&] { return FileBytes(path) > quiet_to + 3 * kSecondBytes; }));
+  player_.Destroy();
+  const std::size_t closed = FileBytes(path);
+  SleepMs(100);
+  EXPECT_EQ(FileBytes(path), closed) << "the device wrote on after Destroy";
+
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  EXPECT_GT(RmsDbfs(samples, 0, played / 2), -35.0) << "the first tune";
+  const bool quiet = std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(quiet_from / 2),
+                                 samples.begin() + static_cast<std::ptrdiff_t>(quiet_to / 2),
+                                 [](std::int16_t s) { return s == 0; });
+  EXPECT_TRUE(quiet) << "sound between SetModule and Start";
+  EXPECT_GT(RmsDbfs(samples, quiet_to / 2, samples.size()), -35.0) << "the second tune";
+  std::remove(path.c_str());
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_DISKAUDIODELAY");
+}
+
+}  // namespace
+}  // namespace music

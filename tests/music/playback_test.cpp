@@ -1,0 +1,193 @@
+// The tunes rendered to memory through the player and chip that the program uses.
+#include <adplug/nemuopl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "music/compiled_tunes.h"
+#include "music/hsc_player.h"
+#include "music/memory_provider.h"
+#include "music/music_player.h"
+#include "music/tune_facts.h"
+#include "music/tune_renderer.h"
+
+namespace music {
+namespace {
+
+constexpr int kRate = TuneRenderer::kRateHz;
+constexpr int kFullScale = 32767;
+constexpr double kAudibleDbfs = -35.0;  // every tune plays at about -19 dBFS RMS
+constexpr double kHeadroomDbfs = -1.0;
+
+struct Level {
+  double sum_squares = 0.0;
+  std::size_t samples = 0;
+  int peak = 0;
+  std::size_t at_full_scale = 0;
+
+  void Add(const std::vector<std::int16_t>& block) {
+    for (std::int16_t s : block) {
+      const int magnitude = std::abs(static_cast<int>(s));
+      sum_squares += static_cast<double>(s) * s;
+      peak = std::max(peak, magnitude);
+      if (magnitude >= kFullScale) ++at_full_scale;
+    }
+    samples += block.size();
+  }
+  double RmsDbfs() const {
+    return samples == 0
+               ? -999.0
+               : 20.0 * std::log10(std::sqrt(sum_squares / static_cast<double>(samples)) / kFullScale);
+  }
+  double PeakDbfs() const {
+    return peak == 0 ? -999.0 : 20.0 * std::log10(static_cast<double>(peak) / kFullScale);
+  }
+};
+
+std::vector<std::int16_t> Render(TuneRenderer& renderer, double seconds) {
+  std::vector<std::int16_t> out(static_cast<std::size_t>(seconds * kRate) * TuneRenderer::kChannels);
+  renderer.Render(out);
+  return out;
+}
+
+class EachTune : public testing::TestWithParam<int> {
+ protected:
+  Module module() const { return MusicModules()[static_cast<std::size_t>(GetParam())]; }
+};
+
+TEST_P(EachTune, SoundsWithinItsFirstTwoSeconds) {
+  TuneRenderer renderer;
+  ASSERT_TRUE(renderer.Load(module()));
+  Level level;
+  level.Add(Render(renderer, 2.0));
+  EXPECT_GT(level.RmsDbfs(), kAudibleDbfs);
+}
+
+// One whole pass: never at full scale, and then on from the first order again.
+TEST_P(EachTune, PlaysAPassWithoutClippingThenGoesOnFromTheTop) {
+  const TuneFacts facts = ExamineTune(module());
+  ASSERT_TRUE(facts.loads);
+  TuneRenderer renderer;
+  ASSERT_TRUE(renderer.Load(module()));
+  Level pass;
+  std::vector<std::int16_t> block(1024 * TuneRenderer::kChannels);
+  const std::size_t most_blocks = static_cast<std::size_t>((facts.pass_seconds + 5) * kRate / 1024);
+  for (std::size_t i = 0; i < most_blocks && !renderer.wrapped(); ++i) {
+    renderer.Render(block);
+    pass.Add(block);
+  }
+  ASSERT_TRUE(renderer.wrapped()) << "the pass is " << facts.pass_seconds << " s long";
+  EXPECT_EQ(pass.at_full_scale, 0u) << "samples at full scale";
+  EXPECT_LT(pass.PeakDbfs(), kHeadroomDbfs);
+  // The tick that found the end marker played order 0, row 0 again.
+  EXPECT_EQ(renderer.ticks(), facts.pass_ticks + 1);
+  EXPECT_EQ(renderer.order(), 0u);
+  EXPECT_EQ(renderer.row(), 1u);
+
+  Level after;
+  after.Add(Render(renderer, 2.0));
+  EXPECT_GT(after.RmsDbfs(), kAudibleDbfs) << "silent after the wrap";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tunes, EachTune, testing::Range(0, static_cast<int>(kTuneCount)));
+
+TEST(TuneRenderer, TicksAtThePcTimerRate) {
+  // Ticks fall at k * 44100 / 18.2065 samples, the first at sample 0.
+  TuneRenderer renderer;
+  ASSERT_TRUE(renderer.Load(MusicModules()[4]));
+  Render(renderer, 1.0);
+  EXPECT_EQ(renderer.ticks(), 19u);
+  Render(renderer, 9.0);
+  EXPECT_EQ(renderer.ticks(), 183u);
+}
+
+TEST(TuneRenderer, TheFirstRowPlaysAtTheFirstSample) {
+  TuneRenderer renderer;
+  ASSERT_TRUE(renderer.Load(MusicModules()[0]));
+  EXPECT_EQ(renderer.ticks(), 0u);
+  std::vector<std::int16_t> one_frame(TuneRenderer::kChannels);
+  renderer.Render(one_frame);
+  EXPECT_EQ(renderer.ticks(), 1u);
+  EXPECT_EQ(renderer.order(), 0u);
+  EXPECT_EQ(renderer.row(), 1u);
+}
+
+TEST(TuneRenderer, GivesTheSameSamplesWhateverTheBlockSizes) {
+  TuneRenderer whole;
+  ASSERT_TRUE(whole.Load(MusicModules()[2]));
+  const std::vector<std::int16_t> expected = Render(whole, 3.0);
+
+  TuneRenderer pieces;
+  ASSERT_TRUE(pieces.Load(MusicModules()[2]));
+  std::vector<std::int16_t> got;
+  const std::size_t sizes[] = {1, 2, 3, 511, 1024, 2422, 2423, 2424, 7};
+  for (std::size_t i = 0; got.size() < expected.size(); ++i) {
+    const std::size_t frames = std::min(sizes[i % std::size(sizes)], (expected.size() - got.size()) / 2);
+    std::vector<std::int16_t> block(frames * TuneRenderer::kChannels);
+    pieces.Render(block);
+    got.insert(got.end(), block.begin(), block.end());
+  }
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(pieces.ticks(), whole.ticks());
+}
+
+TEST(TuneRenderer, SilenceStopsTheTicksAndTheSoundAndALoadStartsAfresh) {
+  TuneRenderer renderer;
+  ASSERT_TRUE(renderer.Load(MusicModules()[1]));
+  Render(renderer, 3.0);
+  const std::uint64_t ticks = renderer.ticks();
+  renderer.Silence();
+  EXPECT_FALSE(renderer.ticking());
+  const std::vector<std::int16_t> after = Render(renderer, 0.5);
+  EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](std::int16_t s) { return s == 0; }));
+  EXPECT_EQ(renderer.ticks(), ticks);
+
+  ASSERT_TRUE(renderer.Load(MusicModules()[1]));
+  EXPECT_EQ(renderer.ticks(), 0u);
+  EXPECT_EQ(renderer.order(), 0u);
+  EXPECT_EQ(renderer.row(), 0u);
+  Level level;
+  level.Add(Render(renderer, 2.0));
+  EXPECT_GT(level.RmsDbfs(), kAudibleDbfs);
+}
+
+// The player object is built over whatever its memory held; a key-off as a
+// channel's first event (every tune has some) once carried that into the sound.
+TEST(HscPlayer, SoundsTheSameWhateverItsMemoryHeldBefore) {
+  const auto render = [](unsigned char fill) {
+    alignas(HscPlayer) static unsigned char storage[sizeof(HscPlayer)];
+    std::memset(storage, fill, sizeof storage);
+    CNemuopl chip(kRate);
+    HscPlayer* player = new (storage) HscPlayer(&chip);
+    EXPECT_TRUE(player->load(kModuleName, MemoryFileProvider(MusicModules()[0])));
+    std::vector<std::int16_t> out;
+    std::vector<std::int16_t> tick(2422 * TuneRenderer::kChannels);
+    for (int i = 0; i < 36; ++i) {
+      player->update();
+      chip.update(tick.data(), 2422);
+      out.insert(out.end(), tick.begin(), tick.end());
+    }
+    player->~HscPlayer();
+    return out;
+  };
+  const std::vector<std::int16_t> clean = render(0x00);
+  EXPECT_EQ(render(0xFF), clean);
+  EXPECT_EQ(render(0x03), clean);
+}
+
+TEST(TuneRenderer, StaysSilentOnAModuleThePlayerRefuses) {
+  TuneRenderer renderer;
+  const std::vector<std::uint8_t> too_short(100, 0);
+  EXPECT_FALSE(renderer.Load(too_short));
+  EXPECT_FALSE(renderer.ticking());
+  const std::vector<std::int16_t> out = Render(renderer, 0.1);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::int16_t s) { return s == 0; }));
+}
+
+}  // namespace
+}  // namespace music
