@@ -47,21 +47,22 @@ std::string Glyphs(std::string_view line) {
 }
 
 // The file with the bytes that move the cursor replaced, and each line cut
-// to what fits on one row; shown receives the glyphs of each line.
+// to what fits on one row; shown receives the glyphs of each line as the
+// plain file holds them (an empty last line without a line end is none).
 std::string PlainFile(std::string_view bytes, std::uint8_t flags, std::vector<std::string>& shown) {
   std::string text(bytes);
   std::replace_if(
       text.begin(), text.end(), [](char c) { return c == 7 || c == 8 || c == 10; }, 'x');
   std::vector<std::string> lines = fuzz::ModelLines(text);
   std::string plain;
-  shown.clear();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string& line = lines[i];
     while (tools::ShowLine(line).chars.size() > kWidestLine) line.pop_back();
-    shown.push_back(Glyphs(line));
     plain += line;
     if (i + 1 < lines.size() || (flags & kFinalLineEnd)) plain += (flags & kLoneCr) ? "\r" : "\r\n";
   }
+  shown.clear();
+  for (const std::string& line : fuzz::ModelLines(plain)) shown.push_back(Glyphs(line));
   return plain;
 }
 
