@@ -1,8 +1,9 @@
 // Fuzz target: the line reader and the section extraction. The input is
 // the magazine file. A few sections are extracted from it and the temporary
 // file read back, and every way of reading lines (the reader's buffered
-// file, its scanner fed in uneven chunks) must agree with the model of the
-// reading rules.
+// file, also with the input straddling a refill of its buffer, and its
+// scanner fed in uneven chunks) must agree with the model of the reading
+// rules.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -95,6 +96,33 @@ Lines ReadThroughScanner(std::string_view bytes) {
   return lines;
 }
 
+// The input behind a long first line that ends the reader's first buffer
+// 0 to 7 bytes into the input, so that a line end, a Ctrl-Z or the end of
+// the file can straddle the refill. The long line keeps its first 255
+// characters only, so a short one stands for it in the model.
+void ReadAcrossTheBufferEnd(std::string_view bytes) {
+  static const std::string kName = "refill.txt";
+  static const std::string kLongLine(content::TextFile::kBufferSize, 'p');
+  const std::size_t into_input = bytes.empty() ? 0 : static_cast<std::uint8_t>(bytes[0]) % 8;
+  std::string text = kLongLine.substr(into_input);
+  text += bytes;
+  fuzz::WriteBytes(kName, text);
+  const Lines expected = fuzz::ModelLines(std::string(content::kMaxLineLength + 1, 'p') + std::string(bytes));
+
+  content::TextFile file;
+  Expect(file.OpenRead(kName), "OpenRead");
+  for (const std::string& line : expected) {
+    bool at_end = false;
+    Expect(file.AtEnd(at_end), "AtEnd");
+    content::Line read;
+    Expect(file.ReadLine(read), "ReadLine");
+    if (at_end || read != line) fuzz::Fail("lines differ across the buffer's end");
+  }
+  bool at_end = false;
+  Expect(file.AtEnd(at_end), "AtEnd");
+  if (!at_end) fuzz::Fail("more lines across the buffer's end than the model has");
+}
+
 void ExtractAndCompare(const Lines& model, std::string_view key) {
   content::ExtractSection(key);
   content::Check(content::TempSectionFile.Flush(), "flushing the temporary file");
@@ -129,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ReadThroughTextFile(magazine_name) != model) fuzz::Fail("TextFile reads other lines than the model");
     if (ReadThroughScanner(bytes) != model)
       fuzz::Fail("the scanner in chunks reads other lines than the model");
+    ReadAcrossTheBufferEnd(bytes);
 
     // The usual keys, an empty line, and the keys the input itself offers:
     // its first line and the line behind its first "=End=".
