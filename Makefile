@@ -8,6 +8,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_SECONDS ?= 600
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BENCH_BUILD ?= $(BUILD)-bench
 
 .PHONY: all deps configure run test bench clean test-plain test-asan configure-asan fuzz
 
@@ -54,5 +55,14 @@ fuzz: deps configure-asan
 	cd $(ASAN_BUILD) && FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_RUNS=-1 FUZZ_CORPUS_ROOT=$(abspath $(ASAN_BUILD))/fuzz-corpus \
 		ctest -L fuzz -j $(JOBS) --timeout $$(($(FUZZ_SECONDS) + 300)) --output-on-failure
 
+# Benchmarks, not tests: their tools and peers, a build of their own in the
+# default configuration, then bench/run.py writes docs/benchmarks.md and
+# docs/benchmark-pager.png (about a quarter of an hour).
+bench:
+	@scripts/install-bench-deps
+	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRIMEL_SANITIZE=OFF
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_tools
+	python3 bench/run.py --build $(BENCH_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)

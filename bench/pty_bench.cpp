@@ -1,0 +1,461 @@
+// The real program in a pseudo-terminal, read back through libvterm: one
+// measurement run per call, its figures as one JSON object on standard
+// output. bench/run.py calls it again and again and takes the medians.
+//
+//   pty_bench script trimel|less LINES    a key script over a text of LINES lines
+//   pty_bench bytes MAGAZINE               bytes per menu move, page flip, fade level, repaint
+//   pty_bench fade MAGAZINE                wall time and frames of one fade in and one fade out
+//   pty_bench idle music|silent SECONDS    CPU of the reader idle in the menu
+//   pty_bench peer-idle SECONDS PROGRAM [ARGS...]   CPU of another program over SECONDS
+//   pty_bench start music|silent|echo      exec to the first frame (echo: to /bin/echo's output)
+//   pty_bench memory BYTES                 peak resident size, article of BYTES bytes
+//
+// MAGAZINE is a magazine file (the bundled issue), or "synthetic" for the
+// benchmark issue of bench_texts.h.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_texts.h"
+#include "bench/session_probe.h"
+
+namespace {
+
+using bench::Clock;
+
+constexpr const char* kMenuText = "ISSUE 9";  // on the menu screen
+constexpr int kPageUps = 100;
+constexpr int kMenuMoves = 15;  // once round the ring
+constexpr int kPageFlips = 10;
+constexpr int kKeyQuietMs = 20;  // no output for this long: the key has been answered
+constexpr int kSettledMs = 300;  // no output for this long: a fade is over
+
+// The figures of one run, written as one flat JSON object.
+class Figures {
+ public:
+  void Add(const std::string& name, double value) {
+    std::ostringstream s;
+    s.precision(12);
+    s << value;
+    fields_.push_back("\"" + name + "\": " + s.str());
+  }
+  void Add(const std::string& name, const std::string& text) {
+    std::string quoted;
+    for (char c : text) {
+      if (c == '"' || c == '\\') quoted += '\\';
+      if (static_cast<unsigned char>(c) >= 0x20) quoted += c;
+    }
+    fields_.push_back("\"" + name + "\": \"" + quoted + "\"");
+  }
+  void Print() const {
+    std::string out = "{";
+    for (std::size_t i = 0; i < fields_.size(); ++i) out += (i ? ", " : "") + fields_[i];
+    std::printf("%s}\n", out.c_str());
+  }
+
+ private:
+  std::vector<std::string> fields_;
+};
+
+int Fail(const std::string& why) {
+  std::fprintf(stderr, "pty_bench: %s\n", why.c_str());
+  return 1;
+}
+
+// The options that start PROGRAM ARGS through the shim, with no audio
+// device unless music is asked for.
+e2e::SessionOptions Start(const e2e::TempDir& dir, const std::vector<std::string>& argv, bool music) {
+  std::string exec;
+  for (const std::string& word : argv) exec += (exec.empty() ? "" : "\x1f") + word;
+  e2e::SessionOptions options;
+  options.program = e2e::BuildPath("bench/exec_shim");
+  options.directory = dir.path();
+  options.env = {{"BENCH_EXEC", exec}, {"SDL_AUDIODRIVER", music ? "dummy" : "none"}, {"LESSHISTFILE", "-"}};
+  return options;
+}
+
+std::vector<std::string> Trimel() { return {e2e::BuildPath("trimel")}; }
+
+// From the start to the menu, faded in.
+bool ToMenu(e2e::TerminalSession& term) {
+  if (!bench::WaitSettled(term, bench::kCoverText)) return false;
+  term.Enter();
+  return bench::WaitSettled(term, kMenuText);
+}
+
+// From the menu through shut-down: leave, then Enter on the cover shown once more.
+int LeaveFromMenu(e2e::TerminalSession& term) {
+  term.Type("q");
+  if (!bench::WaitSettled(term, bench::kCoverText)) return -1;
+  term.Enter();
+  return term.WaitExit(10000);
+}
+
+void AnswerKey(e2e::TerminalSession& term) { term.WaitQuiet(kKeyQuietMs, 5000); }
+
+void Settle(e2e::TerminalSession& term) { term.WaitQuiet(kSettledMs, 10000); }
+
+// The magazine file to read: the named one, or the benchmark issue.
+std::string MagazineOf(const std::string& name) {
+  if (name == "synthetic") return bench::MagazineBytes(bench::BenchIssue(bench::ProseLines(30)));
+  std::ifstream in(name, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "pty_bench: cannot read %s\n", name.c_str());
+    std::exit(1);
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Open the article, End, 100 x Page Up, leave: the whole program's CPU, and
+// that of the keys alone.
+int Script(const std::string& program, int lines) {
+  const bool is_trimel = program == "trimel";
+  if (!is_trimel && program != "less") return Fail("script: trimel or less");
+  e2e::TempDir dir;
+  const std::vector<std::string> text = bench::PlainLines(lines);
+  std::vector<std::string> argv;
+  if (is_trimel) {
+    dir.Write("trimel.dat", bench::MagazineBytes(bench::BenchIssue(text)));
+    argv = Trimel();
+  } else {
+    dir.Write("article.txt", bench::TextFileBytes(text));
+    argv = {"/usr/bin/less", "-R", "article.txt"};
+  }
+  const double cpu_before_ms = bench::ChildrenCpuMs();
+  const auto started = Clock::now();
+  int exit_status = -1;
+  double keys_cpu_ms = 0;
+  std::string top_row;
+  {
+    e2e::TerminalSession term(Start(dir, argv, false));
+    if (is_trimel) {
+      if (!ToMenu(term)) return Fail("trimel did not reach the menu");
+      term.Enter();  // the entry under the bar: the article
+    }
+    if (!bench::WaitSettled(term, "Line 1:")) return Fail(program + " did not show the text");
+    const double keys_from_ms = bench::ProcessCpuMs(term.pid());
+    term.End();
+    AnswerKey(term);
+    for (int i = 0; i < kPageUps; ++i) {
+      term.PageUp();
+      AnswerKey(term);
+    }
+    keys_cpu_ms = bench::ProcessCpuMs(term.pid()) - keys_from_ms;
+    top_row = term.RowText(1);
+    term.Type("q");
+    if (is_trimel) {
+      if (!bench::WaitSettled(term, kMenuText)) return Fail("trimel did not go back to the menu");
+      exit_status = LeaveFromMenu(term);
+    } else {
+      exit_status = term.WaitExit(10000);
+    }
+  }
+  Figures f;
+  f.Add("program", program);
+  f.Add("lines", lines);
+  f.Add("cpu_ms", bench::ChildrenCpuMs() - cpu_before_ms);
+  f.Add("keys_cpu_ms", keys_cpu_ms);
+  f.Add("keys", kPageUps + 1);
+  f.Add("wall_ms", bench::MsBetween(started, Clock::now()));
+  f.Add("top_row", top_row.substr(0, top_row.find(':') + 1));
+  f.Add("exit", exit_status);
+  f.Print();
+  return exit_status == 0 ? 0 : Fail("the program did not end normally");
+}
+
+struct KeyCost {
+  double bytes = 0;
+  double cells = 0;
+};
+
+// Sends a key (or anything that makes the program draw) and measures the
+// output up to the quiet after its frame.
+template <typename Act>
+KeyCost Measure(e2e::TerminalSession& term, Act act) {
+  const bench::Snapshot before = bench::TakeSnapshot(term);
+  const std::size_t bytes_before = term.raw_output().size();
+  const int frames_before = term.frames();
+  act();
+  bench::WaitFrames(term, frames_before, 1);
+  term.WaitQuiet(30, 2000);
+  return KeyCost{static_cast<double>(term.raw_output().size() - bytes_before),
+                 static_cast<double>(bench::Compare(before, bench::TakeSnapshot(term)).any)};
+}
+
+void AddSpread(Figures& f, const std::string& name, std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  double sum = 0;
+  for (double v : values) sum += v;
+  f.Add(name + "_mean", values.empty() ? 0 : sum / static_cast<double>(values.size()));
+  f.Add(name + "_max", values.empty() ? 0 : values.back());
+}
+
+// On the menu, then in the article two entries below the bar ("=Sound=",
+// the longest of the bundled issue and 300 lines in the benchmark issue).
+int Bytes(const std::string& magazine) {
+  e2e::TempDir dir;
+  dir.Write("trimel.dat", MagazineOf(magazine));
+  e2e::TerminalSession term(Start(dir, Trimel(), false));
+  Settle(term);
+  term.Enter();
+  Settle(term);
+  Figures f;
+
+  std::vector<double> move_bytes, move_cells;
+  for (int i = 0; i < kMenuMoves; ++i) {
+    const KeyCost cost = Measure(term, [&] { term.Down(); });
+    move_bytes.push_back(cost.bytes);
+    move_cells.push_back(cost.cells);
+  }
+  AddSpread(f, "menu_move_bytes", move_bytes);
+  AddSpread(f, "menu_move_cells", move_cells);
+
+  // A resize makes the next frame a full repaint; the one back to 80 x 25
+  // is the repaint of the menu screen as it stands.
+  Measure(term, [&] { term.Resize(26, 81); });
+  const KeyCost repaint = Measure(term, [&] { term.Resize(25, 80); });
+  f.Add("repaint_bytes", repaint.bytes);
+  f.Add("repaint_cells", 80 * 25);
+
+  // Open the article: the menu screen fades out level by level, then the
+  // article is drawn in black and fades in.
+  for (int i = 0; i < 2; ++i) Measure(term, [&] { term.Down(); });
+  std::vector<bench::Snapshot> shots{bench::TakeSnapshot(term)};
+  const int frames_before = term.frames();
+  term.on_frame = [&] { shots.push_back(bench::TakeSnapshot(term)); };
+  term.Enter();
+  Settle(term);
+  term.on_frame = nullptr;
+  const std::vector<std::size_t> ends = bench::FrameEnds(term.raw_output());
+  std::vector<double> out_bytes, out_cells, in_bytes, in_cells;
+  bool faded_out = false;  // the first frame that changes glyphs ends the fade-out
+  for (std::size_t k = 1; k < shots.size(); ++k) {
+    const std::size_t frame = static_cast<std::size_t>(frames_before) + k - 1;
+    const double bytes = static_cast<double>(ends[frame] - (frame == 0 ? 0 : ends[frame - 1]));
+    const bench::CellChanges changes = bench::Compare(shots[k - 1], shots[k]);
+    if (changes.glyphs > 0) {
+      faded_out = true;
+      continue;
+    }
+    (faded_out ? in_bytes : out_bytes).push_back(bytes);
+    (faded_out ? in_cells : out_cells).push_back(changes.any);
+  }
+  if (out_bytes.empty() || in_bytes.empty()) {
+    for (int row = 1; row <= 25; ++row) std::fprintf(stderr, "%s\n", term.RowText(row).c_str());
+    return Fail("the article did not open with its fades: " + std::to_string(shots.size()) + " frames");
+  }
+  f.Add("fade_out_frames", static_cast<double>(out_bytes.size()));
+  AddSpread(f, "fade_level_bytes", out_bytes);
+  AddSpread(f, "fade_level_cells", out_cells);
+  f.Add("article_fade_in_frames", static_cast<double>(in_bytes.size()));
+  AddSpread(f, "article_fade_level_bytes", in_bytes);
+
+  std::vector<double> flip_bytes, flip_cells;
+  for (int i = 0; i < kPageFlips; ++i) {
+    const KeyCost cost = Measure(term, [&] { term.PageDown(); });
+    flip_bytes.push_back(cost.bytes);
+    flip_cells.push_back(cost.cells);
+  }
+  AddSpread(f, "page_flip_bytes", flip_bytes);
+  AddSpread(f, "page_flip_cells", flip_cells);
+  term.Signal(SIGTERM);
+  term.WaitExit();
+  f.Print();
+  return 0;
+}
+
+// The fade out of the cover and the fade in of the menu behind it. A Down
+// typed with the Enter waits until the fade in is over and then moves the
+// menu: its frame marks the fade's end.
+int Fade(const std::string& magazine) {
+  e2e::TempDir dir;
+  dir.Write("trimel.dat", MagazineOf(magazine));
+  e2e::TerminalSession term(Start(dir, Trimel(), false));
+  Settle(term);
+  struct Shot {
+    Clock::time_point at;
+    bench::Snapshot screen;
+  };
+  std::vector<Shot> shots{{Clock::now(), bench::TakeSnapshot(term)}};
+  term.on_frame = [&] { shots.push_back({Clock::now(), bench::TakeSnapshot(term)}); };
+  const auto enter_at = Clock::now();
+  term.Enter();
+  term.Down();
+  term.WaitUntil([&] { return shots.size() >= 129; }, 5000);
+  term.WaitQuiet(200, 3000);
+  term.on_frame = nullptr;
+  // Frames that change glyphs: the menu drawn at level 0, then the move.
+  std::vector<std::size_t> drawn;
+  for (std::size_t k = 1; k < shots.size(); ++k) {
+    if (bench::Compare(shots[k - 1].screen, shots[k].screen).glyphs > 0) drawn.push_back(k);
+  }
+  if (drawn.size() < 2) return Fail("fade: the menu or its move did not come");
+  const std::size_t menu = drawn[0], move = drawn[1];
+  Figures f;
+  f.Add("fade_out_ms", bench::MsBetween(enter_at, shots[menu].at));
+  f.Add("fade_out_frames", static_cast<double>(menu - 1));
+  f.Add("fade_in_ms", bench::MsBetween(shots[menu].at, shots[move].at));
+  f.Add("fade_in_frames", static_cast<double>(move - menu));
+  term.Signal(SIGTERM);
+  term.WaitExit();
+  f.Print();
+  return 0;
+}
+
+int Idle(bool music, int seconds) {
+  e2e::TempDir dir;
+  dir.Write("trimel.dat", bench::MagazineBytes(bench::BenchIssue(bench::ProseLines(30))));
+  e2e::TerminalSession term(Start(dir, Trimel(), music));
+  if (!ToMenu(term)) return Fail("trimel did not reach the menu");
+  const std::size_t bytes_before = term.raw_output().size();
+  const double cpu_before_ms = bench::ProcessCpuMs(term.pid());
+  const auto from = Clock::now();
+  term.WaitQuiet(seconds * 1000, seconds * 1000);
+  const double cpu_ms = bench::ProcessCpuMs(term.pid()) - cpu_before_ms;
+  const double wall_ms = bench::MsBetween(from, Clock::now());
+  Figures f;
+  f.Add("music", music ? "yes" : "no");
+  f.Add("cpu_ms", cpu_ms);
+  f.Add("wall_ms", wall_ms);
+  f.Add("core_percent", 100 * cpu_ms / wall_ms);
+  f.Add("bytes_written", static_cast<double>(term.raw_output().size() - bytes_before));
+  term.Signal(SIGTERM);
+  term.WaitExit();
+  f.Print();
+  return 0;
+}
+
+// Another program, output to /dev/null, sampled after a second's warm-up.
+int PeerIdle(int seconds, char** argv) {
+  const pid_t pid = fork();
+  if (pid < 0) return Fail("fork failed");
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const double cpu_before_ms = bench::ProcessCpuMs(pid);
+  const auto from = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const double cpu_ms = bench::ProcessCpuMs(pid) - cpu_before_ms;
+  const double wall_ms = bench::MsBetween(from, Clock::now());
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (cpu_before_ms < 0 || cpu_ms < 0) return Fail(std::string(argv[0]) + " ended early");
+  Figures f;
+  f.Add("program", argv[0]);
+  f.Add("cpu_ms", cpu_ms);
+  f.Add("wall_ms", wall_ms);
+  f.Add("core_percent", 100 * cpu_ms / wall_ms);
+  f.Print();
+  return 0;
+}
+
+// Exec to the first output of any kind (the console taking the terminal)
+// and to the first frame. "echo" starts /bin/echo instead: the floor that
+// the harness, fork and exec set.
+int StartUp(const std::string& mode) {
+  const bool music = mode == "music";
+  const bool echo = mode == "echo";
+  e2e::TempDir dir;
+  dir.Write("trimel.dat", bench::MagazineBytes(bench::BenchIssue(bench::ProseLines(30))));
+  const std::vector<std::string> argv = echo ? std::vector<std::string>{"/bin/echo", "x"} : Trimel();
+  const e2e::SessionOptions options = Start(dir, argv, music);
+  const auto started = Clock::now();
+  e2e::TerminalSession term(options);
+  if (!term.WaitUntil([&] { return !term.raw_output().empty(); }, 5000)) return Fail("no output came");
+  const double first_output_ms = bench::MsBetween(started, Clock::now());
+  if (echo) {
+    term.WaitExit();
+    Figures f;
+    f.Add("first_output_ms", first_output_ms);
+    f.Print();
+    return 0;
+  }
+  if (!term.WaitUntil([&] { return term.raw_output().find("\x1b[?2026h") != std::string::npos; }, 5000)) {
+    return Fail("no frame came");
+  }
+  const double first_frame_ms = bench::MsBetween(started, Clock::now());
+  term.Signal(SIGTERM);
+  term.WaitExit();
+  Figures f;
+  f.Add("mode", mode);
+  f.Add("first_output_ms", first_output_ms);
+  f.Add("first_frame_ms", first_frame_ms);
+  f.Print();
+  return 0;
+}
+
+int Memory(long bytes) {
+  e2e::TempDir dir;
+  const int lines = static_cast<int>((bytes + bench::kPlainLineBytes - 1) / bench::kPlainLineBytes);
+  double magazine_bytes = 0;
+  {
+    const std::string magazine = bench::MagazineBytes(bench::BenchIssue(bench::PlainLines(lines)));
+    magazine_bytes = static_cast<double>(magazine.size());
+    dir.Write("trimel.dat", magazine);
+  }
+  int exit_status = -1;
+  long peak_rss_kb = -1;
+  {
+    e2e::TerminalSession term(Start(dir, Trimel(), false));
+    if (!ToMenu(term)) return Fail("trimel did not reach the menu");
+    term.Enter();
+    if (!bench::WaitSettled(term, "Line 1:")) return Fail("the article did not open");
+    term.End();
+    term.WaitQuiet(200, 5000);
+    term.PageUp();
+    term.WaitQuiet(200, 5000);
+    term.Type("q");
+    if (!bench::WaitSettled(term, kMenuText)) return Fail("trimel did not go back to the menu");
+    term.Type("q");
+    if (!bench::WaitSettled(term, bench::kCoverText)) return Fail("trimel did not show the cover again");
+    // All that is left is a fade and the end.
+    peak_rss_kb = bench::PeakRssKb(term.pid());
+    term.Enter();
+    exit_status = term.WaitExit(10000);
+  }
+  Figures f;
+  f.Add("article_bytes", static_cast<double>(lines) * bench::kPlainLineBytes);
+  f.Add("magazine_bytes", magazine_bytes);
+  f.Add("peak_rss_kb", static_cast<double>(peak_rss_kb));
+  f.Add("exit", exit_status);
+  f.Print();
+  return exit_status == 0 && peak_rss_kb > 0 ? 0 : Fail("trimel did not end normally");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  auto arg = [&](std::size_t i) { return i < args.size() ? args[i] : std::string(); };
+  const std::string what = arg(0);
+  if (what == "script" && args.size() == 3) return Script(arg(1), std::atoi(arg(2).c_str()));
+  if (what == "bytes" && args.size() == 2) return Bytes(arg(1));
+  if (what == "fade" && args.size() == 2) return Fade(arg(1));
+  if (what == "idle" && args.size() == 3) return Idle(arg(1) == "music", std::atoi(arg(2).c_str()));
+  if (what == "peer-idle" && args.size() >= 3) return PeerIdle(std::atoi(arg(1).c_str()), argv + 3);
+  if (what == "start" && args.size() == 2) return StartUp(arg(1));
+  if (what == "memory" && args.size() == 2) return Memory(std::atol(arg(1).c_str()));
+  std::fprintf(stderr, "usage: see the head of bench/pty_bench.cpp\n");
+  return 2;
+}
