@@ -1,11 +1,16 @@
 # Thin front end over CMake. `make` builds build/trimel; `make run` starts the
-# reader on the bundled issue; `make test` runs every test through CTest.
+# reader on the bundled issue; `make test` runs every test through CTest, in
+# the normal build and again in a sanitized one (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, with the fuzz targets); `make fuzz` runs each
+# fuzz target for FUZZ_SECONDS.
 BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_SECONDS ?= 600
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BENCH_BUILD ?= $(BUILD)-bench
 
-.PHONY: all deps configure run test bench clean
+.PHONY: all deps configure run test bench clean test-plain test-asan configure-asan fuzz
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -21,8 +26,34 @@ run: deps all
 	@cp $(BUILD)/magazine/trimel.dat $(BUILD)/run/trimel.dat
 	@cd $(BUILD)/run && ../trimel
 
-test: deps all
+# Any sanitizer report stops the program at once with its stack, and so
+# fails its test. Children that a test starts with a fresh environment get
+# the same behaviour from the sanitizers' defaults.
+SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+# The two builds side by side, each one's output shown in one piece.
+test: deps
+	@$(MAKE) --no-print-directory -j2 --output-sync=target test-plain test-asan
+
+test-plain: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+configure-asan:
+	@test -f $(ASAN_BUILD)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) $(GENERATOR) \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRIMEL_SANITIZE=ON -DTRIMEL_FUZZ=ON -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS
+
+test-asan: configure-asan
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# Every fuzz target at once for FUZZ_SECONDS each, on a corpus kept in
+# $(ASAN_BUILD)/fuzz-corpus/ between runs; crash inputs land in
+# $(ASAN_BUILD)/tests/fuzz/fuzz-artifacts/.
+fuzz: deps configure-asan
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target fuzzers
+	cd $(ASAN_BUILD) && FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_RUNS=-1 FUZZ_CORPUS_ROOT=$(abspath $(ASAN_BUILD))/fuzz-corpus \
+		ctest -L fuzz -j $(JOBS) --timeout $$(($(FUZZ_SECONDS) + 300)) --output-on-failure
 
 # Benchmarks, not tests: their tools and peers, a build of their own in the
 # default configuration, then bench/run.py writes docs/benchmarks.md and
@@ -34,4 +65,4 @@ bench:
 	python3 bench/run.py --build $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)

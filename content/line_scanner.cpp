@@ -1,8 +1,23 @@
 #include "content/line_scanner.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace content {
+namespace {
+
+// How many bytes come before the next CR or Ctrl-Z. The pager rereads its
+// file from the top on every move, so this is the reader's hottest loop:
+// memchr looks at many bytes a step where a loop of our own looks at one.
+std::size_t TextBefore(std::string_view bytes) {
+  const auto* cr = static_cast<const char*>(std::memchr(bytes.data(), kCarriageReturn, bytes.size()));
+  std::size_t length = cr != nullptr ? static_cast<std::size_t>(cr - bytes.data()) : bytes.size();
+  const auto* ctrl_z = static_cast<const char*>(std::memchr(bytes.data(), kCtrlZ, length));
+  if (ctrl_z != nullptr) length = static_cast<std::size_t>(ctrl_z - bytes.data());
+  return length;
+}
+
+}  // namespace
 
 std::size_t LineScanner::Feed(std::string_view bytes) {
   std::size_t taken = 0;
@@ -12,8 +27,7 @@ std::size_t LineScanner::Feed(std::string_view bytes) {
       done_ = true;
       break;
     }
-    std::size_t end = taken;
-    while (end < bytes.size() && bytes[end] != kCarriageReturn && bytes[end] != kCtrlZ) ++end;
+    const std::size_t end = taken + TextBefore(bytes.substr(taken));
     if (line_ != nullptr && line_->size() < kMaxLineLength) {
       const std::size_t room = kMaxLineLength - line_->size();
       line_->append(bytes.substr(taken, std::min(room, end - taken)));

@@ -11,7 +11,9 @@
 namespace music {
 namespace {
 
-constexpr int kBufferFrames = 1024;
+// 46 ms a buffer: half the wake-ups of 1024 frames, and the music is never
+// waited for, so the added delay before the first note goes unheard.
+constexpr int kBufferFrames = 2048;
 
 // ALSA's library prints its complaints on standard error, over the full
 // screen; they are pointed at /dev/null while SDL starts and opens.

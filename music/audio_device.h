@@ -1,4 +1,4 @@
-// The SDL audio output: 44100 Hz, signed 16-bit stereo, 1024-frame buffers,
+// The SDL audio output: 44100 Hz, signed 16-bit stereo, 2048-frame buffers,
 // filled by a callback on SDL's audio thread. No device means Open fails and
 // every other call does nothing.
 #pragma once

@@ -1,4 +1,5 @@
 #include "music/compiler/tune_compiler.h"
+#include "music/compiler/words.h"
 
 #include <algorithm>
 #include <array>
@@ -68,18 +69,6 @@ std::string_view StripComment(std::string_view line) {
     if (line[i] == ';' && !quoted) return line.substr(0, i);
   }
   return line;
-}
-
-std::vector<std::string_view> Words(std::string_view text) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-    if (i > start) words.push_back(text.substr(start, i - start));
-  }
-  return words;
 }
 
 // A quoted text that is all of rest, or nullopt.

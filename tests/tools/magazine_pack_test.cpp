@@ -177,6 +177,9 @@ TEST(PackMagazine, WritesSectionsWithCrLfAndPadsAllButTheMenuScreen) {
        "=Sound=\r\n@X1F" + std::string(79, '#') + "\r\n=End=\r\n"},
       {"\"@@\" shows two", {{"Sound.txt", "@@"}}, "=Sound=\r\n" + Padded("@@", 2) + "\r\n=End=\r\n"},
       {"a last \"@\" shows", {{"Sound.txt", "a@"}}, "=Sound=\r\n" + Padded("a@", 2) + "\r\n=End=\r\n"},
+      {"a last \"@\" on colour pairs with a space, not with the reset's \"@\"",
+       {{"Sound.txt", "@X1Fa@"}},
+       "=Sound=\r\n" + Padded("@X1Fa@ @X07", 3) + "\r\n=End=\r\n"},
       {"order kept", {{"Menu.txt", "m"}, {"Cover.txt", ""}}, "=Menu=\r\nm\r\n=End=\r\n=Cover=\r\n=End=\r\n"},
   };
   for (const OutputCase& c : cases) {

@@ -250,9 +250,18 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources) {
         continue;
       }
       if (pad && shown.chars.size() < kWidestLine) {
+        std::size_t visible = shown.chars.size();
         // Padding draws in the background in effect; keep it black.
-        if (shown.final_background != 0) line += kResetToBlack;
-        line.append(kWidestLine - shown.chars.size(), ' ');
+        if (shown.final_background != 0) {
+          // A last lone "@" shows with whatever follows it: one space of
+          // the padding, so that the reset's own "@" stays a code.
+          if (ShowLine(line + std::string(kResetToBlack)).chars.size() != visible) {
+            line += ' ';
+            ++visible;
+          }
+          line += kResetToBlack;
+        }
+        line.append(kWidestLine - visible, ' ');
       }
       if (line.size() > kMaxLineBytes) {
         refuse(0, "line is " + std::to_string(line.size()) + " bytes once packed; the reader keeps only " +

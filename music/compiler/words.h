@@ -1,0 +1,12 @@
+// Splitting a line of tune text into its words.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace music::tunec {
+
+// The runs of characters between spaces and tabs.
+std::vector<std::string_view> Words(std::string_view text);
+
+}  // namespace music::tunec

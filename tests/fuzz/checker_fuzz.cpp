@@ -1,0 +1,86 @@
+// Fuzz target: trimel-check's findings against the reader itself. The input
+// is a magazine file; the reader's own text file reads its lines. The
+// checker must count lines as the reader does (its findings stand on lines
+// that exist, in order), and it must call a section missing exactly when no
+// line of the reader's equals that section's key.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "content/text_file.h"
+#include "fuzz_support.h"
+#include "main/rolling_menu.h"
+#include "platform/console.h"
+#include "platform/memory_backend.h"
+#include "tools/check/magazine_check.h"
+
+namespace {
+
+std::vector<std::string> ReaderLines(const std::string& name) {
+  content::TextFile file;
+  std::vector<std::string> lines;
+  if (file.OpenRead(name) != 0) fuzz::Fail("cannot open " + name);
+  for (;;) {
+    bool at_end = false;
+    if (file.AtEnd(at_end) != 0) fuzz::Fail("AtEnd failed");
+    if (at_end) break;
+    content::Line line;
+    if (file.ReadLine(line) != 0) fuzz::Fail("ReadLine failed");
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> KnownKeys() {
+  std::vector<std::string> keys = {"=Cover=", "=Menu="};
+  for (const trimel::MenuEntry& entry : trimel::MenuTable) {
+    if (!entry.section_key.empty()) keys.emplace_back(entry.section_key);
+  }
+  return keys;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::MakeOwnTempDir(argc, argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzz::InOwnTempDir in_own_dir;
+  const std::string_view bytes = fuzz::AsText(data, size);
+  fuzz::WriteBytes("trimel.dat", bytes);
+  platform::MemoryBackend console;
+  platform::UseConsoleBackend(&console);
+  const std::vector<std::string> lines = ReaderLines("trimel.dat");
+  platform::UseConsoleBackend(nullptr);
+
+  const std::vector<tools::Finding> findings = tools::CheckMagazine(bytes);
+  // A Ctrl-Z behind the last line end stands on the line after the last.
+  const std::size_t last_line = std::max<std::size_t>(lines.size(), 1);
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const tools::Finding& finding = findings[i];
+    if (finding.message.empty()) fuzz::Fail("a finding without a message");
+    if (finding.line < 1 || finding.line > last_line + 1) {
+      fuzz::Fail("finding on line " + std::to_string(finding.line) + " of a text of " +
+                 std::to_string(lines.size()) + " lines: " + finding.message);
+    }
+    if (i > 0 && findings[i - 1].line > finding.line) fuzz::Fail("findings out of line order");
+  }
+  for (const std::string& key : KnownKeys()) {
+    const std::string missing = "end of the text: no section \"" + key + "\"";
+    const auto said = std::find_if(findings.begin(), findings.end(),
+                                   [&](const tools::Finding& f) { return f.message.rfind(missing, 0) == 0; });
+    const bool present = std::find(lines.begin(), lines.end(), key) != lines.end();
+    if (present == (said != findings.end())) {
+      fuzz::Fail("the checker and the reader disagree on whether " + key + " is there");
+    }
+    if (said != findings.end() && said->line != last_line) {
+      fuzz::Fail("the checker counts " + std::to_string(said->line) + " lines, the reader " +
+                 std::to_string(lines.size()));
+    }
+  }
+  return 0;
+}

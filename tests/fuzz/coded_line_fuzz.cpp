@@ -1,0 +1,116 @@
+// Fuzz target: the colour-code renderer over the in-memory console. The
+// input gives a start position and colours, a separator byte, and lines.
+// After every line the cursor stands at column 1 on the screen, the colours
+// are light grey on black and no cell blinks; where a line neither moves the
+// cursor by itself nor scrolls, the cells it wrote must be exactly what the
+// authoring tools' reading of the line says the reader shows.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "content/coded_text.h"
+#include "fuzz_support.h"
+#include "platform/console.h"
+#include "platform/memory_backend.h"
+#include "platform/screen_model.h"
+#include "tools/common/coded_line.h"
+
+namespace {
+
+using platform::kColumns;
+using platform::kRows;
+using platform::ScreenModel;
+
+constexpr std::uint8_t kBeep = 7;
+constexpr std::size_t kLineLimit = 255;
+
+// A code character as foreground: "0" to "9", "A" to "F".
+std::uint8_t HexValue(char c) { return static_cast<std::uint8_t>(c <= '9' ? c - '0' : c - 'A' + 10); }
+
+bool MovesTheCursorItself(std::string_view line) {
+  return line.find_first_of("\x08\x0A\x0D") != std::string_view::npos;
+}
+
+void CheckInvariants(const ScreenModel& screen, std::string_view line) {
+  const std::string which = " after a line of " + std::to_string(line.size()) + " characters";
+  if (screen.cursor_column != 1 || screen.cursor_row < 1 || screen.cursor_row > kRows) {
+    fuzz::Fail("cursor at " + std::to_string(screen.cursor_column) + "," + std::to_string(screen.cursor_row) +
+               which);
+  }
+  if (screen.foreground != 7 || screen.background != 0) fuzz::Fail("colours not light grey on black" + which);
+  for (const platform::Cell& cell : screen.cells) {
+    if (cell.attribute >= 0x80) fuzz::Fail("a blinking cell" + which);
+  }
+}
+
+// The screen as the line must leave it, when it fits without scrolling and
+// starts on the black background that the tools assume; false otherwise.
+bool ExpectedScreen(const ScreenModel& before, std::string_view line, ScreenModel& expected, int& beeps) {
+  if (before.background != 0 || MovesTheCursorItself(line)) return false;
+  const tools::ShownLine shown = tools::ShowLine(line);
+  expected = before;
+  beeps = 0;
+  std::uint8_t foreground = before.foreground;
+  std::size_t next_code = 0;
+  int column = before.cursor_column;
+  int row = before.cursor_row;
+  for (const tools::ShownChar& ch : shown.chars) {
+    for (; next_code < shown.codes.size() && shown.codes[next_code].index < ch.index; ++next_code) {
+      if (shown.codes[next_code].foreground_selects)
+        foreground = HexValue(shown.codes[next_code].foreground_char);
+    }
+    if (ch.byte == kBeep) {
+      ++beeps;
+      continue;
+    }
+    if (row == kRows && column == kColumns) return false;  // the last cell scrolls the screen
+    expected.At(column, row) =
+        platform::Cell{ch.byte, static_cast<std::uint8_t>(ch.background * 16 + foreground)};
+    if (++column > kColumns) {
+      column = 1;
+      ++row;
+    }
+  }
+  if (row == kRows) return false;  // the line end scrolls
+  expected.cursor_column = 1;
+  expected.cursor_row = row + 1;
+  expected.foreground = 7;
+  expected.background = 0;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 4) return 0;
+  platform::MemoryBackend console;
+  platform::UseConsoleBackend(&console);
+  platform::MoveCursor(1 + data[0] % kColumns, 1 + data[1] % kRows);
+  platform::SetForeground(data[2] & 0x0F);
+  platform::SetBackground((data[2] >> 4) & 0x07);
+  const char separator = static_cast<char>(data[3]);
+
+  std::string_view rest = fuzz::AsText(data + 4, size - 4);
+  for (;;) {
+    const std::size_t end = rest.find(separator);
+    const std::string_view line = rest.substr(0, std::min({end, rest.size(), kLineLimit}));
+    const ScreenModel before = platform::Screen();
+    ScreenModel expected;
+    int beeps = 0;
+    const bool predictable = ExpectedScreen(before, line, expected, beeps);
+    content::RenderCodedLine(line);
+    const ScreenModel& after = platform::Screen();
+    CheckInvariants(after, line);
+    if (predictable) {
+      if (after.cells != expected.cells) fuzz::Fail("the cells written differ from the tools' reading");
+      if (after.cursor_row != expected.cursor_row) fuzz::Fail("the line ended on another row");
+      if (after.pending_beeps != before.pending_beeps + beeps) fuzz::Fail("beeps differ");
+    }
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  platform::UseConsoleBackend(nullptr);
+  return 0;
+}

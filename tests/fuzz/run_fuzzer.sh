@@ -1,0 +1,29 @@
+#!/bin/sh
+# One run of a fuzz target, so that the source tree is never written:
+#
+#   run_fuzzer.sh FUZZER SEEDS ARTIFACTS [DICT]
+#
+# By default a short bounded run (the CTest test): FUZZ_SECONDS (5) at most
+# and FUZZ_RUNS inputs at most (20000), on a copy of the committed SEEDS in
+# a folder of its own that is removed afterwards. With FUZZ_CORPUS_ROOT set
+# (make fuzz) the corpus grows in FUZZ_CORPUS_ROOT/<fuzzer> and is kept for
+# the next run. An input that crashes, hangs, leaks or trips a sanitizer is
+# saved in ARTIFACTS, and the run fails.
+set -eu
+fuzzer=$1 seeds=$2 artifacts=$3 dict=${4:-}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/trimel-fuzz-run.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+if [ -n "${FUZZ_CORPUS_ROOT:-}" ]; then
+  corpus=$FUZZ_CORPUS_ROOT/$(basename "$fuzzer")
+else
+  corpus=$work/corpus
+fi
+mkdir -p "$corpus" "$artifacts"
+cp "$seeds"/* "$corpus"/
+
+set -- -max_total_time="${FUZZ_SECONDS:-5}" -runs="${FUZZ_RUNS:-20000}" -timeout=10 -rss_limit_mb=2048 \
+  -artifact_prefix="$artifacts/" -print_final_stats=1
+if [ -n "$dict" ]; then set -- "$@" -dict="$dict"; fi
+# The targets make their working folders under TMPDIR: inside this run's.
+TMPDIR=$work "$fuzzer" "$@" "$corpus"
