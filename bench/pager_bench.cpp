@@ -3,7 +3,8 @@
 // (End, then Page Up, again and again), each timed from one key read to the
 // next. Beside it the limit: finding the line ends of the same bytes once,
 // with memchr over a buffer already in memory; and, to tell where the time
-// goes, the same scan fed by read() and the text-file reads of a key alone.
+// goes, the same scan fed by read(), the text-file reads of a key alone, and
+// those reads with the lines above the window skipped instead of copied.
 //
 // Run: build/bench/pager_bench [--benchmark_format=json]; the scratch texts
 // go to $TMPDIR.
@@ -150,6 +151,29 @@ void BM_RefillReadsOnly(benchmark::State& state) {
   file.Close();
 }
 
+// The same with the lines above the window skipped rather than read into
+// the scratch line: what a refill costs when nothing of them is copied.
+void BM_RefillWithSkips(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Text& text = TextOf(n);
+  content::TextFile file;
+  content::Line line;
+  bool page_up = false;
+  for (auto _ : state) {
+    if (file.OpenRead(text.path) != 0) state.SkipWithError("cannot open the text");
+    const int lines = LinesReadByKey(n, page_up);
+    for (int i = lines - content::kWindowRows; i > 0; --i) {
+      if (file.SkipLine() != 0) state.SkipWithError("cannot read the text");
+    }
+    for (int i = 0; i < content::kWindowRows; ++i) {
+      if (file.ReadLine(line) != 0) state.SkipWithError("cannot read the text");
+    }
+    benchmark::DoNotOptimize(line);
+    page_up = !page_up;
+  }
+  file.Close();
+}
+
 void Lengths(benchmark::internal::Benchmark* b) {
   for (int lines : {100, 1000, 10000, 32767}) b->Arg(lines);
   b->Unit(benchmark::kMicrosecond);
@@ -159,6 +183,7 @@ BENCHMARK(BM_PagerKeyAtEnd)->Apply(Lengths);
 BENCHMARK(BM_ScanLimit)->Apply(Lengths);
 BENCHMARK(BM_ReadAndScan)->Apply(Lengths);
 BENCHMARK(BM_RefillReadsOnly)->Apply(Lengths);
+BENCHMARK(BM_RefillWithSkips)->Apply(Lengths);
 
 }  // namespace
 

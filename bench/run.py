@@ -121,6 +121,7 @@ class Bench:
                 run[f"scan{n}"] = cpu[f"BM_ScanLimit/{n}"]
                 run[f"readscan{n}"] = cpu[f"BM_ReadAndScan/{n}"]
                 run[f"reads{n}"] = cpu[f"BM_RefillReadsOnly/{n}"]
+                run[f"skips{n}"] = cpu[f"BM_RefillWithSkips/{n}"]
             return run
 
         return self.repeated(once, "pager in process")
@@ -231,10 +232,6 @@ class Bench:
                 paced = self.json_run([self.tool("pty_bench"), "peer-idle", str(seconds), "/usr/bin/adplay",
                                        "-O", "sdl"] + PEER_AUDIO + [tune], env={"SDL_AUDIODRIVER": "dummy"})
                 run["peer_sdl"] = paced["core_percent"]
-                small = self.json_run([self.tool("pty_bench"), "peer-idle", str(seconds), "/usr/bin/adplay",
-                                       "-O", "sdl", "-b", "1024"] + PEER_AUDIO + [tune],
-                                      env={"SDL_AUDIODRIVER": "dummy"})
-                run["peer_sdl1024"] = small["core_percent"]
                 run["peer_disk"] = self.peer_render(tune, folder, 1)
                 run["own_render"] = self.own_render(number, folder, 60)
             return run
@@ -372,17 +369,18 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
       "bench/pager_bench.cpp); the keys are End and Page Up in turn, so every key is a refill at the end "
       "of the text (End reads all N lines, the Page Up behind it N − 24), timed from one key read to the "
       "next: reopen, refill, redraw of the 24 rows, frame. **Limit**: memchr for the CR of every line in "
-      "the same bytes, already in memory. Two more rows tell where the time goes: the same scan fed by "
-      "read() in the text file's 64 KB buffer (nothing copied), and the pager's own text-file reads of a "
-      "key without the drawing.")
+      "the same bytes, already in memory. Three more columns tell where the time goes: the same scan fed "
+      "by read() in the text file's 64 KB buffer (nothing copied); the pager's own text-file reads of a "
+      "key without the drawing (the lines above the window read into the scratch line, as the pager "
+      "does); and those reads with the lines above the window skipped (SkipLine) instead.")
     w("")
     w("| lines | pager, per key (µs) | limit: memchr (µs) | ratio to the limit | read() + memchr (µs) | "
-      "text-file reads alone (µs) |")
-    w("|---:|---|---|---|---|---|")
+      "text-file reads alone (µs) | the same, lines above skipped (µs) |")
+    w("|---:|---|---|---|---|---|---|")
     for n in LENGTHS:
         w(f"| {n:,} | {spread_of(inproc, f'key{n}').show(1)} | {spread_of(inproc, f'scan{n}').show(1)} | "
           f"{ratio_of(inproc, f'key{n}', f'scan{n}').show(1)} | {spread_of(inproc, f'readscan{n}').show(1)} | "
-          f"{spread_of(inproc, f'reads{n}').show(1)} |")
+          f"{spread_of(inproc, f'reads{n}').show(1)} | {spread_of(inproc, f'skips{n}').show(1)} |")
     w("")
     w("**In a terminal**: the whole program in a pseudo-terminal (bench/pty_bench.cpp over the "
       "end-to-end harness, libvterm as the terminal), a fixed key script: open the article (trimel: "
@@ -421,17 +419,22 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     scan = spread_of(inproc, f"scan{n_max}")
     readscan_ratio = readscan.median / scan.median
     readscan_fits = readscan.median <= KEY_GOAL_US and readscan_ratio <= SCAN_RATIO_GOAL
+    skips = spread_of(inproc, f"skips{n_max}")
     w(f"By design every refill reads the file from its top (no index), so a key at the end of a 32,767-line "
-      f"text passes about 2.6 MB. The pager's key costs {fmt(key.median)} µs, {key_miss:.1f} × the 1.5 ms "
-      f"goal and {key_ratio.median:.1f} × the scan limit ({scan_miss:.1f} × the 2 × allowed). Almost all "
-      f"of it is the text-file reads ({fmt(reads.median)} µs of the {fmt(key.median)} µs); drawing the 24 "
-      f"rows and the frame are the rest. What would close it without an index: the same reads with "
-      f"memchr cost {fmt(readscan.median)} µs ({readscan_ratio:.1f} × the limit, "
-      f"{'inside both goals' if readscan_fits else 'still outside a goal'}). The text-file layer looks at every byte in a loop of its own and "
-      f"copies every skipped line into the scratch line; finding the line end with memchr (and a Ctrl-Z "
-      f"the same way), and copying only the 255 characters a line keeps (none for a skipped line, whose "
-      f"text nobody reads), would bring a key within reach of that figure. The remaining distance to the in-memory limit is the read() "
-      f"system calls' copy out of the page cache.")
+      f"text passes about 2.6 MB. The pager's key costs {fmt(key.median)} µs, "
+      + (f"within the 1.5 ms goal" if key.median <= KEY_GOAL_US else f"{key_miss:.1f} × the 1.5 ms goal")
+      + f", and {key_ratio.median:.1f} × the scan limit"
+      + (f" ({scan_miss:.1f} × the 2 × allowed)" if key_ratio.median > SCAN_RATIO_GOAL else "")
+      + f". Most of it is the text-file reads ({fmt(reads.median)} µs of the {fmt(key.median)} µs); drawing "
+      f"the 24 rows and the frame are the rest. Of the reads, copying each line above the window into "
+      f"the scratch line costs {fmt(reads.median - skips.median)} µs: skipped instead, the reads cost "
+      f"{fmt(skips.median)} µs ({skips.median / scan.median:.1f} × the limit). Fed by read() and scanned "
+      f"with memchr alone, the same bytes cost {fmt(readscan.median)} µs ({readscan_ratio:.1f} × the limit, "
+      f"{'inside both goals' if readscan_fits else 'still outside a goal'}); the rest of the distance to "
+      f"the in-memory limit is the read() calls' copy out of the page cache. So what would close the "
+      f"goal without an index: skip the lines above the window rather than copy them (the scratch line's "
+      f"text is never looked at), then trim the per-line work of the text-file layer (a scanner set up "
+      f"and the buffer checked for every line) towards one memchr a line.")
     w("")
 
     # 2 ------------------------------------------------------------------
@@ -540,7 +543,7 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
           "from run to run, 0 to 4 in turn; trimel picks its own at random, and the emulator's cost hardly "
           "depends on the tune), Nuked OPL3 (`-e nuked`, trimel's emulator), 44.1 kHz 16-bit stereo as "
           "trimel renders. Paced in real time like the reader: adplay through SDL 1.2's dummy driver for "
-          "10 s, with its own 2,048-sample buffers and with 1,024-sample buffers (`-b 1024`) as the reader's. As fast as "
+          "10 s, with its own 2,048-sample buffers, the size of the reader's. As fast as "
           "they go, the CPU scaled to real time (CPU per second of audio written): adplay's disk writer to a "
           "file for 1 s, and, to tell the emulation from the pacing, the reader's own renderer "
           "(`trimel-tunes render`, the player and emulator of the audio callback) for 60 s of audio.")
@@ -548,14 +551,10 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
         w("| figure | % of a core | peer | peer, % of a core | ratio | goal | met? |")
         w("|---|---|---|---|---|---|---|")
         sdl_ratio = ratio_of(rest, "music", "peer_sdl")
-        small = spread_of(rest, "peer_sdl1024")
-        small_ratio = ratio_of(rest, "music", "peer_sdl1024")
         disk_ratio = ratio_of(rest, "music", "peer_disk")
         own_ratio = ratio_of(rest, "own_render", "peer_disk")
         w(f"| idle in the menu, with music | {music.show(2)} | adplay, SDL dummy, 10 s | {peer_sdl.show(2)} | "
           f"{sdl_ratio.show(2)} | no more than the peer | {met(sdl_ratio.median <= 1.0)} |")
-        w(f"| | | adplay, SDL dummy, 1,024-sample buffers as the reader's | {small.show(2)} | "
-          f"{small_ratio.show(2)} | no more than the peer | {met(small_ratio.median <= 1.0)} |")
         w(f"| | | adplay, disk writer to a file, unpaced | {peer_disk.show(2)} | {disk_ratio.show(2)} | "
           f"no more than the peer | {met(disk_ratio.median <= 1.0)} |")
         w(f"| the reader's renderer to a file, unpaced | {own.show(2)} | adplay, disk writer to a file | "
@@ -578,31 +577,20 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
         gap = sdl_ratio.median - 1
         pacing_own = music.median - own.median
         pacing_peer = peer_sdl.median - peer_disk.median
-        buffer_cost = ratio_of(rest, "peer_sdl1024", "peer_sdl").median - 1
-        if gap > 0:
-            same_emulation = abs(own_ratio.median - 1) <= 0.1
-            w(f"With music the reader misses the goal by {gap * 100:.1f} % at the median: it costs that much more "
-              f"than adplay paced the same way (pair by pair from {(sdl_ratio.min - 1) * 100:+.1f} % to "
-              f"{(sdl_ratio.max - 1) * 100:+.1f} %). Unpaced, the reader's renderer costs "
-              f"{own_ratio.median:.2f} × adplay's disk writer, the same library (Debian's libadplug) doing the "
-              f"same work: "
-              + ("the emulation is not where the difference lies. " if same_emulation else
-                 "part of the difference lies in the rendering itself. ")
-              + f"Playing in real time adds {pacing_own:.2f} % of a core to the reader (SDL 2, a wake-up every "
-              f"1,024 frames, 23 ms) and {pacing_peer:.2f} % to adplay (SDL 1.2, every 2,048 samples). With "
-              f"adplay on the reader's buffer size the two are {(small_ratio.median - 1) * 100:+.1f} % apart, "
-              f"and adplay's own cost changes by {buffer_cost * 100:+.1f} % with that buffer size, "
-              + ("so the buffer size explains most of the gap. "
-                 if small_ratio.median - 1 < gap / 2 else
-                 "so the buffer size alone does not explain the gap; what remains is SDL 2's audio thread "
-                 "against SDL 1.2's, which a profile of that thread would break down. ")
-              + "The likely ways to close it: a larger buffer (2,048 frames would halve the wake-ups, at 23 ms "
-              "more delay before the first sound, which the reader, starting its music once, does not mind), "
-              "or SDL 2's own per-buffer work trimmed. The main thread takes nothing: the reader waits for a "
-              "key in poll without a timeout.")
-        else:
-            w("With music the reader costs no more than adplay paced the same way. The main thread takes "
-              "nothing: the reader waits for a key in poll without a timeout.")
+        same_emulation = abs(own_ratio.median - 1) <= 0.1
+        w((f"With music the reader misses the goal by {gap * 100:.1f} % at the median: it costs that much more "
+           f"than adplay paced the same way" if gap > 0 else
+           "With music the reader costs no more than adplay paced the same way")
+          + f" (pair by pair from {(sdl_ratio.min - 1) * 100:+.1f} % to {(sdl_ratio.max - 1) * 100:+.1f} %). "
+          f"Unpaced, the reader's renderer costs {own_ratio.median:.2f} × adplay's disk writer, the same "
+          f"library (Debian's libadplug) doing the same work: "
+          + ("the emulation costs the same. " if same_emulation else
+             "part of the difference lies in the rendering itself. ")
+          + f"Playing in real time adds {pacing_own:.2f} % of a core to the reader (SDL 2's audio thread, a "
+          f"wake-up every 2,048 frames) and {pacing_peer:.2f} % to adplay (SDL 1.2's, every 2,048 samples)"
+          + (": the difference is in that pacing, SDL 2's audio thread against SDL 1.2's, which a profile "
+             "of that thread would break down." if gap > 0 and same_emulation else ".")
+          + " The main thread takes nothing: the reader waits for a key in poll without a timeout.")
         w("")
 
     # 5 ------------------------------------------------------------------
@@ -672,10 +660,10 @@ def headline_lines(inproc, terminal, written, fades, rest, have_music, memory, s
     key = spread_of(inproc, f"key{n}")
     ratio = ratio_of(inproc, f"key{n}", f"scan{n}")
     t = terminal[n]
-    goals = "met" if key.median <= KEY_GOAL_US and ratio.median <= SCAN_RATIO_GOAL else "missed"
     out = [
-        f"Pager at 32,767 lines: {key.median / 1000:.2f} ms of CPU per key, {ratio.median:.1f} × the memchr "
-        f"scan of the same bytes (goals 1.5 ms and 2 ×: {goals}); whole key script "
+        f"Pager at 32,767 lines: {key.median / 1000:.2f} ms of CPU per key (goal 1.5 ms: "
+        f"{'met' if key.median <= KEY_GOAL_US else 'missed'}), {ratio.median:.1f} × the memchr scan of the "
+        f"same bytes (goal 2 ×: {'met' if ratio.median <= SCAN_RATIO_GOAL else 'missed'}); whole key script "
         f"{ratio_of(t, 'trimel', 'less').median:.1f} × `less -R`, the keys alone "
         f"{ratio_of(t, 'trimel_keys', 'less_keys').median:.1f} × less.",
         f"At 100 lines a key costs {spread_of(inproc, f'key{LENGTHS[0]}').median:.0f} µs.",
