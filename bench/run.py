@@ -431,7 +431,7 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
       f"{fmt(skips.median)} µs ({skips.median / scan.median:.1f} × the limit). Fed by read() and scanned "
       f"with memchr alone, the same bytes cost {fmt(readscan.median)} µs ({readscan_ratio:.1f} × the limit, "
       f"{'inside both goals' if readscan_fits else 'still outside a goal'}); the rest of the distance to "
-      f"the in-memory limit is the read() calls' copy out of the page cache. So what would close the "
+      f"the in-memory limit is the read() calls' copy out of the page cache. So what would meet the 2 × "
       f"goal without an index: skip the lines above the window rather than copy them (the scratch line's "
       f"text is never looked at), then trim the per-line work of the text-file layer (a scanner set up "
       f"and the buffer checked for every line) towards one memchr a line.")
@@ -584,7 +584,7 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
           + f" (pair by pair from {(sdl_ratio.min - 1) * 100:+.1f} % to {(sdl_ratio.max - 1) * 100:+.1f} %). "
           f"Unpaced, the reader's renderer costs {own_ratio.median:.2f} × adplay's disk writer, the same "
           f"library (Debian's libadplug) doing the same work: "
-          + ("the emulation costs the same. " if same_emulation else
+          + ("the emulation costs about the same. " if same_emulation else
              "part of the difference lies in the rendering itself. ")
           + f"Playing in real time adds {pacing_own:.2f} % of a core to the reader (SDL 2's audio thread, a "
           f"wake-up every 2,048 frames) and {pacing_peer:.2f} % to adplay (SDL 1.2's, every 2,048 samples)"
