@@ -68,9 +68,7 @@ long PeakRssKb(pid_t pid) {
 }
 
 bool WaitSettled(e2e::TerminalSession& term, const std::string& text, int quiet_ms) {
-  const bool seen = term.WaitUntil([&] { return term.Contains(text); }, 10000);
-  term.WaitQuiet(quiet_ms, 10000);
-  return seen;
+  return term.WaitForText(text, 10000, quiet_ms);
 }
 
 bool WaitFrames(e2e::TerminalSession& term, int frames_before, int count, int max_ms) {

@@ -33,11 +33,7 @@ Reader::Reader(const std::vector<Section>& issue, SessionOptions options,
   term = std::make_unique<TerminalSession>(options);
 }
 
-bool Reader::WaitFor(const std::string& text, int max_ms) {
-  const bool seen = term->WaitUntil([&] { return term->Contains(text); }, max_ms);
-  term->WaitQuiet(200, max_ms);
-  return seen;
-}
+bool Reader::WaitFor(const std::string& text, int max_ms) { return term->WaitForText(text, max_ms); }
 
 bool Reader::WaitForMenu(int selection, int max_ms) {
   return term->WaitUntil([&] { return MenuRows() == MenuRowsAround(selection); }, max_ms);

@@ -119,12 +119,6 @@ std::unique_ptr<TerminalSession> SecondReader(const Reader& first) {
   return std::make_unique<TerminalSession>(options);
 }
 
-bool WaitFor(TerminalSession& t, const std::string& text) {
-  const bool seen = t.WaitUntil([&] { return t.Contains(text); }, 8000);
-  t.WaitQuiet(200, 8000);
-  return seen;
-}
-
 // Both readers write the same temporary file. The one that ends first
 // deletes it; the other makes it afresh for its closing cover and so ends
 // cleanly too.
@@ -132,9 +126,9 @@ TEST(TwoReadersEndToEnd, TheSecondMakesTheTemporaryFileAgainForItsCover) {
   Reader a;
   ASSERT_TRUE(a.LeaveCoverToMenu());
   std::unique_ptr<TerminalSession> b = SecondReader(a);
-  ASSERT_TRUE(WaitFor(*b, "COVER OF THE FIXTURE ISSUE"));
+  ASSERT_TRUE(b->WaitForText("COVER OF THE FIXTURE ISSUE"));
   b->Enter();
-  ASSERT_TRUE(WaitFor(*b, "ENU SCREEN"));
+  ASSERT_TRUE(b->WaitForText("ENU SCREEN"));
 
   a.term->Escape();
   ASSERT_TRUE(a.WaitFor("COVER OF THE FIXTURE ISSUE"));
@@ -143,7 +137,7 @@ TEST(TwoReadersEndToEnd, TheSecondMakesTheTemporaryFileAgainForItsCover) {
   EXPECT_FALSE(a.dir.Exists(kTemp)) << "the first to end deletes the shared file";
 
   b->Escape();
-  ASSERT_TRUE(WaitFor(*b, "COVER OF THE FIXTURE ISSUE"));
+  ASSERT_TRUE(b->WaitForText("COVER OF THE FIXTURE ISSUE"));
   b->Enter();
   EXPECT_EQ(b->WaitExit(), 0);
   EXPECT_FALSE(a.dir.Exists(kTemp));
@@ -156,11 +150,11 @@ TEST(TwoReadersEndToEnd, TheSecondFindsTheFileGoneWhenTheFirstEndsDuringItsLastC
   Reader a;
   ASSERT_TRUE(a.LeaveCoverToMenu());
   std::unique_ptr<TerminalSession> b = SecondReader(a);
-  ASSERT_TRUE(WaitFor(*b, "COVER OF THE FIXTURE ISSUE"));
+  ASSERT_TRUE(b->WaitForText("COVER OF THE FIXTURE ISSUE"));
   b->Enter();
-  ASSERT_TRUE(WaitFor(*b, "ENU SCREEN"));
+  ASSERT_TRUE(b->WaitForText("ENU SCREEN"));
   b->Escape();
-  ASSERT_TRUE(WaitFor(*b, "COVER OF THE FIXTURE ISSUE"));
+  ASSERT_TRUE(b->WaitForText("COVER OF THE FIXTURE ISSUE"));
 
   a.term->Escape();
   ASSERT_TRUE(a.WaitFor("COVER OF THE FIXTURE ISSUE"));

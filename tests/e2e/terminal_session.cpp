@@ -242,6 +242,12 @@ bool TerminalSession::WaitUntil(const std::function<bool()>& done, int max_ms) {
   return true;
 }
 
+bool TerminalSession::WaitForText(const std::string& utf8, int max_ms, int quiet_ms) {
+  const bool seen = WaitUntil([&] { return Contains(utf8); }, max_ms);
+  WaitQuiet(quiet_ms, max_ms);
+  return seen;
+}
+
 int TerminalSession::WaitExit(int max_ms) {
   const auto start = Clock::now();
   while (!ended_ && MsSince(start) < max_ms) {

@@ -51,6 +51,9 @@ class TerminalSession {
   void WaitQuiet(int quiet_ms = 150, int max_ms = 5000);
   // Reads output until the predicate holds; false after max_ms.
   bool WaitUntil(const std::function<bool()>& done, int max_ms = 5000);
+  // Reads output until the text stands on the screen, then until quiet_ms
+  // pass without output (every fade settled); false if it never showed.
+  bool WaitForText(const std::string& utf8, int max_ms = 8000, int quiet_ms = 200);
   // Reads output until the program has ended; its exit status as a shell
   // reports it (128 + n for a signal), or -1 when it did not end in time.
   int WaitExit(int max_ms = 10000);
