@@ -150,6 +150,16 @@ bool Hello(PtyProgram& p) {
   return p.ReadUntil([&] { return p.vt.alternate_screen && p.vt.RowText(1) == "hello"; });
 }
 
+// "q" ends the driver: exit code 0, the main screen and the modes back.
+void ExpectQuitsCleanly(PtyProgram& p) {
+  p.Send("q");
+  const int status = p.Wait();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(p.ScreenGivenBack());
+  EXPECT_TRUE(p.ModesRestored());
+}
+
 TEST(TerminalTest, KeysArriveAsThePcGivesThemAndEverythingComesBack) {
   PtyProgram p("keys", 80, 25);
   ASSERT_TRUE(Hello(p));
@@ -163,12 +173,7 @@ TEST(TerminalTest, KeysArriveAsThePcGivesThemAndEverythingComesBack) {
   EXPECT_TRUE(p.ShowsOnRow(2, "0 72 0 113 27"));
   p.Send("\xc3\xa9\x01");
   EXPECT_TRUE(p.ShowsOnRow(2, "0 72 0 113 27 130 1"));
-  p.Send("q");
-  const int status = p.Wait();
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(p.ScreenGivenBack());
-  EXPECT_TRUE(p.ModesRestored());
+  ExpectQuitsCleanly(p);
 }
 
 TEST(TerminalTest, WorksWithoutTermSet) {
@@ -176,11 +181,7 @@ TEST(TerminalTest, WorksWithoutTermSet) {
   ASSERT_TRUE(Hello(p));
   p.Send("\x1b[A\x1b[H");
   EXPECT_TRUE(p.ShowsOnRow(2, "0 72 0 71"));
-  p.Send("q");
-  const int status = p.Wait();
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(p.ScreenGivenBack());
+  ExpectQuitsCleanly(p);
 }
 
 TEST(TerminalTest, CtrlCEndsWith255AfterTheTerminalIsBack) {
@@ -276,12 +277,7 @@ TEST(TerminalTest, CtrlZSuspendsAndTheJobComesBackRepainted) {
   EXPECT_EQ(p.Modes().c_lflag & ICANON, 0u) << "raw again";
   p.Send("\x1b[B");
   EXPECT_TRUE(p.ShowsOnRow(2, "0 80"));
-  p.Send("q");
-  const int status = p.Wait();
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(p.ScreenGivenBack());
-  EXPECT_TRUE(p.ModesRestored());
+  ExpectQuitsCleanly(p);
 }
 
 TEST(TerminalTest, WithoutATerminalItSaysSoAndEnds) {
