@@ -239,10 +239,11 @@ TEST(TerminalTest, ResizeRepaintsWhileWaitingForAKey) {
   EXPECT_TRUE(p.ShowsOnRow(4, "          hello"));
   p.Resize(60, 20);
   EXPECT_TRUE(p.ShowsOnRow(1, "trimel needs 80x25, this terminal is 60x20"));
-  EXPECT_FALSE(p.vt.cursor_visible);
+  // The cursor's mode may come in a later read than the row's text.
+  EXPECT_TRUE(p.ReadUntil([&] { return !p.vt.cursor_visible; })) << "hidden under the notice";
   p.Resize(80, 25);
   EXPECT_TRUE(p.ShowsOnRow(1, "hello"));
-  EXPECT_TRUE(p.vt.cursor_visible);
+  EXPECT_TRUE(p.ReadUntil([&] { return p.vt.cursor_visible; })) << "shown again with the picture";
 }
 
 TEST(TerminalTest, ResizeRepaintsDuringAWait) {
