@@ -42,7 +42,8 @@ void SavePalette() {
 void SetPaletteLevel(std::uint8_t level) {
   for (int i = 0; i < 64; ++i) {
     const platform::Rgb6& e = saved_palette[i];
-    WriteDacEntry(static_cast<std::uint8_t>(i), Scale(e.red, level), Scale(e.green, level), Scale(e.blue, level));
+    WriteDacEntry(static_cast<std::uint8_t>(i), Scale(e.red, level), Scale(e.green, level),
+                  Scale(e.blue, level));
   }
 }
 

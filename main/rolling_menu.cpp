@@ -15,7 +15,13 @@ struct RowStyle {
 
 // The colours fall off from white beside the bar to green at the ends.
 constexpr std::array<RowStyle, 7> kRowStyles = {{
-    {2, false}, {10, false}, {15, false}, {0, true}, {15, false}, {10, false}, {2, false},
+    {2, false},
+    {10, false},
+    {15, false},
+    {0, true},
+    {15, false},
+    {10, false},
+    {2, false},
 }};
 
 constexpr std::uint8_t kPlainKeyEnter = 13;

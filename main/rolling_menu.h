@@ -35,7 +35,7 @@ inline constexpr std::array<MenuEntry, 15> MenuTable = {{
 }};
 
 inline constexpr int kMenuColumn = 54;
-inline constexpr int kMenuFirstRow = 13;     // slot k stands on row 12 + k
+inline constexpr int kMenuFirstRow = 13;  // slot k stands on row 12 + k
 inline constexpr std::size_t kTitleSlotLength = 19;
 
 // A ring of 15 title slots, numbered 1 to 15 at indices 0 to 14.
@@ -43,13 +43,13 @@ using TitleSlots = std::array<std::string, 15>;
 
 // The state of the program's run: the menu and the main loop's flags.
 struct ProgramControl {
-  std::int16_t Selection = 0;     // entry under the bar, 1 to 15
-  TitleSlots TitleRing{};         // slots 1 to 7 are the visible rows
-  TitleSlots TitleRingCopy{};     // the ring as it stood before a move
-  std::int16_t RedrawMenu = 0;    // the next pass shows the menu screen and fades in
-  std::int16_t KeyHandled = 0;    // the key of this pass was one the menu knows
-  bool QuitRequested = false;     // the user asked to leave; never cleared
-  std::uint8_t LastKey = 0;       // the key read in this pass
+  std::int16_t Selection = 0;   // entry under the bar, 1 to 15
+  TitleSlots TitleRing{};       // slots 1 to 7 are the visible rows
+  TitleSlots TitleRingCopy{};   // the ring as it stood before a move
+  std::int16_t RedrawMenu = 0;  // the next pass shows the menu screen and fades in
+  std::int16_t KeyHandled = 0;  // the key of this pass was one the menu knows
+  bool QuitRequested = false;   // the user asked to leave; never cleared
+  std::uint8_t LastKey = 0;     // the key read in this pass
   // How an entry's section is shown; the pager, unless a test says otherwise.
   void (*show_article)(std::string_view key) = nullptr;
 };

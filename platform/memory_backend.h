@@ -51,12 +51,12 @@ class MemoryBackend final : public ConsoleBackend {
 
   bool opened = false;
   int closes = 0;
-  std::uint64_t now_ms = 0;             // moves only in SleepMs
-  std::vector<unsigned> sleeps_ms{};    // every sleep asked for
-  bool keep_frames = false;             // store every frame, not only the count
-  int frames = 0;                       // Present calls
-  std::vector<Frame> frame_log{};       // when keep_frames
-  ScreenModel last_screen{};            // as last presented
+  std::uint64_t now_ms = 0;           // moves only in SleepMs
+  std::vector<unsigned> sleeps_ms{};  // every sleep asked for
+  bool keep_frames = false;           // store every frame, not only the count
+  int frames = 0;                     // Present calls
+  std::vector<Frame> frame_log{};     // when keep_frames
+  ScreenModel last_screen{};          // as last presented
   VgaDac last_dac{};
   int key_reads = 0;
   std::string stdout_text{};

@@ -18,11 +18,11 @@ struct Rgb6 {
 
 struct VgaDac {
   std::array<Rgb6, 256> entries = DefaultPalette();
-  std::uint8_t read_index = 0;       // entry the next data read comes from
-  std::uint8_t write_index = 0;      // entry the next data write goes to
-  int read_component = 0;            // 0 red, 1 green, 2 blue
+  std::uint8_t read_index = 0;   // entry the next data read comes from
+  std::uint8_t write_index = 0;  // entry the next data write goes to
+  int read_component = 0;        // 0 red, 1 green, 2 blue
   int write_component = 0;
-  Rgb6 write_latch{};                // a write lands only with its third byte
+  Rgb6 write_latch{};  // a write lands only with its third byte
 
   void Out(std::uint16_t port, std::uint8_t value);
   std::uint8_t In(std::uint16_t port);

@@ -1,10 +1,10 @@
 #include "music/compiler/cell_notation.h"
-#include "music/compiler/words.h"
 
 #include <array>
 #include <vector>
 
 #include "music/compiler/instrument_fields.h"
+#include "music/compiler/words.h"
 #include "music/hsc_format.h"
 
 namespace music::tunec {

@@ -1,5 +1,4 @@
 #include "music/compiler/tune_compiler.h"
-#include "music/compiler/words.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +7,7 @@
 
 #include "music/compiler/cell_notation.h"
 #include "music/compiler/instrument_fields.h"
+#include "music/compiler/words.h"
 #include "music/hsc_format.h"
 
 namespace music::tunec {

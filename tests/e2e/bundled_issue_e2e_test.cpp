@@ -11,8 +11,9 @@
 namespace e2e {
 namespace {
 
-const char* kSources[] = {"Gallery", "Crew-News", "", "Opener", "Funding", "Sound", "Guest", "Prank",
-                          "Contest", "Pixel", "Staff", "Featured", "Letters1", "Letters2", "Rhyme"};
+const char* kSources[] = {"Gallery", "Crew-News", "",         "Opener",   "Funding",
+                          "Sound",   "Guest",     "Prank",    "Contest",  "Pixel",
+                          "Staff",   "Featured",  "Letters1", "Letters2", "Rhyme"};
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -47,8 +47,9 @@ TEST(MusicEndToEnd, WithoutASoundDeviceTheReaderRunsAsUsualAndSaysNothing) {
   Reader r(StandardIssue(), options);
   EXPECT_EQ(ReadToTheEnd(r), 0);
   EXPECT_FALSE(r.term->alt_screen());
-  for (int row = 1; row <= 25; ++row) EXPECT_EQ(r.term->RowText(row).find_first_not_of(' '), std::string::npos)
-      << "row " << row << ": " << r.term->RowText(row);
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(r.term->RowText(row).find_first_not_of(' '), std::string::npos)
+        << "row " << row << ": " << r.term->RowText(row);
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
       const e2e::ScreenCell c = term.Cell(col, row);
-      std::printf("%d %d %X %02X%02X%02X %02X%02X%02X\n", col, row, static_cast<unsigned>(c.ch), c.fg.r, c.fg.g,
-                  c.fg.b, c.bg.r, c.bg.g, c.bg.b);
+      std::printf("%d %d %X %02X%02X%02X %02X%02X%02X\n", col, row, static_cast<unsigned>(c.ch), c.fg.r,
+                  c.fg.g, c.fg.b, c.bg.r, c.bg.g, c.bg.b);
     }
   }
   return 0;

@@ -91,9 +91,9 @@ class ProgramTest : public ::testing::Test {
 };
 
 TEST_F(ProgramTest, ShowsTheCoverThenTheMenuAndEndsThroughTheCover) {
-  backend.Type("\r");  // leave the cover
+  backend.Type("\r");    // leave the cover
   backend.Type("\x1b");  // leave the menu
-  backend.Type("\r");  // leave the cover once more
+  backend.Type("\r");    // leave the cover once more
   EXPECT_EQ(Run(), 0);
 
   ASSERT_EQ(waits.size(), 3u);
