@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "music/compiler/module_source.h"
-#include "music/compiler/tune_compiler.h"
+#include "tools/tunec/module_source.h"
+#include "tools/tunec/tune_compiler.h"
 
 namespace {
 

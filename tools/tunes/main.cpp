@@ -12,9 +12,9 @@
 
 #include "music/compiled_tunes.h"
 #include "music/music_player.h"
-#include "music/tool/wav_file.h"
 #include "music/tune_facts.h"
 #include "music/tune_renderer.h"
+#include "tools/tunes/wav_file.h"
 
 namespace {
 
