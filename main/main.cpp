@@ -12,6 +12,7 @@
 #include "main/program.h"
 #include "main/working_folder.h"
 #include "platform/console.h"
+#include "version/version_option.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
       std::fputs(trimel::HelpText(trimel::InstalledIssuePath()).c_str(), stdout);
       return 0;
     case trimel::CommandAction::kVersion:
-      std::puts("trimel (version pending)");
+      std::puts(version::VersionLine("trimel").c_str());
       return 0;
     case trimel::CommandAction::kRun:
       break;
