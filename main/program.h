@@ -6,8 +6,8 @@
 
 namespace trimel {
 
-// Moves the cursor to column 1 of the row and hides it under a black block.
-void ParkCursor(int row = 1);
+using content::ParkCursor;
+
 // The whole run, from the console's set-up to ExitProgram. The options
 // choose the sound and the tune; the steps are the same for every run.
 [[noreturn]] void RunProgram(ProgramControl& program, const Options& options = {});

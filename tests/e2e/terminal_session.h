@@ -42,6 +42,8 @@ struct SessionOptions {
   // Run as the unprivileged user nobody when the tests run as root, who may
   // write and read anything: for what a read-only folder means to a user.
   bool unprivileged = false;
+  // A file-size limit in bytes on the program (RLIMIT_FSIZE); 0 for none.
+  unsigned long file_size_limit = 0;
 };
 
 // The user and group of an unprivileged run.
