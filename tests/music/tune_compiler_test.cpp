@@ -1,4 +1,4 @@
-#include "music/compiler/tune_compiler.h"
+#include "tools/tunec/tune_compiler.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "music/compiler/cell_notation.h"
 #include "music/hsc_format.h"
 #include "music/tune_renderer.h"
+#include "tools/tunec/cell_notation.h"
 
 namespace music::tunec {
 namespace {
