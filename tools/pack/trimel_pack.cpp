@@ -6,6 +6,7 @@
 
 #include "tools/common/file_bytes.h"
 #include "tools/pack/magazine_pack.h"
+#include "version/version_option.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ constexpr int kExitRefused = 1;
 constexpr int kExitTrouble = 2;
 
 constexpr std::string_view kHelp = R"(Usage: trimel-pack -o OUTPUT SOURCE...
+       trimel-pack --version
 
 Packs the sections of a magazine issue, written in UTF-8, into the magazine
 file that the reader shows (CP437 bytes, CR LF line ends).
@@ -46,6 +48,7 @@ Example:
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (version::AnswerVersion(argc, argv, "trimel-pack")) return kExitPacked;
   std::string output;
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
