@@ -25,7 +25,7 @@ void StopAtProgramEnd() {
 
 // Runs on a thread of its own. Signals stay with the reader's thread; the
 // audio thread that SDL starts from here inherits that.
-std::unique_ptr<SoundOutput> Probe(SynthCore core) {
+std::unique_ptr<SoundDevice> Probe(SynthCore core) {
   sigset_t all;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, nullptr);
@@ -41,17 +41,17 @@ MusicPlayer::~MusicPlayer() {
   if (LivePlayer == this) LivePlayer = nullptr;
 }
 
-void MusicPlayer::Create(SynthCore core) {
+void MusicPlayer::Create(SoundOutput output, SynthCore core) {
   CloseSound();
   module_ = {};
   playing_ = false;
-  probe_ = std::async(std::launch::async, &Probe, core);
+  if (output == SoundOutput::kDevice) probe_ = std::async(std::launch::async, &Probe, core);
   LivePlayer = this;
   platform::AtProgramEnd(&StopAtProgramEnd);
   platform::WaitMs(kProbeWaitMs);
 }
 
-SoundOutput* MusicPlayer::Sound() {
+SoundDevice* MusicPlayer::Sound() {
   if (probe_.valid()) sound_ = probe_.get();
   return sound_.get();
 }
@@ -63,7 +63,7 @@ void MusicPlayer::SetModule(Module module) {
 
 void MusicPlayer::Start() {
   if (playing_ || module_.empty()) return;
-  if (SoundOutput* sound = Sound()) sound->Play(module_);
+  if (SoundDevice* sound = Sound()) sound->Play(module_);
   playing_ = true;
 }
 
@@ -73,7 +73,7 @@ void MusicPlayer::Destroy() {
 }
 
 void MusicPlayer::StopPlayback() {
-  if (SoundOutput* sound = Sound()) sound->Silence();
+  if (SoundDevice* sound = Sound()) sound->Silence();
   playing_ = false;
 }
 
@@ -85,12 +85,12 @@ void MusicPlayer::CloseSound() {
 bool MusicPlayerProbe::HasDevice(MusicPlayer& player) { return player.Sound() != nullptr; }
 
 bool MusicPlayerProbe::Ticking(MusicPlayer& player) {
-  SoundOutput* sound = player.Sound();
+  SoundDevice* sound = player.Sound();
   return sound != nullptr && sound->Ticking();
 }
 
 std::uint64_t MusicPlayerProbe::Ticks(MusicPlayer& player) {
-  SoundOutput* sound = player.Sound();
+  SoundDevice* sound = player.Sound();
   return sound != nullptr ? sound->Ticks() : 0;
 }
 

@@ -11,13 +11,17 @@
 
 namespace music {
 
-class SoundOutput;
+class SoundDevice;
 
 // A tune as HSC-Tracker module bytes.
 using Module = std::span<const std::uint8_t>;
 
 // The five tunes, numbered 0 to 4 in the order they are stored.
 const std::array<Module, 5>& MusicModules();
+
+// Where the music goes: to the audio device when there is one, or nowhere,
+// with no device opened and nothing synthesised (the reader muted).
+enum class SoundOutput { kDevice, kNone };
 
 class MusicPlayer {
  public:
@@ -26,10 +30,11 @@ class MusicPlayer {
   MusicPlayer(const MusicPlayer&) = delete;
   MusicPlayer& operator=(const MusicPlayer&) = delete;
 
-  // Starts empty and silent, probes for sound output on the chosen core,
-  // then waits 30 ms. The probe (loading the audio libraries, opening the
-  // device) runs beside the wait, which shows the first frame at once.
-  void Create(SynthCore core = SynthCore::kNuked);
+  // Starts empty and silent, probes for sound output unless told there is
+  // none, then waits 30 ms. The probe (loading the audio libraries, opening
+  // the device with a chip of the core) runs beside the wait, which shows
+  // the first frame at once.
+  void Create(SoundOutput output = SoundOutput::kDevice, SynthCore core = SynthCore::kNuked);
   // Stops playback if playing, then holds this module. Nothing sounds until Start.
   void SetModule(Module module);
   // Begins the module at its first order, row 0, if not playing and a module is set.
@@ -44,14 +49,14 @@ class MusicPlayer {
   friend struct MusicPlayerProbe;
 
   // The audio device and the chip once the probe is over; null without a device.
-  SoundOutput* Sound();
+  SoundDevice* Sound();
   void StopPlayback();
   void CloseSound();
 
   Module module_{};
   bool playing_ = false;
-  std::future<std::unique_ptr<SoundOutput>> probe_{};  // valid while the probe's outcome is not taken
-  std::unique_ptr<SoundOutput> sound_{};
+  std::future<std::unique_ptr<SoundDevice>> probe_{};  // valid while the probe's outcome is not taken
+  std::unique_ptr<SoundDevice> sound_{};
 };
 
 }  // namespace music

@@ -4,7 +4,7 @@
 
 namespace music {
 
-std::unique_ptr<SoundOutput> OpenSound(SynthCore core) {
+std::unique_ptr<SoundDevice> OpenSound(SynthCore core) {
   // Loaded once and never unloaded: SDL's threads and handlers stay valid
   // until the process ends.
   static void* const module = dlopen(kSoundModuleFile, RTLD_NOW | RTLD_LOCAL);
@@ -12,7 +12,7 @@ std::unique_ptr<SoundOutput> OpenSound(SynthCore core) {
   using Open = decltype(&TrimelOpenSound);
   const auto open = reinterpret_cast<Open>(dlsym(module, "TrimelOpenSound"));
   if (open == nullptr) return nullptr;
-  return std::unique_ptr<SoundOutput>(open(core));
+  return std::unique_ptr<SoundDevice>(open(core));
 }
 
 }  // namespace music

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "music/sound_output.h"
+#include "music/sound_device.h"
 
 namespace music {
 
@@ -13,6 +13,6 @@ inline constexpr const char* kSoundModuleFile = "libtrimel-sound.so";
 // The device opened with a chip of this core; null when the module cannot
 // be loaded or there is no device. Either way nothing is said: a reader
 // without sound runs as with it.
-std::unique_ptr<SoundOutput> OpenSound(SynthCore core);
+std::unique_ptr<SoundDevice> OpenSound(SynthCore core);
 
 }  // namespace music

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "music/audio_device.h"
-#include "music/sound_output.h"
+#include "music/sound_device.h"
 #include "music/tune_renderer.h"
 
 namespace music {
@@ -12,19 +12,19 @@ namespace {
 
 // The callback renders on SDL's audio thread; the reader's thread touches the
 // renderer only holding the device lock.
-class DeviceSound final : public SoundOutput {
+class SdlSound final : public SoundDevice {
  public:
-  explicit DeviceSound(SynthCore core) : renderer_(std::make_unique<TuneRenderer>(core)) {}
+  explicit SdlSound(SynthCore core) : renderer_(std::make_unique<TuneRenderer>(core)) {}
   // Pause, close (which joins the audio thread), then the player and the
   // chip, and last the audio subsystem.
-  ~DeviceSound() override {
+  ~SdlSound() override {
     device_.Pause();
     device_.Close();
     renderer_.reset();
     device_.Quit();
   }
 
-  bool Open() { return device_.Open(&DeviceSound::Fill, renderer_.get()); }
+  bool Open() { return device_.Open(&SdlSound::Fill, renderer_.get()); }
 
   void Play(std::span<const std::uint8_t> module) override {
     device_.Lock();
@@ -64,8 +64,8 @@ class DeviceSound final : public SoundOutput {
 }  // namespace
 }  // namespace music
 
-extern "C" music::SoundOutput* TrimelOpenSound(music::SynthCore core) {
-  auto sound = std::make_unique<music::DeviceSound>(core);
+extern "C" music::SoundDevice* TrimelOpenSound(music::SynthCore core) {
+  auto sound = std::make_unique<music::SdlSound>(core);
   const bool opened = sound->Open();
   // The player opens the device on a thread that ends right after; SDL's
   // data for that thread (its error text) would outlive it.

@@ -11,9 +11,9 @@
 
 namespace music {
 
-class SoundOutput {
+class SoundDevice {
  public:
-  virtual ~SoundOutput() = default;  // pause, close the device, destroy player and chip, quit audio
+  virtual ~SoundDevice() = default;  // pause, close the device, destroy player and chip, quit audio
   // A fresh player over the module, under the device lock; then the device plays.
   virtual void Play(std::span<const std::uint8_t> module) = 0;
   // Every channel silent, under the device lock; then the device pauses.
@@ -26,4 +26,4 @@ class SoundOutput {
 
 // The module's one entry point: opens the default audio device with a chip
 // of the given core, paused. Null when there is no device.
-extern "C" __attribute__((visibility("default"))) music::SoundOutput* TrimelOpenSound(music::SynthCore core);
+extern "C" __attribute__((visibility("default"))) music::SoundDevice* TrimelOpenSound(music::SynthCore core);
