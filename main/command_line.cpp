@@ -33,6 +33,11 @@ std::string ApplyMute(CommandLine& line, std::string_view) {
   return {};
 }
 
+std::string ApplyWindow(CommandLine& line, std::string_view) {
+  line.options.window = true;
+  return {};
+}
+
 constexpr int kTuneCount = 5;
 
 std::string ApplyTune(CommandLine& line, std::string_view value) {
@@ -42,11 +47,12 @@ std::string ApplyTune(CommandLine& line, std::string_view value) {
   return {};
 }
 
-constexpr std::array<OptionRow, 4> kOptionTable = {{
+constexpr std::array<OptionRow, 5> kOptionTable = {{
     {"help", 'h', false, &ApplyHelp},
     {"version", 'V', false, &ApplyVersion},
     {"mute", 'm', false, &ApplyMute},
     {"tune", 't', true, &ApplyTune},
+    {"window", 'w', false, &ApplyWindow},
 }};
 
 // getopt_long reports an option by its short letter, or by its index in
@@ -143,6 +149,8 @@ gone again when it ends.
 
   -m, --mute       no sound: no audio device is opened, no music is played
   -t, --tune=N     play tune N (0 to 4) instead of one picked at random
+  -w, --window     show the PC's VGA picture in a window of its own instead of
+                   the terminal (also when started from no terminal at all)
   -h, --help       show this help and end
   -V, --version    show the version and end
 

@@ -15,6 +15,7 @@ struct Options {
   bool mute = false;                   // no audio device opened and no music synthesised
   std::optional<int> tune{};           // 0 to 4 in place of the random pick
   std::optional<std::string> issue{};  // a magazine file or a folder holding trimel.dat
+  bool window = false;                 // the VGA picture in a window, not the terminal
 };
 
 enum class CommandAction { kRun, kHelp, kVersion, kUsageError };

@@ -12,6 +12,7 @@
 #include "main/program.h"
 #include "main/working_folder.h"
 #include "platform/console.h"
+#include "platform/window_backend.h"
 #include "version/version_option.h"
 
 namespace {
@@ -66,6 +67,13 @@ int main(int argc, char** argv) {
       return 0;
     case trimel::CommandAction::kRun:
       break;
+  }
+  // The window when asked for, and when there is no terminal to show the
+  // reader in but a display to open a window on.
+  const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  if (line.options.window || (!terminal && platform::WindowBackend::DisplayAvailable())) {
+    static platform::WindowBackend window;
+    platform::UseConsoleBackend(&window);
   }
   if (line.options.issue) {
     EnterIssue(*line.options.issue);

@@ -1,0 +1,71 @@
+// The console in a window of its own: the VGA picture (rasterized from the
+// screen model and the DAC) shown through SDL2, integer-scaled and
+// letterboxed, with the keyboard read from the window.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "platform/console_backend.h"
+#include "platform/rasterizer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace platform {
+
+class WindowBackend final : public ConsoleBackend {
+ public:
+  WindowBackend() = default;
+  ~WindowBackend() override;
+  WindowBackend(const WindowBackend&) = delete;
+  WindowBackend& operator=(const WindowBackend&) = delete;
+
+  // Whether a window can be shown at all: a display is named in the
+  // environment (DISPLAY, WAYLAND_DISPLAY) or SDL's video driver is chosen.
+  static bool DisplayAvailable();
+
+  void Open() override;
+  void Present(const ScreenModel& screen, const VgaDac& dac) override;
+  std::optional<PcKey> ReadKey() override;
+  void DropKeys() override { keys_.clear(); }
+  void SleepMs(unsigned ms) override;
+  std::uint64_t NowMs() override;
+  void Close() override;
+  void WriteStdout(std::string_view text) override;
+  [[noreturn]] void Terminate(int exit_code) override;
+
+  // What the window shows, for tests and inspection.
+  const Picture& picture() const { return picture_; }
+  int frames() const { return frames_; }
+  bool full_screen() const { return full_screen_; }
+  // The close button was pressed: the window is gone, and the program is
+  // led out as by Esc on every key wait, without waiting.
+  bool closing() const { return closing_; }
+
+ private:
+  void TakeEvent(const SDL_Event& event);
+  void TakeEvents(std::uint64_t wait_ms);
+  void Draw();
+  void ToggleFullScreen();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool video_started_ = false;
+  ScreenModel screen_{};  // as last presented, redrawn when the cursor blinks
+  VgaDac dac_{};
+  bool presented_ = false;
+  bool cursor_shown_ = true;
+  std::uint64_t opened_ms_ = 0;  // the cursor's blink runs from here
+  Picture picture_{};
+  int frames_ = 0;
+  bool full_screen_ = false;
+  bool closing_ = false;
+  bool text_follows_ = false;  // the last key press types its character as text
+  std::deque<PcKey> keys_{};   // typed ahead, as the PC's keyboard buffer holds them
+};
+
+}  // namespace platform
