@@ -96,6 +96,7 @@ void WindowBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
   presented_ = true;
   ++frames_;
   Draw();
+  if (on_frame) on_frame(picture_);
   TakeEvents(0);
 }
 
@@ -178,7 +179,12 @@ std::optional<PcKey> WindowBackend::ReadKey() {
 void WindowBackend::SleepMs(unsigned ms) {
   const std::uint64_t until_ms = NowMs() + ms;
   for (;;) {
-    if (BreakRequested() || closing_) return;
+    if (BreakRequested()) return;
+    if (closing_) {
+      // Nobody sees the waits any more: the clock jumps over them.
+      skipped_ms_ += until_ms - std::min(until_ms, NowMs());
+      return;
+    }
     const std::uint64_t now_ms = NowMs();
     if (now_ms >= until_ms) return;
     TakeEvents(until_ms - now_ms);
@@ -188,7 +194,8 @@ void WindowBackend::SleepMs(unsigned ms) {
 std::uint64_t WindowBackend::NowMs() {
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                         std::chrono::steady_clock::now().time_since_epoch())
-                                        .count());
+                                        .count()) +
+         skipped_ms_;
 }
 
 void WindowBackend::Close() {

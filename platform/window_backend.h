@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 #include "platform/console_backend.h"
 #include "platform/rasterizer.h"
@@ -39,6 +40,9 @@ class WindowBackend final : public ConsoleBackend {
 
   // What the window shows, for tests and inspection.
   const Picture& picture() const { return picture_; }
+  SDL_Window* sdl_window() const { return window_; }
+  // Called with every frame presented.
+  std::function<void(const Picture&)> on_frame;
   int frames() const { return frames_; }
   bool full_screen() const { return full_screen_; }
   // The close button was pressed: the window is gone, and the program is
@@ -59,7 +63,8 @@ class WindowBackend final : public ConsoleBackend {
   VgaDac dac_{};
   bool presented_ = false;
   bool cursor_shown_ = true;
-  std::uint64_t opened_ms_ = 0;  // the cursor's blink runs from here
+  std::uint64_t opened_ms_ = 0;   // the cursor's blink runs from here
+  std::uint64_t skipped_ms_ = 0;  // waits skipped once closing, added to the clock
   Picture picture_{};
   int frames_ = 0;
   bool full_screen_ = false;
