@@ -46,9 +46,17 @@ Rgb8 CellDot(const Picture& picture, int column, int row, int dot = 0, int line 
   return picture.At((column - 1) * kCellWidth + dot, (row - 1) * kCellHeight + line);
 }
 
+// SDL's offscreen driver, drawing in software: its GL path leaks inside the
+// GL library, which the leak checker of the sanitized build would report.
+void UseOffscreenVideo() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+}
+
 class WindowBackendTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+  static void SetUpTestSuite() { UseOffscreenVideo(); }
   void SetUp() override {
     UseConsoleBackend(&window);
     effects::ResetSavedPalette();
@@ -154,7 +162,7 @@ TEST_F(WindowBackendTest, CloseButtonLeadsOutAsEscWithoutWaiting) {
 // Ctrl-C and Ctrl+Break in the window, and Ctrl-C or SIGTERM sent to the
 // process, all end it as Ctrl-Break does: "^C" and exit code 255.
 TEST(WindowBackendBreakTest, EveryBreakEndsWithExitCode255) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  UseOffscreenVideo();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case {
     const char* name;
