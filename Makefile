@@ -11,7 +11,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BENCH_BUILD ?= $(BUILD)-bench
 
-.PHONY: all deps configure run test bench clean screenshots test-plain test-asan configure-asan fuzz
+.PHONY: all deps configure run run-window test bench clean screenshots test-plain test-asan configure-asan fuzz
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -26,6 +26,11 @@ run: deps all
 	@mkdir -p $(BUILD)/run
 	@cp $(BUILD)/magazine/trimel.dat $(BUILD)/run/trimel.dat
 	@cd $(BUILD)/run && ../trimel
+
+run-window: deps all
+	@mkdir -p $(BUILD)/run
+	@cp $(BUILD)/magazine/trimel.dat $(BUILD)/run/trimel.dat
+	@cd $(BUILD)/run && ../trimel --window
 
 # The README's pictures, drawn by trimel-shot from the bundled issue as the
 # window mode shows it.

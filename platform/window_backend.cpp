@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/window_keys.h"
@@ -60,6 +61,13 @@ void WindowBackend::Open() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) NoWindow("video");
   video_started_ = true;
+  // With no display SDL may fall back on a driver that shows nothing; a
+  // window nobody can see would wait for keys nobody can type.
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if ((driver == "offscreen" || driver == "dummy") && !Named("SDL_VIDEODRIVER")) {
+    SDL_SetError("no display");
+    NoWindow("video");
+  }
   const int scale = StartScale();
   window_ = SDL_CreateWindow("trimel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
                              kPictureHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
