@@ -1,5 +1,8 @@
 #include "music/music_player.h"
 
+#include <chrono>
+#include <thread>
+
 #include "music/audio_device.h"
 #include "music/music_player_probe.h"
 #include "music/tune_renderer.h"
@@ -13,16 +16,39 @@ namespace music {
 struct MusicPlayer::Sound {
   std::unique_ptr<TuneRenderer> renderer = std::make_unique<TuneRenderer>();
   AudioDevice device{};
+  std::uint64_t fills = 0;  // buffers the callback has rendered
 
   static void Fill(void* context, std::int16_t* frames, int frame_count) {
-    static_cast<TuneRenderer*>(context)->Render(
-        {frames, static_cast<std::size_t>(frame_count) * TuneRenderer::kChannels});
+    auto* sound = static_cast<Sound*>(context);
+    sound->renderer->Render({frames, static_cast<std::size_t>(frame_count) * TuneRenderer::kChannels});
+    ++sound->fills;
+  }
+
+  // Runs done under the device lock every millisecond until it is true or
+  // the time is up.
+  template <typename Done>
+  void WaitUntil(Done done, std::chrono::milliseconds most) {
+    const auto until = std::chrono::steady_clock::now() + most;
+    for (;;) {
+      device.Lock();
+      const bool now_done = done();
+      device.Unlock();
+      if (now_done || std::chrono::steady_clock::now() >= until) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 };
 
 namespace {
 
 constexpr unsigned kProbeWaitMs = 30;
+// A stop waits for the callback to render the fade into its next buffer
+// (46 ms apart), then for two more buffers, by which time the device has
+// taken the fade from SDL and played it; closing the device drops what it
+// still holds. The limits only matter if the callback stalls.
+constexpr std::chrono::milliseconds kMostFadeWait{250};
+constexpr std::uint64_t kBuffersAfterFade = 2;
+constexpr std::chrono::milliseconds kMostDrainWait{250};
 
 // The player that a way out of the program must stop.
 MusicPlayer* LivePlayer = nullptr;
@@ -48,7 +74,7 @@ void MusicPlayer::Create() {
   module_ = {};
   playing_ = false;
   auto sound = std::make_unique<Sound>();
-  if (sound->device.Open(&Sound::Fill, sound->renderer.get())) sound_ = std::move(sound);
+  if (sound->device.Open(&Sound::Fill, sound.get())) sound_ = std::move(sound);
   LivePlayer = this;
   platform::AtProgramEnd(&StopAtProgramEnd);
   platform::WaitMs(kProbeWaitMs);
@@ -77,10 +103,19 @@ void MusicPlayer::Destroy() {
 
 void MusicPlayer::StopPlayback() {
   if (sound_) {
-    sound_->device.Lock();
-    sound_->renderer->Silence();
-    sound_->device.Unlock();
-    sound_->device.Pause();
+    Sound& sound = *sound_;
+    sound.device.Lock();
+    sound.renderer->FadeOut();
+    sound.device.Unlock();
+    sound.WaitUntil([&] { return !sound.renderer->ticking(); }, kMostFadeWait);
+    sound.device.Lock();
+    const std::uint64_t faded_at = sound.fills;
+    sound.device.Unlock();
+    sound.WaitUntil([&] { return sound.fills >= faded_at + kBuffersAfterFade; }, kMostDrainWait);
+    sound.device.Lock();
+    sound.renderer->Silence();
+    sound.device.Unlock();
+    sound.device.Pause();
   }
   playing_ = false;
 }

@@ -144,7 +144,51 @@ TEST_F(MusicPlayerTest, WithoutADeviceEveryOperationWorksSilently) {
   EXPECT_EQ(backend_.stdout_text, "") << "no message";
 }
 
-// Every way out that the program controls stops the music before it ends.
+double RmsDbfs(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
+  double sum = 0.0;
+  for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+  return to <= from ? -999.0 : 20.0 * std::log10(std::sqrt(sum / static_cast<double>(to - from)) / 32767.0);
+}
+
+std::size_t FileBytes(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+}
+
+std::vector<std::int16_t> ReadSamples(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+// SDL's disk driver as the sound card, writing as fast as it can.
+class DiskDriver {
+ public:
+  explicit DiskDriver(const std::string& name) : path_(testing::TempDir() + name) {
+    std::remove(path_.c_str());
+    UseDriver("disk");
+    setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+  }
+  ~DiskDriver() {
+    std::remove(path_.c_str());
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+    UseDriver("dummy");
+  }
+  DiskDriver(const DiskDriver&) = delete;
+  DiskDriver& operator=(const DiskDriver&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Every way out that the program controls stops the music before it ends,
+// and the music fades out rather than stopping dead: the recording's last
+// samples before the silence fall smoothly to zero.
 TEST_F(MusicPlayerTest, EveryWayOutStopsTheMusic) {
   struct WayOut {
     const char* what;
@@ -162,6 +206,7 @@ TEST_F(MusicPlayerTest, EveryWayOutStopsTheMusic) {
        255},
   };
   for (const WayOut& way : ways) {
+    const DiskDriver disk("trimel-way-out.raw");
     platform::MemoryBackend backend;
     platform::UseConsoleBackend(&backend);
     MusicPlayer player;
@@ -169,6 +214,7 @@ TEST_F(MusicPlayerTest, EveryWayOutStopsTheMusic) {
     player.SetModule(MusicModules()[0]);
     player.Start();
     ASSERT_TRUE(player.playing()) << way.what;
+    ASSERT_TRUE(WaitUntil([&] { return FileBytes(disk.path()) > 44100 * 4; })) << way.what;
     int exit_code = -1;
     try {
       way.leave();
@@ -180,19 +226,20 @@ TEST_F(MusicPlayerTest, EveryWayOutStopsTheMusic) {
     EXPECT_FALSE(Probe::HasDevice(player)) << way.what;
     player.Destroy();  // as the normal shut-down would, after the hook
     EXPECT_FALSE(player.playing()) << way.what;
+
+    const std::vector<std::int16_t> samples = ReadSamples(disk.path());
+    std::size_t end = samples.size();  // after the last sample that is not silent
+    while (end > 0 && samples[end - 1] == 0) --end;
+    constexpr std::size_t kMsSamples = 44100 / 1000 * 2;
+    ASSERT_GT(end, 50 * kMsSamples) << way.what;
+    EXPECT_GT(RmsDbfs(samples, end - 50 * kMsSamples, end - 30 * kMsSamples), -40.0)
+        << way.what << ": music up to the fade";
+    int steepest = 0;
+    for (std::size_t i = end - 2 * kMsSamples; i < end + 2 && i < samples.size(); ++i)
+      steepest = std::max(steepest, std::abs(samples[i] - samples[i - 2]));
+    EXPECT_LE(steepest, 64) << way.what << ": a step in the last 2 ms before the silence";
   }
   platform::UseConsoleBackend(&backend_);
-}
-
-std::size_t FileBytes(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
-}
-
-double RmsDbfs(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
-  double sum = 0.0;
-  for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(samples[i]) * samples[i];
-  return to <= from ? -999.0 : 20.0 * std::log10(std::sqrt(sum / static_cast<double>(to - from)) / 32767.0);
 }
 
 TEST_F(MusicPlayerTest, TheDiskDriverRecordsMusicSilenceAndMusicAgain) {
