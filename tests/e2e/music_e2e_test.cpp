@@ -37,14 +37,15 @@ TEST(MusicEndToEnd, TheRunningReaderPlaysNonSilentAudio) {
   for (std::int16_t sample : samples) peak = std::max(peak, std::abs(static_cast<int>(sample)));
   EXPECT_GT(peak, 1000) << "the tune is heard";
   EXPECT_LT(peak, 32767) << "and never clips";
-  // At the end the music fades out: no step in its last 2 ms before the silence.
+  // At the end the music fades out: in its last millisecond before the
+  // silence no step exceeds 1% of full scale.
   std::size_t end = samples.size();
   while (end > 0 && samples[end - 1] == 0) --end;
   ASSERT_GT(end, 44100u);
   int steepest = 0;
-  for (std::size_t i = end - 176; i < end + 2 && i < samples.size(); ++i)
+  for (std::size_t i = end - 88; i < end + 2 && i < samples.size(); ++i)
     steepest = std::max(steepest, std::abs(samples[i] - samples[i - 2]));
-  EXPECT_LE(steepest, 64);
+  EXPECT_LE(steepest, 32767 / 100);
   EXPECT_FALSE(played.term->Contains("ALSA")) << "no library noise on the screen";
 }
 

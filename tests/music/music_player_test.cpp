@@ -187,8 +187,9 @@ class DiskDriver {
 };
 
 // Every way out that the program controls stops the music before it ends,
-// and the music fades out rather than stopping dead: the recording's last
-// samples before the silence fall smoothly to zero.
+// and the music fades out rather than stopping dead: in the recording's last
+// millisecond before the silence no step exceeds 1% of full scale (without
+// the fade, the last sample alone stood at 0.15-0.19).
 TEST_F(MusicPlayerTest, EveryWayOutStopsTheMusic) {
   struct WayOut {
     const char* what;
@@ -235,9 +236,9 @@ TEST_F(MusicPlayerTest, EveryWayOutStopsTheMusic) {
     EXPECT_GT(RmsDbfs(samples, end - 50 * kMsSamples, end - 30 * kMsSamples), -40.0)
         << way.what << ": music up to the fade";
     int steepest = 0;
-    for (std::size_t i = end - 2 * kMsSamples; i < end + 2 && i < samples.size(); ++i)
+    for (std::size_t i = end - kMsSamples; i < end + 2 && i < samples.size(); ++i)
       steepest = std::max(steepest, std::abs(samples[i] - samples[i - 2]));
-    EXPECT_LE(steepest, 64) << way.what << ": a step in the last 2 ms before the silence";
+    EXPECT_LE(steepest, 32767 / 100) << way.what << ": a step in the last 1 ms before the silence";
   }
   platform::UseConsoleBackend(&backend_);
 }

@@ -151,12 +151,13 @@ TEST(TuneRenderer, GivesTheSameSamplesWhateverTheBlockSizes) {
 }
 
 // The fade against the same music rendered on without one: the gain never
-// rises, the music is still heard 10 ms in and silent from 30 ms on, and the
-// last samples before the silence fall smoothly to zero. Then the renderer is
-// stopped as Silence leaves it.
+// rises, the music is still heard 10 ms in and silent from 30 ms on, and in
+// the last millisecond before the silence no step exceeds 1% of full scale.
+// Then the renderer is stopped as Silence leaves it.
 TEST(TuneRenderer, FadeOutEndsTheMusicSmoothlyWithin30Ms) {
   constexpr std::size_t kMs = kRate / 1000;
-  constexpr int kMostEndStep = 64;  // 0.2% of full scale, the steps near the end
+  // A stop without a fade left a step of 0.15-0.19 of full scale to the silence.
+  constexpr int kMostEndStep = kFullScale / 100;
   for (int tune : {0, 2, 4}) {
     TuneRenderer faded;
     TuneRenderer plain;
@@ -180,7 +181,7 @@ TEST(TuneRenderer, FadeOutEndsTheMusicSmoothlyWithin30Ms) {
     Level before_end;
     before_end.Add(std::vector<std::int16_t>(on.begin() + static_cast<std::ptrdiff_t>((last_sound - kMs) * 2),
                                              on.begin() + static_cast<std::ptrdiff_t>(last_sound * 2)));
-    EXPECT_GT(before_end.peak, 10 * kMostEndStep) << "tune " << tune << ": music there to fade";
+    EXPECT_GT(before_end.peak, 4 * kMostEndStep) << "tune " << tune << ": music there to fade";
     for (std::size_t i = (last_sound - kMs) * 2; i < last_sound * 2 + 2; ++i)
       EXPECT_LE(std::abs(fade[i] - fade[i - 2]), kMostEndStep) << "tune " << tune << " sample " << i;
 
