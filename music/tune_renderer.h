@@ -10,6 +10,7 @@
 #include <span>
 
 #include "music/output_stage.h"
+#include "music/synth_core.h"
 
 class Copl;
 class ChscPlayer;
@@ -21,7 +22,7 @@ class TuneRenderer {
   static constexpr int kRateHz = 44100;
   static constexpr int kChannels = 2;  // interleaved left, right
 
-  TuneRenderer();
+  explicit TuneRenderer(SynthCore core = SynthCore::kNuked);
   ~TuneRenderer();
   TuneRenderer(const TuneRenderer&) = delete;
   TuneRenderer& operator=(const TuneRenderer&) = delete;
