@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -163,17 +164,21 @@ std::vector<std::int16_t> ReadSamples(const std::string& path) {
   return samples;
 }
 
-// SDL's disk driver as the sound card, writing as fast as it can.
+// SDL's disk driver as the sound card, writing as fast as it can into a
+// folder of its own (the plain and the sanitized suites run side by side).
 class DiskDriver {
  public:
-  explicit DiskDriver(const std::string& name) : path_(testing::TempDir() + name) {
-    std::remove(path_.c_str());
+  DiskDriver() {
+    std::string folder = testing::TempDir() + "trimel-disk-XXXXXX";
+    if (mkdtemp(folder.data()) != nullptr) folder_ = folder;
+    path_ = folder_ + "/audio.raw";
     UseDriver("disk");
     setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
   }
   ~DiskDriver() {
     std::remove(path_.c_str());
+    if (!folder_.empty()) rmdir(folder_.c_str());
     unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_DISKAUDIODELAY");
     UseDriver("dummy");
@@ -183,7 +188,8 @@ class DiskDriver {
   const std::string& path() const { return path_; }
 
  private:
-  std::string path_;
+  std::string folder_{};
+  std::string path_{};
 };
 
 // Every way out that the program controls stops the music before it ends,
@@ -207,7 +213,7 @@ TEST_F(MusicPlayerTest, EveryWayOutStopsTheMusic) {
        255},
   };
   for (const WayOut& way : ways) {
-    const DiskDriver disk("trimel-way-out.raw");
+    const DiskDriver disk;
     platform::MemoryBackend backend;
     platform::UseConsoleBackend(&backend);
     MusicPlayer player;
@@ -244,11 +250,8 @@ TEST_F(MusicPlayerTest, EveryWayOutStopsTheMusic) {
 }
 
 TEST_F(MusicPlayerTest, TheDiskDriverRecordsMusicSilenceAndMusicAgain) {
-  const std::string path = testing::TempDir() + "trimel-music-disk.raw";
-  std::remove(path.c_str());
-  UseDriver("disk");
-  setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
-  setenv("SDL_DISKAUDIODELAY", "0", 1);  // as fast as it can, not in real time
+  const DiskDriver disk;
+  const std::string& path = disk.path();
   player_.Create();
   player_.SetModule(MusicModules()[0]);
   player_.Start();
@@ -271,19 +274,13 @@ TEST_F(MusicPlayerTest, TheDiskDriverRecordsMusicSilenceAndMusicAgain) {
   SleepMs(100);
   EXPECT_EQ(FileBytes(path), closed) << "the device wrote on after Destroy";
 
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  const std::vector<std::int16_t> samples = ReadSamples(path);
   EXPECT_GT(RmsDbfs(samples, 0, played / 2), -35.0) << "the first tune";
   const bool quiet = std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(quiet_from / 2),
                                  samples.begin() + static_cast<std::ptrdiff_t>(quiet_to / 2),
                                  [](std::int16_t s) { return s == 0; });
   EXPECT_TRUE(quiet) << "sound between SetModule and Start";
   EXPECT_GT(RmsDbfs(samples, quiet_to / 2, samples.size()), -35.0) << "the second tune";
-  std::remove(path.c_str());
-  unsetenv("SDL_DISKAUDIOFILE");
-  unsetenv("SDL_DISKAUDIODELAY");
 }
 
 }  // namespace
