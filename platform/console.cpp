@@ -1,14 +1,13 @@
 #include "platform/console.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "platform/terminal_backend.h"
+#include "platform/ctrl_break.h"
 
 namespace platform {
 namespace {
@@ -28,15 +27,14 @@ TextConsole& Console() {
   return console;
 }
 
-volatile std::sig_atomic_t break_requested = 0;
-
 ConsoleBackend& Backend() {
-  TextConsole& c = Console();
-  if (c.backend == nullptr) {
-    static TerminalBackend terminal;
-    c.backend = &terminal;
+  ConsoleBackend* backend = Console().backend;
+  if (backend == nullptr) {
+    // The program has not said where its console goes: its own fault, never the user's.
+    std::fputs("trimel: no console backend chosen\n", stderr);
+    std::abort();
   }
-  return *c.backend;
+  return *backend;
 }
 
 void RunEndHooks() {
@@ -67,7 +65,7 @@ void PresentFrame() {
 }  // namespace
 
 void CheckBreak() {
-  if (break_requested) ActOnBreak();
+  if (BreakRequested()) ActOnBreak();
 }
 
 void UseConsoleBackend(ConsoleBackend* backend) {
@@ -78,7 +76,7 @@ void UseConsoleBackend(ConsoleBackend* backend) {
   c.pending_scan = -1;
   c.end_hooks.clear();
   c.ending = false;
-  break_requested = 0;
+  ClearBreak();
 }
 
 void InitConsole() {
@@ -184,10 +182,6 @@ void RunError(int code, std::string_view site) {
 }
 
 void AtProgramEnd(void (*hook)()) { Console().end_hooks.push_back(hook); }
-
-void RequestBreak() { break_requested = 1; }
-
-bool BreakRequested() { return break_requested != 0; }
 
 ScreenModel& Screen() { return Console().screen; }
 

@@ -12,7 +12,10 @@
 
 namespace platform {
 
-// Chooses the backend for InitConsole; the terminal when none is chosen.
+// Chooses the backend that the console shows through and reads keys from,
+// and starts the console afresh: a blank screen, the standard DAC, no hooks,
+// no Ctrl-Break. The program chooses before InitConsole; nullptr leaves only
+// the model and the DAC usable.
 void UseConsoleBackend(ConsoleBackend* backend);
 
 void InitConsole();
@@ -42,9 +45,6 @@ std::uint8_t PortIn(std::uint16_t port);
 // order of registration, before the terminal is given back.
 void AtProgramEnd(void (*hook)());
 
-// Ctrl-Break arrived; async-signal-safe. Acted on at the next key, write or wait.
-void RequestBreak();
-bool BreakRequested();
 // Ends the program as Ctrl-Break does if it has arrived: for work that runs
 // long without keys, writes or waits (reading a large file, say).
 void CheckBreak();

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/console.h"
+#include "platform/ctrl_break.h"
 
 namespace platform::terminal {
 namespace {
