@@ -27,6 +27,9 @@ TextConsole& Console() {
   return console;
 }
 
+// Set before the program runs, read once the report is written.
+void (*after_report_hook)(int code, std::string_view site) = nullptr;
+
 ConsoleBackend& Backend() {
   ConsoleBackend* backend = Console().backend;
   if (backend == nullptr) {
@@ -177,11 +180,14 @@ void RunError(int code, std::string_view site) {
   report += site;
   report += ".\r\n";
   b.WriteStdout(report);
+  if (after_report_hook != nullptr) after_report_hook(code, site);
   b.Terminate(code);
   std::abort();
 }
 
 void AtProgramEnd(void (*hook)()) { Console().end_hooks.push_back(hook); }
+
+void AfterRunErrorReport(void (*hook)(int code, std::string_view site)) { after_report_hook = hook; }
 
 ScreenModel& Screen() { return Console().screen; }
 

@@ -45,6 +45,10 @@ std::uint8_t PortIn(std::uint16_t port);
 // order of registration, before the terminal is given back.
 void AtProgramEnd(void (*hook)());
 
+// Runs after the run-time error report has been written: a hint about what
+// to do. Only one; the last set wins.
+void AfterRunErrorReport(void (*hook)(int code, std::string_view site));
+
 // Ends the program as Ctrl-Break does if it has arrived: for work that runs
 // long without keys, writes or waits (reading a large file, say).
 void CheckBreak();
