@@ -1,3 +1,4 @@
+<<<<<<< HEAD
 # Thin front end over CMake. `make` builds everything into build/; `make run`
 # builds only the reader and the bundled issue and starts it (ARGS=--mute, say);
 # `make test` runs every test through CTest, in the normal build and again in a
@@ -6,6 +7,14 @@
 # `make install` puts the programs, manual pages, the issue and the README
 # under PREFIX (DESTDIR is honoured), `make uninstall` removes what it put
 # there, and `make package` builds a Debian package in build-package/.
+=======
+# Thin front end over CMake. `make` builds build/trimel; `make run` starts the
+# reader on the bundled issue; `make test` runs every test through CTest, in
+# the normal build and again in a sanitized one (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, with the fuzz targets); `make fuzz` runs each
+# fuzz target for FUZZ_SECONDS; `make screenshots` redraws the README's
+# pictures with trimel-shot.
+>>>>>>> refs/heads/main
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_SECONDS ?= 600
@@ -19,7 +28,11 @@ ARGS ?=
 RUN_TARGETS := trimel magazine
 INSTALL_TARGETS := trimel trimel-pack trimel-check trimel-tunes magazine
 
+<<<<<<< HEAD
 .PHONY: all deps configure run test bench clean test-plain test-asan configure-asan fuzz install uninstall package
+=======
+.PHONY: all deps configure run test bench clean screenshots test-plain test-asan configure-asan fuzz
+>>>>>>> refs/heads/main
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -62,6 +75,14 @@ package: deps
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack
 	@ls $(PACKAGE_BUILD)/trimel_*.deb
+
+# The README's pictures, drawn by trimel-shot from the bundled issue as the
+# window mode shows it.
+SHOT = $(BUILD)/trimel-shot -f $(BUILD)/magazine/trimel.dat
+screenshots: deps all
+	$(SHOT) -o docs/screenshot-cover.png cover
+	$(SHOT) -o docs/screenshot-menu.png menu 8
+	$(SHOT) -o docs/screenshot-article.png article Prank
 
 # Any sanitizer report stops the program at once with its stack, and so
 # fails its test. Children that a test starts with a fresh environment get
