@@ -1,20 +1,12 @@
-<<<<<<< HEAD
 # Thin front end over CMake. `make` builds everything into build/; `make run`
 # builds only the reader and the bundled issue and starts it (ARGS=--mute, say);
 # `make test` runs every test through CTest, in the normal build and again in a
 # sanitized one (clang, AddressSanitizer and UndefinedBehaviorSanitizer, with
-# the fuzz targets); `make fuzz` runs each fuzz target for FUZZ_SECONDS.
+# the fuzz targets); `make fuzz` runs each fuzz target for FUZZ_SECONDS;
+# `make screenshots` redraws the README's pictures with trimel-shot.
 # `make install` puts the programs, manual pages, the issue and the README
 # under PREFIX (DESTDIR is honoured), `make uninstall` removes what it put
 # there, and `make package` builds a Debian package in build-package/.
-=======
-# Thin front end over CMake. `make` builds build/trimel; `make run` starts the
-# reader on the bundled issue; `make test` runs every test through CTest, in
-# the normal build and again in a sanitized one (clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer, with the fuzz targets); `make fuzz` runs each
-# fuzz target for FUZZ_SECONDS; `make screenshots` redraws the README's
-# pictures with trimel-shot.
->>>>>>> refs/heads/main
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_SECONDS ?= 600
@@ -28,11 +20,7 @@ ARGS ?=
 RUN_TARGETS := trimel magazine
 INSTALL_TARGETS := trimel trimel-pack trimel-check trimel-tunes magazine
 
-<<<<<<< HEAD
-.PHONY: all deps configure run test bench clean test-plain test-asan configure-asan fuzz install uninstall package
-=======
-.PHONY: all deps configure run test bench clean screenshots test-plain test-asan configure-asan fuzz
->>>>>>> refs/heads/main
+.PHONY: all deps configure run test bench clean screenshots test-plain test-asan configure-asan fuzz install uninstall package
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
