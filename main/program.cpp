@@ -23,7 +23,8 @@ void StartUp(ProgramControl& program) {
   FillTitleRing(program);
   MusicPlayer.Create();
   platform::SeedRandomFromClock();
-  MusicChoice = static_cast<std::int16_t>(platform::RandomBelow(5));
+  MusicChoice =
+      static_cast<std::int16_t>(platform::RandomBelow(static_cast<int>(music::MusicModules().size())));
   MusicPlayer.SetModule(music::MusicModules()[static_cast<std::size_t>(MusicChoice)]);
   MusicPlayer.Start();
   platform::ClearScreen();

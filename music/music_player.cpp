@@ -1,24 +1,9 @@
 #include "music/music_player.h"
 
-#include "music/audio_device.h"
-#include "music/music_player_probe.h"
-#include "music/tune_renderer.h"
+#include "music/music_player_sound.h"
 #include "platform/console.h"
 
 namespace music {
-
-// Exists only while an audio device is open. The callback renders from
-// renderer on SDL's thread; the main thread touches renderer only holding the
-// device lock.
-struct MusicPlayer::Sound {
-  std::unique_ptr<TuneRenderer> renderer = std::make_unique<TuneRenderer>();
-  AudioDevice device{};
-
-  static void Fill(void* context, std::int16_t* frames, int frame_count) {
-    static_cast<TuneRenderer*>(context)->Render(
-        {frames, static_cast<std::size_t>(frame_count) * TuneRenderer::kChannels});
-  }
-};
 
 namespace {
 
@@ -94,24 +79,6 @@ void MusicPlayer::CloseSound() {
   sound_->renderer.reset();
   sound_->device.Quit();
   sound_.reset();
-}
-
-bool MusicPlayerProbe::HasDevice(const MusicPlayer& player) { return player.sound_ != nullptr; }
-
-bool MusicPlayerProbe::Ticking(const MusicPlayer& player) {
-  if (!player.sound_) return false;
-  player.sound_->device.Lock();
-  const bool ticking = player.sound_->renderer->ticking();
-  player.sound_->device.Unlock();
-  return ticking;
-}
-
-std::uint64_t MusicPlayerProbe::Ticks(const MusicPlayer& player) {
-  if (!player.sound_) return 0;
-  player.sound_->device.Lock();
-  const std::uint64_t ticks = player.sound_->renderer->ticks();
-  player.sound_->device.Unlock();
-  return ticks;
 }
 
 }  // namespace music

@@ -1,7 +1,6 @@
 // The background music: one player object and the five compiled-in tunes.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -11,8 +10,8 @@ namespace music {
 // A tune as HSC-Tracker module bytes.
 using Module = std::span<const std::uint8_t>;
 
-// The five tunes, numbered 0 to 4 in the order they are stored.
-const std::array<Module, 5>& MusicModules();
+// The compiled-in tunes (five), numbered from 0 in the order they are stored.
+std::span<const Module> MusicModules();
 
 class MusicPlayer {
  public:

@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "music/music_player_probe.h"
 #include "platform/console.h"
 #include "platform/memory_backend.h"
+#include "tests/music/music_player_probe.h"
 
 namespace music {
 namespace {

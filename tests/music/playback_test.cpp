@@ -94,7 +94,7 @@ TEST_P(EachTune, PlaysAPassWithoutClippingThenGoesOnFromTheTop) {
   EXPECT_GT(after.RmsDbfs(), kAudibleDbfs) << "silent after the wrap";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tunes, EachTune, testing::Range(0, static_cast<int>(kTuneCount)));
+INSTANTIATE_TEST_SUITE_P(Tunes, EachTune, testing::Range(0, static_cast<int>(MusicModules().size())));
 
 TEST(TuneRenderer, TicksAtThePcTimerRate) {
   // Ticks fall at k * 44100 / 18.2065 samples, the first at sample 0.
