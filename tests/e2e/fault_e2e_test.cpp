@@ -34,7 +34,7 @@ struct Fault {
   bool (*provoke)(Reader&);         // the way to the fault, once the reader runs
   const char* report;
   int exit_code;
-  bool needs_permissions = false;  // root reads and writes whatever the modes say
+  bool as_unprivileged_user = false;  // root reads and writes whatever the modes say
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
@@ -75,11 +75,10 @@ class FileFault : public testing::TestWithParam<Fault> {};
 
 TEST_P(FileFault, EndsWithTheReportAndItsCodeAndGivesTheTerminalBack) {
   const Fault& fault = GetParam();
-  if (fault.needs_permissions && geteuid() == 0) {
-    GTEST_SKIP() << "running as root, which reads a file whatever its permissions say";
-  }
   std::optional<std::string> magazine_before;
-  Reader r(StandardIssue(), {}, [&](const TempDir& dir) {
+  SessionOptions options;
+  options.as_unprivileged_user = fault.as_unprivileged_user;
+  Reader r(StandardIssue(), options, [&](const TempDir& dir) {
     fault.prepare(dir);
     magazine_before = Contents(dir, kMagazine);
   });
