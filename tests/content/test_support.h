@@ -43,5 +43,7 @@ inline constexpr std::uint8_t kGreyOnBlack = 0x07;
 
 // Descriptors the process holds, to see that none is left open.
 int OpenDescriptors();
+// Whether a descriptor of the process refers to the file.
+bool HoldsOpen(const std::string& name);
 
 }  // namespace content_test
