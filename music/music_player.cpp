@@ -1,10 +1,13 @@
 #include "music/music_player.h"
 
-#include "music/music_player_sound.h"
+#include <pthread.h>
+
+#include <csignal>
+
+#include "music/sound_loader.h"
 #include "platform/console.h"
 
 namespace music {
-
 namespace {
 
 constexpr unsigned kProbeWaitMs = 30;
@@ -19,6 +22,15 @@ void StopAtProgramEnd() {
   if (LivePlayer != nullptr) LivePlayer->Destroy();
 }
 
+// Runs on a thread of its own. Signals stay with the reader's thread; the
+// audio thread that SDL starts from here inherits that.
+std::unique_ptr<SoundDevice> Probe(SynthCore core) {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  return OpenSound(core);
+}
+
 }  // namespace
 
 MusicPlayer::MusicPlayer() = default;
@@ -28,15 +40,19 @@ MusicPlayer::~MusicPlayer() {
   if (LivePlayer == this) LivePlayer = nullptr;
 }
 
-void MusicPlayer::Create() {
+void MusicPlayer::Create(SoundOutput output, SynthCore core) {
   CloseSound();
   module_ = {};
   playing_ = false;
-  auto sound = std::make_unique<Sound>();
-  if (sound->device.Open(&Sound::Fill, sound->renderer.get())) sound_ = std::move(sound);
+  if (output == SoundOutput::kDevice) probe_ = std::async(std::launch::async, &Probe, core);
   LivePlayer = this;
   platform::AtProgramEnd(&StopAtProgramEnd);
   platform::WaitMs(kProbeWaitMs);
+}
+
+SoundDevice* MusicPlayer::Sound() {
+  if (probe_.valid()) sound_ = probe_.get();
+  return sound_.get();
 }
 
 void MusicPlayer::SetModule(Module module) {
@@ -46,12 +62,7 @@ void MusicPlayer::SetModule(Module module) {
 
 void MusicPlayer::Start() {
   if (playing_ || module_.empty()) return;
-  if (sound_) {
-    sound_->device.Lock();
-    sound_->renderer->Load(module_);
-    sound_->device.Unlock();
-    sound_->device.Resume();
-  }
+  if (SoundDevice* sound = Sound()) sound->Play(module_);
   playing_ = true;
 }
 
@@ -61,23 +72,12 @@ void MusicPlayer::Destroy() {
 }
 
 void MusicPlayer::StopPlayback() {
-  if (sound_) {
-    sound_->device.Lock();
-    sound_->renderer->Silence();
-    sound_->device.Unlock();
-    sound_->device.Pause();
-  }
+  if (SoundDevice* sound = Sound()) sound->Silence();
   playing_ = false;
 }
 
 void MusicPlayer::CloseSound() {
-  if (!sound_) return;
-  // Pause, close (which joins the audio thread), then the player and the
-  // chip, and last the audio subsystem.
-  sound_->device.Pause();
-  sound_->device.Close();
-  sound_->renderer.reset();
-  sound_->device.Quit();
+  Sound();  // a probe still running is waited for
   sound_.reset();
 }
 

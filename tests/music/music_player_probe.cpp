@@ -1,25 +1,19 @@
 #include "tests/music/music_player_probe.h"
 
-#include "music/music_player_sound.h"
+#include "music/sound_device.h"
 
 namespace music {
 
-bool MusicPlayerProbe::HasDevice(const MusicPlayer& player) { return player.sound_ != nullptr; }
+bool MusicPlayerProbe::HasDevice(MusicPlayer& player) { return player.Sound() != nullptr; }
 
-bool MusicPlayerProbe::Ticking(const MusicPlayer& player) {
-  if (!player.sound_) return false;
-  player.sound_->device.Lock();
-  const bool ticking = player.sound_->renderer->ticking();
-  player.sound_->device.Unlock();
-  return ticking;
+bool MusicPlayerProbe::Ticking(MusicPlayer& player) {
+  SoundDevice* sound = player.Sound();
+  return sound != nullptr && sound->Ticking();
 }
 
-std::uint64_t MusicPlayerProbe::Ticks(const MusicPlayer& player) {
-  if (!player.sound_) return 0;
-  player.sound_->device.Lock();
-  const std::uint64_t ticks = player.sound_->renderer->ticks();
-  player.sound_->device.Unlock();
-  return ticks;
+std::uint64_t MusicPlayerProbe::Ticks(MusicPlayer& player) {
+  SoundDevice* sound = player.Sound();
+  return sound != nullptr ? sound->Ticks() : 0;
 }
 
 }  // namespace music
