@@ -8,9 +8,10 @@
 #include <filesystem>
 
 #include "platform/console.h"
+#include "platform/ctrl_break.h"
 #include "reading_cases.h"
 #include "test_support.h"
-#include "tests/unprivileged/unprivileged_user.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace content_test {
 namespace {

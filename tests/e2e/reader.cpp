@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "tests/unprivileged/unprivileged_user.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace e2e {
 

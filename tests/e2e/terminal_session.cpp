@@ -21,7 +21,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tests/unprivileged/unprivileged_user.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace e2e {
 namespace {

@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/memory_backend.h"
+#include "platform/ctrl_break.h"
 #include "tests/music/music_player_probe.h"
+#include "tests/support/memory_backend.h"
 
 namespace music {
 namespace {

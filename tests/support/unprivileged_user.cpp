@@ -1,4 +1,4 @@
-#include "tests/unprivileged/unprivileged_user.h"
+#include "tests/support/unprivileged_user.h"
 
 #include <grp.h>
 #include <pwd.h>
