@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "content/coded_line.h"
 #include "tests/e2e/reader.h"
 
 namespace e2e {
@@ -25,16 +26,7 @@ std::string ReadFile(const std::string& path) {
 // A source line as the screen shows it: colour codes taken out, blanks at the end dropped.
 std::string Shown(const std::string& line) {
   std::string out;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '@' && i + 1 < line.size() && line[i + 1] == 'X') {
-      i += 3;
-    } else if (line[i] == '@' && i + 1 < line.size()) {
-      out += line.substr(i, 2);
-      ++i;
-    } else {
-      out += line[i];
-    }
-  }
+  for (const content::ShownChar& ch : content::ShowLine(line).chars) out += static_cast<char>(ch.byte);
   return out.substr(0, out.find_last_not_of(' ') + 1);
 }
 

@@ -7,9 +7,10 @@
 #include <map>
 #include <optional>
 
+#include "content/coded_line.h"
+#include "content/line_scanner.h"
 #include "main/rolling_menu.h"
 #include "platform/cp437.h"
-#include "tools/common/coded_line.h"
 
 namespace tools {
 namespace {
@@ -69,7 +70,7 @@ FileText ReadText(std::string_view bytes) {
     FileLine line;
     line.number = text.lines.size() + 1;
     while (pos < n && bytes[pos] != kCr && bytes[pos] != kCtrlZ) {
-      if (line.text.size() < kMaxLineBytes) line.text += bytes[pos];
+      if (line.text.size() < content::kMaxLineLength) line.text += bytes[pos];
       if (bytes[pos] == kLf) line.lone_lf = true;
       ++line.length;
       ++pos;
@@ -193,10 +194,10 @@ class Checker {
 
   void CheckLineEnds() {
     for (const FileLine& line : Lines()) {
-      if (line.length > kMaxLineBytes) {
+      if (line.length > content::kMaxLineLength) {
         Report(line.number, "line is " + std::to_string(line.length) +
                                 " characters long; the reader keeps only the first " +
-                                std::to_string(kMaxLineBytes));
+                                std::to_string(content::kMaxLineLength));
       }
       if (line.lone_lf)
         Report(line.number, "lone LF (no CR in front of it): the reader takes it as text, not as a line end");
@@ -267,21 +268,21 @@ class Checker {
   }
 
   void CheckContentLine(const FileLine& line) {
-    const ShownLine shown = ShowLine(line.text);
+    const content::ShownLine shown = content::ShowLine(line.text);
     if (shown.chars.size() >= kScreenColumns) {
       Report(line.number, "line shows " + std::to_string(shown.chars.size()) +
-                              " characters and wraps past column 80 (" + std::to_string(kWidestLine) +
-                              " fit with the line end)");
+                              " characters and wraps past column 80 (" +
+                              std::to_string(content::kWidestLine) + " fit with the line end)");
     }
-    for (const ColourCode& code : shown.codes) {
+    for (const content::CodedPiece& code : shown.codes) {
       const std::string at = " at character " + std::to_string(code.index + 1);
       const std::string text = Quote(std::string_view(line.text).substr(code.index, code.length));
       if (code.length < 4) {
         Report(line.number, "colour code " + text + at + " is cut off by the end of the line");
-      } else if (!code.background_selects) {
+      } else if (!content::IsCodeChar(code.background_char)) {
         Report(line.number, "colour code " + text + at + ": background character " +
                                 Glyph(code.background_char) + " selects nothing (0-9 or A-F)");
-      } else if (!code.foreground_selects) {
+      } else if (!content::IsCodeChar(code.foreground_char)) {
         Report(line.number, "colour code " + text + at + ": foreground character " +
                                 Glyph(code.foreground_char) + " selects nothing (0-9 or A-F)");
       }
@@ -338,9 +339,9 @@ class Checker {
   void CheckPagerStart(const KnownKey& known, std::size_t marker) {
     if (marker + 1 >= Lines().size() || Lines()[marker + 1].text == kEndLine) return;
     const FileLine& first = Lines()[marker + 1];
-    const ShownLine shown = ShowLine(first.text);
+    const content::ShownLine shown = content::ShowLine(first.text);
     const std::size_t code_at = shown.codes.empty() ? first.text.size() : shown.codes.front().index;
-    for (const ShownChar& cell : shown.chars) {
+    for (const content::ShownChar& cell : shown.chars) {
       if (cell.index >= code_at) break;
       if (!IsBlank(cell.byte)) {
         Report(first.number,
@@ -362,9 +363,9 @@ class Checker {
     }
     for (std::size_t row = kMenuFirstRow; row <= kMenuLastRow && row <= content.size(); ++row) {
       const FileLine& line = *content[row - 1];
-      const ShownLine shown = ShowLine(line.text);
+      const content::ShownLine shown = content::ShowLine(line.text);
       for (std::size_t k = kMenuFirstColumn - 1; k < shown.chars.size() && k < kMenuLastColumn; ++k) {
-        const ShownChar& cell = shown.chars[k];
+        const content::ShownChar& cell = shown.chars[k];
         const bool blank = IsBlank(cell.byte);
         const std::string where = "in column " + std::to_string(k + 1) + " of row " + std::to_string(row);
         constexpr std::string_view kUnder = ", under the rolling menu (columns 54 to 71 of rows 13 to 19)";
