@@ -9,16 +9,14 @@
 
 #include "content/coded_line.h"
 #include "content/line_scanner.h"
+#include "content/magazine.h"
 #include "main/rolling_menu.h"
 #include "platform/cp437.h"
 
 namespace tools {
 namespace {
 
-constexpr char kCr = 0x0D;
-constexpr char kLf = 0x0A;
-constexpr char kCtrlZ = 0x1A;
-constexpr std::string_view kEndLine = "=End=";
+using content::kEndLine;
 constexpr std::string_view kCoverKey = "=Cover=";
 constexpr std::string_view kMenuKey = "=Menu=";
 
@@ -63,34 +61,23 @@ struct FileText {
 
 FileText ReadText(std::string_view bytes) {
   FileText text;
-  std::size_t pos = 0;
-  const std::size_t n = bytes.size();
   bool line_open = false;  // the text read so far does not end in a line end
-  while (pos < n && bytes[pos] != kCtrlZ) {
+  while (content::HasLine(bytes)) {
+    content::TextLine read = content::FirstLine(bytes);
     FileLine line;
     line.number = text.lines.size() + 1;
-    while (pos < n && bytes[pos] != kCr && bytes[pos] != kCtrlZ) {
-      if (line.text.size() < content::kMaxLineLength) line.text += bytes[pos];
-      if (bytes[pos] == kLf) line.lone_lf = true;
-      ++line.length;
-      ++pos;
-    }
-    line_open = true;
-    if (pos < n && bytes[pos] == kCr) {
-      ++pos;
-      line_open = false;
-      if (pos < n && bytes[pos] == kLf) {
-        ++pos;
-      } else {
-        line.lone_cr = true;
-      }
-    }
+    line.text = std::move(read.kept);
+    line.length = read.length;
+    line.lone_lf = bytes.substr(0, read.length).find(content::kLineFeed) != std::string_view::npos;
+    line.lone_cr = read.line_end == 1;
+    line_open = read.line_end == 0;
+    bytes.remove_prefix(read.length + read.line_end);
     text.lines.push_back(std::move(line));
   }
-  if (pos < n) {
+  if (!bytes.empty()) {
     text.ctrl_z = true;
     text.ctrl_z_line = text.lines.size() + (line_open ? 0 : 1);
-    text.bytes_behind_ctrl_z = n - pos - 1;
+    text.bytes_behind_ctrl_z = bytes.size() - 1;
   }
   return text;
 }

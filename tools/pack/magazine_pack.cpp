@@ -8,12 +8,13 @@
 
 #include "content/coded_line.h"
 #include "content/line_scanner.h"
+#include "content/magazine.h"
 #include "platform/cp437.h"
 
 namespace tools {
 namespace {
 
-constexpr std::string_view kEndLine = "=End=";
+using content::kEndLine;
 // The menu screen is drawn once on a cleared screen, so its lines stay as written.
 constexpr std::string_view kMenuKey = "=Menu=";
 constexpr std::string_view kResetToBlack = "@X07";
@@ -222,7 +223,7 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources) {
       continue;
     }
     const bool pad = key != kMenuKey;
-    magazine += key + "\r\n";
+    magazine += key + std::string(content::kLineEnd);
     std::size_t line_number = 0;
     for (std::string_view source_line : SplitLines(source.text)) {
       ++line_number;
@@ -269,9 +270,9 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources) {
                       std::to_string(content::kMaxLineLength));
         continue;
       }
-      magazine += line + "\r\n";
+      magazine += line + std::string(content::kLineEnd);
     }
-    magazine += std::string(kEndLine) + "\r\n";
+    magazine += std::string(kEndLine) + std::string(content::kLineEnd);
   }
   if (result.problems.empty()) result.magazine = std::move(magazine);
   return result;
