@@ -25,7 +25,7 @@ bool ReadSectionLine() {
 
 void ExtractSection(std::string_view key) {
   Check(MagazineFile.OpenRead(kMagazineFileName), kSite, "opening", kMagazineFileName);
-  Check(TempSectionFile.Create(kTempSectionFileName), kSite, "creating", kTempSectionFileName);
+  Check(TempSectionFile.Create(kTempSectionFileName, &MagazineFile), kSite, "creating", kTempSectionFileName);
   // The marker line: only an exact match of the whole line, the first one.
   do {
     if (!ReadSectionLine()) return;

@@ -37,6 +37,7 @@ int ResultCodeFor(int host_errno) {
       return kTooManyOpenFiles;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // past the file-size limit: no more room, as for a full disk
       return kDiskWriteError;
     default:  // EACCES, EPERM, EROFS, EISDIR, EEXIST, ETXTBSY and the rest
       return kAccessDenied;
@@ -47,25 +48,48 @@ TextFile::~TextFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int TextFile::Open(std::string_view name, Mode mode) {
+// What may be opened as a text file: a regular file, never a folder, a
+// FIFO or a device (which would block, or never end, or be the keyboard).
+// A file being created must also be one of its own: not reached through a
+// symbolic link (O_NOFOLLOW refuses those), with no second name, and not
+// the file that apart_from has open.
+int TextFile::Refuse(int fd, Mode mode, const TextFile* apart_from) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return ResultCodeFor(errno);
+  if (!S_ISREG(st.st_mode)) return kAccessDenied;
+  if (mode == Mode::kWrite) {
+    if (st.st_nlink > 1) return kAccessDenied;
+    struct stat other {};
+    if (apart_from != nullptr && apart_from->IsOpen() && ::fstat(apart_from->fd_, &other) == 0 &&
+        other.st_dev == st.st_dev && other.st_ino == st.st_ino) {
+      return kAccessDenied;
+    }
+  }
+  return 0;
+}
+
+int TextFile::Open(std::string_view name, Mode mode, const TextFile* apart_from) {
   if (const int code = Close(); code != 0) return code;
   const std::string path(name);
-  const int flags = mode == Mode::kRead ? O_RDONLY | O_CLOEXEC : O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  // Opened without blocking, so that a FIFO or a device cannot hold the
+  // reader before it is refused; created without truncating, so that
+  // nothing is lost before the checks.
+  constexpr int kCommon = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const int flags = mode == Mode::kRead ? O_RDONLY | kCommon : O_WRONLY | O_CREAT | O_NOFOLLOW | kCommon;
   const int fd = Retry([&] { return ::open(path.c_str(), flags, 0666); });
-  if (fd < 0) return ResultCodeFor(errno);
-  if (mode == Mode::kRead) {
-    // A directory opens for reading on Linux; as a text file it is denied.
-    struct stat st {};
-    int code = 0;
-    if (::fstat(fd, &st) != 0) {
-      code = ResultCodeFor(errno);
-    } else if (S_ISDIR(st.st_mode)) {
-      code = kAccessDenied;
-    }
-    if (code != 0) {
-      ::close(fd);
-      return code;
-    }
+  if (fd < 0) {
+    // O_NOFOLLOW's answer when the name is a symbolic link.
+    if (mode == Mode::kWrite && errno == ELOOP) return kAccessDenied;
+    return ResultCodeFor(errno);
+  }
+  int code = Refuse(fd, mode, apart_from);
+  if (code == 0 && mode == Mode::kWrite && Retry([&] { return ::ftruncate(fd, 0); }) != 0) {
+    code = ResultCodeFor(errno);
+  }
+  if (code == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) code = ResultCodeFor(errno);
+  if (code != 0) {
+    ::close(fd);
+    return code;
   }
   buffer_.resize(kBufferSize);
   fd_ = fd;
@@ -76,14 +100,18 @@ int TextFile::Open(std::string_view name, Mode mode) {
   return 0;
 }
 
-int TextFile::OpenRead(std::string_view name) { return Open(name, Mode::kRead); }
+int TextFile::OpenRead(std::string_view name) { return Open(name, Mode::kRead, nullptr); }
 
-int TextFile::Create(std::string_view name) { return Open(name, Mode::kWrite); }
+int TextFile::Create(std::string_view name, const TextFile* apart_from) {
+  return Open(name, Mode::kWrite, apart_from);
+}
 
 int TextFile::Fill() {
   pos_ = 0;
   len_ = 0;
   if (eof_) return 0;
+  // A long text is read in many buffers; Ctrl-Break is not kept waiting.
+  platform::CheckBreak();
   const ssize_t got = Retry([&] { return ::read(fd_, buffer_.data(), buffer_.size()); });
   if (got < 0) return kDiskReadError;
   if (got == 0) eof_ = true;

@@ -34,10 +34,13 @@ class TextFile {
   ~TextFile();  // releases the descriptor; writes nothing out
 
   // Opens for reading at the first character; an open handle is closed first.
+  // The name may be a symbolic link; what it opens must be a regular file.
   int OpenRead(std::string_view name);
-  // Creates the file empty (or truncates it) and opens it for writing; an
-  // open handle is closed first.
-  int Create(std::string_view name);
+  // Creates the file empty (or empties it) and opens it for writing; an open
+  // handle is closed first. Denied (5), before anything is changed, when the
+  // name is a symbolic link, a folder, a FIFO or a device, has a second name
+  // (a hard link), or is the file that apart_from has open.
+  int Create(std::string_view name, const TextFile* apart_from = nullptr);
   // True when no character is left or the next one is a Ctrl-Z.
   int AtEnd(bool& at_end);
   // Reads one line (cut at 255; the rest of it skipped). At the end of the
@@ -58,7 +61,8 @@ class TextFile {
 
  private:
   enum class Mode { kClosed, kRead, kWrite };
-  int Open(std::string_view name, Mode mode);
+  int Open(std::string_view name, Mode mode, const TextFile* apart_from);
+  static int Refuse(int fd, Mode mode, const TextFile* apart_from);
   int Fill();            // next buffer of a file open for reading
   int Scan(Line* line);  // one line by the reading rules; nullptr skips
   int Put(std::string_view bytes);

@@ -15,8 +15,6 @@ namespace {
 music::MusicPlayer MusicPlayer;
 std::int16_t MusicChoice = 0;
 
-constexpr std::uint8_t kFullBlock = 219;
-
 void StartUp(ProgramControl& program) {
   platform::InitConsole();
   effects::SavePalette();
@@ -64,13 +62,6 @@ void MainLoop(ProgramControl& program) {
 }
 
 }  // namespace
-
-void ParkCursor(int row) {
-  platform::MoveCursor(1, row);
-  platform::SetForeground(0);
-  platform::WriteChar(kFullBlock);
-  platform::MoveCursor(1, row);
-}
 
 void RunProgram(ProgramControl& program) {
   StartUp(program);

@@ -5,8 +5,8 @@
 
 namespace trimel {
 
-// Moves the cursor to column 1 of the row and hides it under a black block.
-void ParkCursor(int row = 1);
+using content::ParkCursor;
+
 // The whole run, from the console's set-up to ExitProgram.
 [[noreturn]] void RunProgram(ProgramControl& program);
 

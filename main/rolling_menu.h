@@ -1,51 +1,28 @@
-// The rolling menu: fifteen entries, seven in view on rows 13 to 19 at
-// column 54, the highlight bar fixed on row 16; Up and Down roll the titles
-// through the rows as a ring.
+// The rolling menu as program control runs it: the state of the run and
+// what each key does. The table, the ring and its drawing live in content/.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
+
+#include "content/menu_ring.h"
 
 namespace trimel {
 
-struct MenuEntry {
-  std::string_view title;        // exactly 18 characters
-  std::string_view section_key;  // the section to show; empty: leave the program
-};
+using content::DrawMenuRows;
+using content::FillTitleRing;
+using content::kMenuColumn;
+using content::kMenuFirstRow;
+using content::kTitleSlotLength;
+using content::MenuEntry;
+using content::MenuTable;
+using content::SelectNext;
+using content::SelectPrevious;
+using content::TitleSlots;
 
-// Entries 1 to 15 live at indices 0 to 14.
-inline constexpr std::array<MenuEntry, 15> MenuTable = {{
-    {"  Gallery Notes   ", "=Gallery="},
-    {"    Crew News     ", "=Crew-News="},
-    {"       QUIT       ", ""},
-    {"   Issue Opener   ", "=Opener="},
-    {"  Funding Matters ", "=Funding="},
-    {"   Sound Corner   ", "=Sound="},
-    {" Guest Interview  ", "=Guest="},
-    {"   Prank Diary    ", "=Prank="},
-    {"  Contest Rules   ", "=Contest="},
-    {"  Pixel Reviews   ", "=Pixel="},
-    {" Staff Favourites ", "=Staff="},
-    {"  Featured Artist ", "=Featured="},
-    {"  Letters (1/2)   ", "=Letters1="},
-    {"  Letters (2/2)   ", "=Letters2="},
-    {"   Rhyme Corner   ", "=Rhyme="},
-}};
-
-inline constexpr int kMenuColumn = 54;
-inline constexpr int kMenuFirstRow = 13;  // slot k stands on row 12 + k
-inline constexpr std::size_t kTitleSlotLength = 19;
-
-// A ring of 15 title slots, numbered 1 to 15 at indices 0 to 14.
-using TitleSlots = std::array<std::string, 15>;
-
-// The state of the program's run: the menu and the main loop's flags.
-struct ProgramControl {
-  std::int16_t Selection = 0;   // entry under the bar, 1 to 15
-  TitleSlots TitleRing{};       // slots 1 to 7 are the visible rows
-  TitleSlots TitleRingCopy{};   // the ring as it stood before a move
+// The state of the program's run: the menu (Selection, TitleRing,
+// TitleRingCopy) and the main loop's flags.
+struct ProgramControl : content::MenuRing {
   std::int16_t RedrawMenu = 0;  // the next pass shows the menu screen and fades in
   std::int16_t KeyHandled = 0;  // the key of this pass was one the menu knows
   bool QuitRequested = false;   // the user asked to leave; never cleared
@@ -54,14 +31,8 @@ struct ProgramControl {
   void (*show_article)(std::string_view key) = nullptr;
 };
 
-// Start-up: Selection 4, both rings filled with the fifteen titles in order.
-void FillTitleRing(ProgramControl& program);
-// Writes slots 1 to 7 on rows 13 to 19 in their colours.
-void DrawMenuRows(const ProgramControl& program);
 // Acts on LastKey: moves, opens, or asks to leave.
 void HandleMenuKey(ProgramControl& program);
-void SelectNext(ProgramControl& program);
-void SelectPrevious(ProgramControl& program);
 void OpenEntry(ProgramControl& program);
 
 }  // namespace trimel

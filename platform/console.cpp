@@ -64,11 +64,11 @@ void PresentFrame() {
   c.screen.pending_beeps = 0;
 }
 
+}  // namespace
+
 void CheckBreak() {
   if (break_requested) ActOnBreak();
 }
-
-}  // namespace
 
 void UseConsoleBackend(ConsoleBackend* backend) {
   TextConsole& c = Console();

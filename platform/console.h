@@ -45,6 +45,9 @@ void AtProgramEnd(void (*hook)());
 // Ctrl-Break arrived; async-signal-safe. Acted on at the next key, write or wait.
 void RequestBreak();
 bool BreakRequested();
+// Ends the program as Ctrl-Break does if it has arrived: for work that runs
+// long without keys, writes or waits (reading a large file, say).
+void CheckBreak();
 
 // The model and the DAC, for the presenter's tests and for inspection.
 ScreenModel& Screen();

@@ -26,6 +26,9 @@ constexpr std::string_view kEmergencyRestore = "\x1b[0m\x1b[?25h\x1b[?1049l\x1b[
 constexpr std::array<int, 8> kFatalSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                               SIGABRT, SIGBUS, SIGFPE,  SIGILL};
 constexpr std::array<int, 4> kNoticedSignals = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
+// A write past the file-size limit or to a closed pipe fails with its error
+// (EFBIG, EPIPE), which the caller reports, instead of killing the reader.
+constexpr std::array<int, 2> kIgnoredSignals = {SIGXFSZ, SIGPIPE};
 
 // Shared with the signal handlers; written before they are installed.
 struct TerminalState {
@@ -37,7 +40,8 @@ struct TerminalState {
   int wake_read_fd = -1;  // self-pipe
   int wake_write_fd = -1;
   bool handlers_installed = false;
-  std::array<struct sigaction, kFatalSignals.size() + kNoticedSignals.size()> previous{};
+  std::array<struct sigaction, kFatalSignals.size() + kNoticedSignals.size() + kIgnoredSignals.size()>
+      previous{};
 };
 
 TerminalState state;
@@ -165,6 +169,7 @@ void InstallSignalHandlers() {
   SetHandler(SIGWINCH, OnResize, &state.previous[slot++]);
   SetHandler(SIGTSTP, OnSuspend, &state.previous[slot++]);
   SetHandler(SIGCONT, OnContinue, &state.previous[slot++]);
+  for (int s : kIgnoredSignals) SetHandler(s, SIG_IGN, &state.previous[slot++]);
   state.handlers_installed = true;
 }
 
@@ -173,6 +178,7 @@ void RemoveSignalHandlers() {
   std::size_t slot = 0;
   for (int s : kFatalSignals) sigaction(s, &state.previous[slot++], nullptr);
   for (int s : kNoticedSignals) sigaction(s, &state.previous[slot++], nullptr);
+  for (int s : kIgnoredSignals) sigaction(s, &state.previous[slot++], nullptr);
   state.handlers_installed = false;
 }
 

@@ -21,17 +21,6 @@ enum class ColourMode {
 // gives kPalette256; anything else the 16 colours every terminal has.
 ColourMode DetectColourMode(std::string_view colorterm, std::string_view term);
 
-struct Rgb8 {
-  std::uint8_t red = 0, green = 0, blue = 0;
-  bool operator==(const Rgb8&) const = default;
-};
-
-// A DAC value (6 bits a channel) at 8 bits a channel: v * 255 / 63.
-constexpr Rgb8 ToRgb8(Rgb6 c) {
-  auto widen = [](std::uint8_t v) { return static_cast<std::uint8_t>((v & 0x3F) * 255 / 63); };
-  return Rgb8{widen(c.red), widen(c.green), widen(c.blue)};
-}
-
 // Index 16 to 255 of the xterm 256-colour palette nearest to the colour.
 int Nearest256(Rgb8 colour);
 

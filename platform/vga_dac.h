@@ -16,6 +16,18 @@ struct Rgb6 {
   bool operator==(const Rgb6&) const = default;
 };
 
+// A colour as a picture shows it, 8 bits a channel.
+struct Rgb8 {
+  std::uint8_t red = 0, green = 0, blue = 0;
+  bool operator==(const Rgb8&) const = default;
+};
+
+// A DAC value (6 bits a channel) at 8 bits a channel: v * 255 / 63.
+constexpr Rgb8 ToRgb8(Rgb6 c) {
+  auto widen = [](std::uint8_t v) { return static_cast<std::uint8_t>((v & 0x3F) * 255 / 63); };
+  return Rgb8{widen(c.red), widen(c.green), widen(c.blue)};
+}
+
 struct VgaDac {
   std::array<Rgb6, 256> entries = DefaultPalette();
   std::uint8_t read_index = 0;   // entry the next data read comes from

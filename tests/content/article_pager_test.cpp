@@ -346,7 +346,7 @@ TEST_F(ShowArticleTest, ShowsTheSectionWithBothFilesClosed) {
 
 TEST_F(ShowArticleTest, AFullDiskIsReportedAtTheFlush) {
   WriteBytes(std::string(content::kMagazineFileName), "=Cover=\r\nc\r\n=End=\r\n");
-  std::filesystem::create_symlink("/dev/full", std::string(content::kTempSectionFileName));
+  const FileSizeLimit limit(2);
   try {
     content::ShowArticle("=Cover=");
     FAIL() << "ShowArticle returned";

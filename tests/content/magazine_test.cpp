@@ -116,6 +116,27 @@ TEST_F(ExtractSectionErrorTest, ATemporaryFileThatCannotBeCreatedIsCode5) {
             "Runtime error 005 at ExtractSection, creating $$$$$$$$.$$$.\r\n");
 }
 
+TEST_F(ExtractSectionErrorTest, ATemporaryNameForTheMagazineItselfIsCode5AndLeavesItWhole) {
+  const std::string magazine = "=Cover=\r\ncover\r\n=End=\r\n";
+  for (bool hard : {false, true}) {
+    std::filesystem::remove(kTemp);
+    WriteBytes(kMagazine, magazine);
+    if (hard) {
+      std::filesystem::create_hard_link(kMagazine, kTemp);
+    } else {
+      // The magazine reached through a link to the temporary file's name.
+      std::filesystem::rename(kMagazine, kTemp);
+      std::filesystem::create_symlink(kTemp, kMagazine);
+    }
+    mem.stdout_text.clear();
+    EXPECT_EQ(FailingExtract(mem, "=Cover=", 5),
+              "Runtime error 005 at ExtractSection, creating $$$$$$$$.$$$.\r\n")
+        << (hard ? "hard link" : "magazine a link to the temporary name");
+    EXPECT_EQ(ReadBytes(kMagazine), magazine);
+    std::filesystem::remove(kMagazine);
+  }
+}
+
 TEST_F(ExtractSectionErrorTest, AFailedReadOfTheMagazineIsCode100) {
   std::filesystem::create_symlink("/proc/self/mem", kMagazine);
   EXPECT_EQ(FailingExtract(mem, "=Cover=", 100),
@@ -126,7 +147,7 @@ TEST_F(ExtractSectionErrorTest, AFullDiskWhileCopyingIsCode101) {
   std::string magazine = "=Cover=\r\n";
   for (int i = 0; i < 400; ++i) magazine += Repeat('c', 250) + "\r\n";  // more than the buffer holds
   WriteBytes(kMagazine, magazine + "=End=\r\n");
-  std::filesystem::create_symlink("/dev/full", kTemp);
+  const FileSizeLimit limit(1000);
   EXPECT_EQ(FailingExtract(mem, "=Cover=", 101),
             "Runtime error 101 at ExtractSection, writing $$$$$$$$.$$$.\r\n");
 }

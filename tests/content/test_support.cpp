@@ -1,6 +1,8 @@
 #include "test_support.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <iterator>
@@ -55,6 +57,19 @@ std::string RowText(int row) {
   }
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+FileSizeLimit::FileSizeLimit(std::size_t bytes) {
+  EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &previous_), 0);
+  rlimit now = previous_;
+  previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+  now.rlim_cur = static_cast<rlim_t>(bytes);
+  EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &now), 0);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  ::setrlimit(RLIMIT_FSIZE, &previous_);
+  ::signal(SIGXFSZ, previous_handler_);
 }
 
 int OpenDescriptors() {

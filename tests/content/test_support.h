@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -40,6 +41,21 @@ std::string ReadBytes(const std::string& name);
 std::string RowText(int row);
 // Light grey on black, the colours every coded line ends in.
 inline constexpr std::uint8_t kGreyOnBlack = 0x07;
+
+// A file-size limit on this process while it lives (root is held to it as
+// well), with SIGXFSZ ignored so that a write past it fails with EFBIG, as
+// in the reader, rather than killing the test.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::size_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previous_handler_)(int) = nullptr;
+};
 
 // Descriptors the process holds, to see that none is left open.
 int OpenDescriptors();

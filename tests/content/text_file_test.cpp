@@ -2,10 +2,12 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "platform/console.h"
 #include "reading_cases.h"
 #include "test_support.h"
 
@@ -286,22 +288,79 @@ TEST_F(TextFileErrorTest, AFailedReadIsCode100) {
 }
 
 TEST_F(TextFileErrorTest, AFullDiskIsCode101OnFlushAndOnClose) {
+  const FileSizeLimit limit(8);  // a write past it fails as on a full disk
   TextFile flushed;
-  ASSERT_EQ(flushed.Create("/dev/full"), 0);
+  ASSERT_EQ(flushed.Create("flushed"), 0);
   EXPECT_EQ(flushed.WriteLine("held in the buffer"), 0);
-  EXPECT_EQ(flushed.Flush(), 101);
+  EXPECT_EQ(flushed.Flush(), 101) << "a short write";
+  EXPECT_EQ(flushed.WriteLine("more"), 0);
+  EXPECT_EQ(flushed.Flush(), 101) << "a write at the limit (EFBIG)";
 
   TextFile closed;
-  ASSERT_EQ(closed.Create("/dev/full"), 0);
+  ASSERT_EQ(closed.Create("closed"), 0);
   EXPECT_EQ(closed.WriteLine("held in the buffer"), 0);
   EXPECT_EQ(closed.Close(), 101);
   EXPECT_FALSE(closed.IsOpen()) << "the handle is released all the same";
 
   TextFile overflowing;
-  ASSERT_EQ(overflowing.Create("/dev/full"), 0);
+  ASSERT_EQ(overflowing.Create("overflowing"), 0);
   int code = 0;
   for (int i = 0; i < 1000 && code == 0; ++i) code = overflowing.WriteLine(Repeat('w', 200));
   EXPECT_EQ(code, 101) << "a full buffer goes out during the write";
+}
+
+// Each name below stands where a file is to be created; "victim" is a file
+// elsewhere that must come through unchanged.
+TEST_F(TextFileErrorTest, CreateRefusesANameThatIsNotAPlainFileOfItsOwn) {
+  struct Case {
+    const char* name;
+    bool (*plant)();  // false when this system does not allow the case
+  } cases[] = {
+      {"a symbolic link to a file", [] { return ::symlink("victim", "new") == 0; }},
+      {"a dangling symbolic link", [] { return ::symlink("absent", "new") == 0; }},
+      {"a symbolic link to a device", [] { return ::symlink("/dev/null", "new") == 0; }},
+      {"a hard link", [] { return ::link("victim", "new") == 0; }},
+      {"a FIFO nobody reads", [] { return ::mkfifo("new", 0600) == 0; }},
+      {"a device (as root)", [] { return ::mknod("new", S_IFCHR | 0600, makedev(1, 3)) == 0; }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("new");
+    std::filesystem::remove("absent");
+    WriteBytes("victim", "keep\r\n");
+    if (!c.plant()) continue;
+    struct stat before {};
+    ASSERT_EQ(::lstat("new", &before), 0) << c.name;
+    TextFile file;
+    EXPECT_EQ(file.Create("new"), 5) << c.name;
+    EXPECT_FALSE(file.IsOpen()) << c.name;
+    EXPECT_EQ(ReadBytes("victim"), "keep\r\n") << c.name;
+    EXPECT_FALSE(std::filesystem::exists("absent")) << c.name << ": nothing created through the link";
+    struct stat after {};
+    ASSERT_EQ(::lstat("new", &after), 0) << c.name;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+  }
+}
+
+TEST_F(TextFileErrorTest, CreateRefusesTheFileAnotherHandleHasOpen) {
+  WriteBytes("magazine", "keep\r\n");
+  std::filesystem::create_symlink("magazine", "alias");
+  TextFile magazine;
+  ASSERT_EQ(magazine.OpenRead("alias"), 0) << "a name may lead to its file through a link";
+  TextFile temp;
+  EXPECT_EQ(temp.Create("magazine", &magazine), 5);
+  EXPECT_EQ(ReadBytes("magazine"), "keep\r\n");
+  EXPECT_EQ(temp.Create("other", &magazine), 0);
+}
+
+TEST_F(TextFileErrorTest, OpenReadRefusesWhatIsNotARegularFileWithoutWaiting) {
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", "endless");
+  for (const char* name : {"fifo", "endless", "/dev/tty", "/dev/null"}) {
+    if (std::string_view(name) == "/dev/tty" && ::access(name, R_OK) != 0) continue;
+    TextFile file;
+    EXPECT_EQ(file.OpenRead(name), 5) << name;
+    EXPECT_FALSE(file.IsOpen()) << name;
+  }
 }
 
 TEST_F(TextFileErrorTest, OperationsInTheWrongModeAreDenied) {
@@ -323,6 +382,24 @@ TEST_F(TextFileErrorTest, OperationsInTheWrongModeAreDenied) {
 }
 
 using CheckTest = WithConsole;
+
+TEST_F(CheckTest, CtrlBreakEndsALongReadBeforeItsNextBuffer) {
+  std::string bytes;
+  while (bytes.size() < 3 * TextFile::kBufferSize) bytes += Repeat('r', 100) + "\r\n";
+  WriteBytes("text", bytes);
+  TextFile file;
+  ASSERT_EQ(file.OpenRead("text"), 0);
+  Line line;
+  ASSERT_EQ(file.ReadLine(line), 0);
+  platform::RequestBreak();
+  try {
+    for (int i = 0; i < 10000; ++i) (void)file.SkipLine();
+    FAIL() << "the whole file was read with Ctrl-Break pending";
+  } catch (const platform::ProgramEnded& end) {
+    EXPECT_EQ(end.exit_code, 255);
+  }
+  EXPECT_EQ(mem.stdout_text, "^C\r\n");
+}
 
 TEST_F(CheckTest, ACodeEndsTheProgramWithTheReport) {
   content::Check(0, "nothing happens");

@@ -115,6 +115,10 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
     if (chdir(options.directory.c_str()) != 0) _exit(126);
     const rlimit no_core{0, 0};  // a crash test leaves no core file behind
     setrlimit(RLIMIT_CORE, &no_core);
+    if (options.file_size_limit > 0) {
+      const rlimit file_size{options.file_size_limit, options.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &file_size);
+    }
     clearenv();
     setenv("PATH", "/usr/bin:/bin", 1);
     setenv("TERM", "xterm-256color", 1);

@@ -38,6 +38,8 @@ struct SessionOptions {
   // its own under a session leader that waits for it, so that a stop signal
   // stops it (the kernel drops stop signals in an orphaned process group).
   bool job_control = false;
+  // A file-size limit in bytes on the program (RLIMIT_FSIZE); 0 for none.
+  unsigned long file_size_limit = 0;
 };
 
 class TerminalSession {

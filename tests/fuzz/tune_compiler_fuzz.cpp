@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "music/compiler/cell_notation.h"
-#include "music/compiler/tune_compiler.h"
 #include "music/hsc_format.h"
 #include "music/tune_facts.h"
+#include "tools/tunec/cell_notation.h"
+#include "tools/tunec/tune_compiler.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <sstream>
 
 #include "music/compiled_tunes.h"
-#include "music/compiler/tune_compiler.h"
 #include "music/hsc_format.h"
 #include "music/memory_provider.h"
 #include "music/music_player.h"
+#include "tools/tunec/tune_compiler.h"
 
 namespace music {
 namespace {

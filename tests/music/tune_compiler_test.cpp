@@ -1,12 +1,12 @@
-#include "music/compiler/tune_compiler.h"
+#include "tools/tunec/tune_compiler.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "music/compiler/cell_notation.h"
 #include "music/hsc_format.h"
+#include "tools/tunec/cell_notation.h"
 
 namespace music::tunec {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "tools/check/magazine_check.h"
 #include "tools/common/file_bytes.h"
+#include "version/version_option.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ constexpr int kExitFindings = 1;
 constexpr int kExitTrouble = 2;
 
 constexpr std::string_view kHelp = R"(Usage: trimel-check [FILE]
+       trimel-check --version
 
 Reads a magazine file (./trimel.dat when no FILE is given) the way the reader
 reads it and reports, one a line as FILE:LINE: FINDING, what it would show
@@ -30,6 +32,7 @@ Exit status: 0 clean, 1 findings, 2 the file cannot be read.
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (version::AnswerVersion(argc, argv, "trimel-check")) return kExitClean;
   std::string path = "trimel.dat";
   if (argc > 2) {
     std::cerr << "Usage: trimel-check [FILE] (see --help)\n";

@@ -1,4 +1,4 @@
-#include "music/compiler/words.h"
+#include "tools/tunec/words.h"
 
 namespace music::tunec {
 

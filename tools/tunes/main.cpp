@@ -12,9 +12,10 @@
 
 #include "music/compiled_tunes.h"
 #include "music/music_player.h"
-#include "music/tool/wav_file.h"
 #include "music/tune_facts.h"
 #include "music/tune_renderer.h"
+#include "tools/tunes/wav_file.h"
+#include "version/version_option.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ int Usage() {
   std::cerr << "usage: trimel-tunes list\n"
                "       trimel-tunes export N file.hsc\n"
                "       trimel-tunes render N file.wav [seconds]\n"
+               "       trimel-tunes --version\n"
                "N is a tune number, 0 to 4; render plays one pass unless seconds are given.\n";
   return kExitUsage;
 }
@@ -82,6 +84,7 @@ int Render(int number, const std::string& path, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (version::AnswerVersion(argc, argv, "trimel-tunes")) return 0;
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && args[0] == "list") return List();
   const int number = args.size() >= 3 ? TuneNumber(args[1]) : -1;

@@ -1,4 +1,4 @@
-#include "music/tool/wav_file.h"
+#include "tools/tunes/wav_file.h"
 
 namespace music {
 namespace {

@@ -1,14 +1,14 @@
-#include "music/compiler/tune_compiler.h"
+#include "tools/tunec/tune_compiler.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <set>
 
-#include "music/compiler/cell_notation.h"
-#include "music/compiler/instrument_fields.h"
-#include "music/compiler/words.h"
 #include "music/hsc_format.h"
+#include "tools/tunec/cell_notation.h"
+#include "tools/tunec/instrument_fields.h"
+#include "tools/tunec/words.h"
 
 namespace music::tunec {
 namespace {

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "music/compiler/module_source.h"
-#include "music/compiler/tune_compiler.h"
+#include "tools/tunec/module_source.h"
+#include "tools/tunec/tune_compiler.h"
+#include "version/version_option.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ constexpr int kExitUsage = 2;
 
 int Usage() {
   std::cerr << "usage: trimel-tunec TUNE.txt OUT.hsc\n"
-               "       trimel-tunec --source OUT.cpp TUNE.txt...\n";
+               "       trimel-tunec --source OUT.cpp TUNE.txt...\n"
+               "       trimel-tunec --version\n";
   return kExitUsage;
 }
 
@@ -64,6 +66,7 @@ bool CompileAll(const std::vector<std::string>& paths, std::vector<music::tunec:
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (version::AnswerVersion(argc, argv, "trimel-tunec")) return 0;
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::vector<music::tunec::NamedModule> modules;
   if (args.size() >= 3 && args[0] == "--source") {

@@ -1,4 +1,4 @@
-#include "music/compiler/instrument_fields.h"
+#include "tools/tunec/instrument_fields.h"
 
 #include "music/hsc_format.h"
 

@@ -1,11 +1,11 @@
-#include "music/compiler/cell_notation.h"
+#include "tools/tunec/cell_notation.h"
 
 #include <array>
 #include <vector>
 
-#include "music/compiler/instrument_fields.h"
-#include "music/compiler/words.h"
 #include "music/hsc_format.h"
+#include "tools/tunec/instrument_fields.h"
+#include "tools/tunec/words.h"
 
 namespace music::tunec {
 namespace {

@@ -1,4 +1,4 @@
-#include "music/compiler/module_source.h"
+#include "tools/tunec/module_source.h"
 
 namespace music::tunec {
 namespace {
