@@ -3,6 +3,7 @@
 #include "content/article_pager.h"
 #include "content/coded_text.h"
 #include "content/magazine.h"
+#include "content/menu_table.h"
 #include "content/text_file.h"
 #include "effects/palette_fader.h"
 #include "music/music_player.h"
@@ -25,13 +26,13 @@ void StartUp(ProgramControl& program) {
   MusicPlayer.SetModule(music::MusicModules()[static_cast<std::size_t>(MusicChoice)]);
   MusicPlayer.Start();
   platform::ClearScreen();
-  content::ShowArticle("=Cover=");
+  content::ShowArticle(content::kCoverKey);
   program.RedrawMenu = 1;
 }
 
 void MainLoop(ProgramControl& program) {
   for (;;) {
-    if (program.RedrawMenu == 1) content::ShowMenuScreen("=Menu=");
+    if (program.RedrawMenu == 1) content::ShowMenuScreen(content::kMenuKey);
     ParkCursor();
     DrawMenuRows(program);
     ParkCursor();
@@ -45,7 +46,7 @@ void MainLoop(ProgramControl& program) {
 }
 
 [[noreturn]] void ShutDown() {
-  content::ShowArticle("=Cover=");
+  content::ShowArticle(content::kCoverKey);
   ParkCursor(16);
   // Opening the temporary file first makes a vanished one a fatal error;
   // it is closed again before it is deleted, so that no handle outlives it.

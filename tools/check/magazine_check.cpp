@@ -10,23 +10,22 @@
 #include "content/coded_line.h"
 #include "content/line_scanner.h"
 #include "content/magazine.h"
-#include "main/rolling_menu.h"
+#include "content/menu_table.h"
 #include "platform/cp437.h"
 
 namespace tools {
 namespace {
 
+using content::kCoverKey;
 using content::kEndLine;
-constexpr std::string_view kCoverKey = "=Cover=";
-constexpr std::string_view kMenuKey = "=Menu=";
+using content::kMenuKey;
+using content::kMenuScreenLines;
 
-// The menu screen fills rows 1 to 24; the rolling menu stands over columns
-// 54 to 71 of rows 13 to 19 of it.
-constexpr std::size_t kMenuScreenLines = 24;
-constexpr std::size_t kMenuFirstRow = 13;
-constexpr std::size_t kMenuLastRow = 19;
-constexpr std::size_t kMenuFirstColumn = 54;
-constexpr std::size_t kMenuLastColumn = 71;
+// The rolling menu's rows and columns on the menu screen, counted from 1.
+constexpr std::size_t kMenuFirstRow = content::kMenuFirstRow;
+constexpr std::size_t kMenuLastRow = content::kMenuLastRow;
+constexpr std::size_t kMenuFirstColumn = content::kMenuColumn;
+constexpr std::size_t kMenuLastColumn = content::kMenuLastColumn;
 constexpr std::size_t kScreenColumns = 80;
 
 // Quoted file text is cut to this many characters in a message.
@@ -92,6 +91,13 @@ std::string Quote(std::string_view text) {
   return quoted + "\"";
 }
 
+// Where a finding on the menu screen stands, for its message.
+std::string UnderTheMenu() {
+  return ", under the rolling menu (columns " + std::to_string(kMenuFirstColumn) + " to " +
+         std::to_string(kMenuLastColumn) + " of rows " + std::to_string(kMenuFirstRow) + " to " +
+         std::to_string(kMenuLastRow) + ")";
+}
+
 // Bytes whose glyph is an empty cell.
 bool IsBlank(std::uint8_t byte) { return byte == ' ' || byte == 0x00 || byte == 0xFF; }
 
@@ -137,8 +143,8 @@ struct KnownKey {
 
 std::vector<KnownKey> KnownKeys() {
   std::vector<KnownKey> keys = {{kCoverKey, "the cover"}, {kMenuKey, "the menu screen"}};
-  for (std::size_t i = 0; i < trimel::MenuTable.size(); ++i) {
-    const trimel::MenuEntry& entry = trimel::MenuTable[i];
+  for (std::size_t i = 0; i < content::MenuTable.size(); ++i) {
+    const content::MenuEntry& entry = content::MenuTable[i];
     if (entry.section_key.empty()) continue;
     keys.push_back({entry.section_key, "menu entry " + std::to_string(i + 1) + " " + Quote(entry.title)});
   }
@@ -340,30 +346,30 @@ class Checker {
   }
 
   void CheckMenuScreen(std::size_t marker) {
-    std::vector<const FileLine*> content;
+    std::vector<const FileLine*> screen_lines;
     for (std::size_t i = marker + 1; i < Lines().size() && Lines()[i].text != kEndLine; ++i) {
-      content.push_back(&Lines()[i]);
+      screen_lines.push_back(&Lines()[i]);
     }
-    if (content.size() != kMenuScreenLines) {
-      Report(Lines()[marker].number, "the menu screen has " + std::to_string(content.size()) +
-                                         " lines; it takes exactly 24, rows 1 to 24");
+    if (screen_lines.size() != kMenuScreenLines) {
+      Report(Lines()[marker].number, "the menu screen has " + std::to_string(screen_lines.size()) +
+                                         " lines; it takes exactly " + std::to_string(kMenuScreenLines) +
+                                         ", rows 1 to " + std::to_string(kMenuScreenLines));
     }
-    for (std::size_t row = kMenuFirstRow; row <= kMenuLastRow && row <= content.size(); ++row) {
-      const FileLine& line = *content[row - 1];
+    for (std::size_t row = kMenuFirstRow; row <= kMenuLastRow && row <= screen_lines.size(); ++row) {
+      const FileLine& line = *screen_lines[row - 1];
       const content::ShownLine shown = content::ShowLine(line.text);
       for (std::size_t k = kMenuFirstColumn - 1; k < shown.chars.size() && k < kMenuLastColumn; ++k) {
         const content::ShownChar& cell = shown.chars[k];
         const bool blank = IsBlank(cell.byte);
         const std::string where = "in column " + std::to_string(k + 1) + " of row " + std::to_string(row);
-        constexpr std::string_view kUnder = ", under the rolling menu (columns 54 to 71 of rows 13 to 19)";
         if (!blank) {
           Report(line.number, "the menu screen shows " + Glyph(static_cast<char>(cell.byte)) + " " + where +
-                                  std::string(kUnder));
+                                  UnderTheMenu());
           break;
         }
         if (cell.background != 0) {
           Report(line.number, "the menu screen colours the background (colour " +
-                                  std::to_string(cell.background) + ") " + where + std::string(kUnder));
+                                  std::to_string(cell.background) + ") " + where + UnderTheMenu());
           break;
         }
       }

@@ -9,6 +9,7 @@
 #include "content/coded_line.h"
 #include "content/line_scanner.h"
 #include "content/magazine.h"
+#include "content/menu_table.h"
 #include "platform/cp437.h"
 #include "tools/pack/ansi_art.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 using content::kEndLine;
 // The menu screen is drawn once on a cleared screen, so its lines stay as written.
-constexpr std::string_view kMenuKey = "=Menu=";
+using content::kMenuKey;
 constexpr std::string_view kResetToBlack = "@X07";
 
 // Bytes that have a glyph in the table but never show it in the reader.
