@@ -77,6 +77,7 @@ void SetHandler(int signal_number, void (*handler)(int), struct sigaction* previ
 
 void OnFatalSignal(int signal_number) {
   RestoreFromHandler();
+  RunEmergencyEndHook();
   signal(signal_number, SIG_DFL);
   raise(signal_number);  // delivered as the handler returns: the usual death and exit status
 }
