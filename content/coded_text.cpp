@@ -44,10 +44,9 @@ void RenderCodedFile(std::string_view file_name) {
 void ShowMenuScreen(std::string_view key) {
   constexpr std::string_view kSite = "ShowMenuScreen";
   ExtractSection(key);
-  Check(TempSectionFile.Flush(), kSite, "flushing", kTempSectionFileName);
+  FlushTempSectionFile(kSite);
   RenderCodedFile(kTempSectionFileName);
-  Check(TempSectionFile.Close(), kSite, "closing", kTempSectionFileName);
-  Check(MagazineFile.Close(), kSite, "closing", kMagazineFileName);
+  CloseSectionFiles(kSite);
 }
 
 }  // namespace content

@@ -4,7 +4,6 @@
 #include "content/coded_text.h"
 #include "content/magazine.h"
 #include "content/menu_table.h"
-#include "content/text_file.h"
 #include "effects/palette_fader.h"
 #include "music/music_player.h"
 #include "platform/console.h"
@@ -48,12 +47,7 @@ void MainLoop(ProgramControl& program) {
 [[noreturn]] void ShutDown() {
   content::ShowArticle(content::kCoverKey);
   ParkCursor(16);
-  // Opening the temporary file first makes a vanished one a fatal error;
-  // it is closed again before it is deleted, so that no handle outlives it.
-  content::Check(content::TempSectionFile.OpenRead(content::kTempSectionFileName),
-                 "ShutDown, opening $$$$$$$$.$$$");
-  content::Check(content::TempSectionFile.Close(), "ShutDown, closing $$$$$$$$.$$$");
-  content::Check(content::DeleteFile(content::kTempSectionFileName), "ShutDown, deleting $$$$$$$$.$$$");
+  content::DeleteTempSectionFile("ShutDown");
   effects::FadeIn(0);
   MusicPlayer.Destroy();
   platform::MoveCursor(1, 20);
