@@ -22,8 +22,8 @@ void InTempDir::SetUp() {
 }
 
 void InTempDir::TearDown() {
-  (void)content::MagazineFile.Close();
-  (void)content::TempSectionFile.Close();
+  (void)content::Magazine().MagazineFile.Close();
+  (void)content::Magazine().TempSectionFile.Close();
   std::filesystem::current_path(previous_dir_);
   std::filesystem::remove_all(dir_);
 }
