@@ -12,6 +12,8 @@
 #include "main/program.h"
 #include "main/working_folder.h"
 #include "platform/console.h"
+#include "platform/emergency_end.h"
+#include "platform/terminal_backend.h"
 #include "platform/window_backend.h"
 #include "version/version_option.h"
 
@@ -68,12 +70,17 @@ int main(int argc, char** argv) {
     case trimel::CommandAction::kRun:
       break;
   }
-  // The window when asked for, and when there is no terminal to show the
-  // reader in but a display to open a window on.
-  const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-  if (line.options.window || (!terminal && platform::WindowBackend::DisplayAvailable())) {
+  // The console goes to the terminal, or to a window when asked for, and
+  // when there is no terminal to show the reader in but a display to open a
+  // window on; the backend lives until the process ends. It is chosen first:
+  // choosing starts the console afresh, its end hooks too.
+  const bool on_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  if (line.options.window || (!on_terminal && platform::WindowBackend::DisplayAvailable())) {
     static platform::WindowBackend window;
     platform::UseConsoleBackend(&window);
+  } else {
+    static platform::TerminalBackend terminal;
+    platform::UseConsoleBackend(&terminal);
   }
   if (line.options.issue) {
     EnterIssue(*line.options.issue);

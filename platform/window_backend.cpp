@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/ctrl_break.h"
 #include "platform/window_keys.h"
 
 namespace platform {

@@ -3,19 +3,23 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <list>
 #include <optional>
 #include <set>
 
+#include "content/coded_line.h"
+#include "content/line_scanner.h"
+#include "content/magazine.h"
+#include "content/menu_table.h"
 #include "platform/cp437.h"
-#include "tools/common/coded_line.h"
 #include "tools/pack/ansi_art.h"
 
 namespace tools {
 namespace {
 
-constexpr std::string_view kEndLine = "=End=";
+using content::kEndLine;
 // The menu screen is drawn once on a cleared screen, so its lines stay as written.
-constexpr std::string_view kMenuKey = "=Menu=";
+using content::kMenuKey;
 constexpr std::string_view kResetToBlack = "@X07";
 
 // Bytes that have a glyph in the table but never show it in the reader.
@@ -92,18 +96,18 @@ std::optional<std::string_view> WhyUnshown(std::uint8_t byte) {
 std::string GlyphText(char c) { return std::string(platform::Cp437Utf8(static_cast<std::uint8_t>(c))); }
 
 // The first fault of a line's colour codes, if any.
-std::optional<std::pair<std::size_t, std::string>> CodeProblem(const ShownLine& shown,
+std::optional<std::pair<std::size_t, std::string>> CodeProblem(const content::ShownLine& shown,
                                                                std::string_view bytes) {
-  for (const ColourCode& code : shown.codes) {
+  for (const content::CodedPiece& code : shown.codes) {
     const std::string text(bytes.substr(code.index, code.length));
     if (code.length < 4)
       return {{code.index + 1, "colour code \"" + text + "\" is cut off by the line's end"}};
-    if (!code.background_selects) {
+    if (!content::IsCodeChar(code.background_char)) {
       return {{code.index + 3, "colour code \"@X" + GlyphText(code.background_char) +
                                    GlyphText(code.foreground_char) + "\": background character '" +
                                    GlyphText(code.background_char) + "' selects nothing (use 0-9 or A-F)"}};
     }
-    if (!code.foreground_selects) {
+    if (!content::IsCodeChar(code.foreground_char)) {
       return {{code.index + 4, "colour code \"@X" + GlyphText(code.background_char) +
                                    GlyphText(code.foreground_char) + "\": foreground character '" +
                                    GlyphText(code.foreground_char) + "' selects nothing (use 0-9 or A-F)"}};
@@ -167,6 +171,75 @@ bool IsAnsiArt(std::string_view path) {
   return true;
 }
 
+// One line to pack, and where the author wrote it.
+struct SourceLine {
+  std::string_view path;
+  std::size_t number = 0;  // from 1
+  std::string_view text;
+};
+
+// The name in a line of the form @include "NAME", if it is one.
+std::optional<std::string_view> IncludeName(std::string_view line) {
+  constexpr std::string_view kInclude = "@include \"";
+  if (line.substr(0, kInclude.size()) != kInclude || line.size() < kInclude.size() + 2 || line.back() != '"')
+    return std::nullopt;
+  return line.substr(kInclude.size(), line.size() - kInclude.size() - 1);
+}
+
+// NAME beside the file that includes it, or as given when it is absolute.
+std::string BesideSource(std::string_view source_path, std::string_view name) {
+  if (name.front() == '/') return std::string(name);
+  const std::size_t slash = source_path.find_last_of('/');
+  if (slash == std::string_view::npos) return std::string(name);
+  return std::string(source_path.substr(0, slash + 1)) + std::string(name);
+}
+
+// The text of a source as lines to pack: ANSI art imported first, an
+// included file's lines in place of its include line (one level deep).
+// Credits of imported pictures are collected for the front of the section.
+std::vector<SourceLine> ExpandSource(const SectionSource& source, const SourceReader& read,
+                                     std::list<std::string>& texts, std::vector<std::string>& credits,
+                                     PackResult& result, bool included = false) {
+  // An included file's source lives only as long as this call: keep its words.
+  const std::string_view path = included ? std::string_view(texts.emplace_back(source.path)) : source.path;
+  std::string_view text = included ? std::string_view(texts.emplace_back(source.text)) : source.text;
+  if (IsAnsiArt(source.path)) {
+    ImportedArt art = ImportAnsiArt(text);
+    for (ArtFinding& finding : art.findings)
+      result.warnings.push_back(
+          {std::string(path), finding.line, finding.column, std::move(finding.message)});
+    for (std::string& credit : SauceCommentLines(art.sauce)) credits.push_back(std::move(credit));
+    text = texts.emplace_back(std::move(art.text));
+  }
+  std::vector<SourceLine> lines;
+  std::size_t number = 0;
+  for (std::string_view line : SplitLines(text)) {
+    ++number;
+    const std::optional<std::string_view> name = IncludeName(line);
+    if (!name || IsAnsiArt(source.path)) {
+      lines.push_back({path, number, line});
+      continue;
+    }
+    auto refuse = [&](std::string message) {
+      result.problems.push_back({std::string(path), number, 1, std::move(message)});
+    };
+    if (included) {
+      refuse("an included file cannot include another; include \"" + std::string(*name) +
+             "\" from the section");
+      continue;
+    }
+    SectionSource piece{BesideSource(path, *name), {}};
+    std::string error;
+    if (!read || !read(piece.path, piece.text, error)) {
+      refuse("cannot include \"" + piece.path + "\": " + (read ? error : "no files to read here"));
+      continue;
+    }
+    for (const SourceLine& included_line : ExpandSource(piece, read, texts, credits, result, true))
+      lines.push_back(included_line);
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string FormatProblem(const PackProblem& problem) {
@@ -216,10 +289,11 @@ ConvertedLine ConvertLine(std::string_view utf8) {
   return converted;
 }
 
-PackResult PackMagazine(const std::vector<SectionSource>& sources) {
+PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceReader& read) {
   PackResult result;
   std::string magazine;
   std::set<std::string> keys;
+  std::list<std::string> texts;  // what the includes read, for the lines that point into it
   for (const SectionSource& source : sources) {
     const std::string key = SectionKeyFor(source.path);
     const std::string_view name = std::string_view(key).substr(1, key.size() - 2);
@@ -233,22 +307,14 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources) {
       continue;
     }
     const bool pad = key != kMenuKey;
-    std::string_view text = source.text;
-    std::string imported;
-    if (IsAnsiArt(source.path)) {
-      ImportedArt art = ImportAnsiArt(source.text);
-      for (ArtFinding& finding : art.findings)
-        result.warnings.push_back({source.path, finding.line, finding.column, std::move(finding.message)});
-      for (const std::string& credit : SauceCommentLines(art.sauce)) magazine += credit + "\r\n";
-      imported = std::move(art.text);
-      text = imported;
-    }
-    magazine += key + "\r\n";
-    std::size_t line_number = 0;
-    for (std::string_view source_line : SplitLines(text)) {
-      ++line_number;
+    std::vector<std::string> credits;
+    const std::vector<SourceLine> lines = ExpandSource(source, read, texts, credits, result);
+    for (const std::string& credit : credits) magazine += credit + std::string(content::kLineEnd);
+    magazine += key + std::string(content::kLineEnd);
+    for (const SourceLine& origin : lines) {
+      const std::string_view source_line = origin.text;
       auto refuse = [&](std::size_t column, std::string message) {
-        result.problems.push_back({source.path, line_number, column, std::move(message)});
+        result.problems.push_back({std::string(origin.path), origin.number, column, std::move(message)});
       };
       ConvertedLine converted = ConvertLine(source_line);
       if (converted.problem_column != 0) {
@@ -256,43 +322,43 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources) {
         continue;
       }
       std::string line = std::move(converted.bytes);
-      const ShownLine shown = ShowLine(line);
+      const content::ShownLine shown = content::ShowLine(line);
       if (auto problem = CodeProblem(shown, line)) {
         refuse(problem->first, problem->second);
         continue;
       }
-      if (shown.chars.size() > kWidestLine) {
-        refuse(shown.chars[kWidestLine].index + 1, "line shows " + std::to_string(shown.chars.size()) +
-                                                       " characters; " + std::to_string(kWidestLine) +
-                                                       " fit without wrapping");
+      if (shown.chars.size() > content::kWidestLine) {
+        refuse(shown.chars[content::kWidestLine].index + 1,
+               "line shows " + std::to_string(shown.chars.size()) + " characters; " +
+                   std::to_string(content::kWidestLine) + " fit without wrapping");
         continue;
       }
       if (LooksLikeEndLine(line)) {
         refuse(1, "a line \"=End=\" cannot be content: it closes a section");
         continue;
       }
-      if (pad && shown.chars.size() < kWidestLine) {
+      if (pad && shown.chars.size() < content::kWidestLine) {
         std::size_t visible = shown.chars.size();
         // Padding draws in the background in effect; keep it black.
         if (shown.final_background != 0) {
           // A last lone "@" shows with whatever follows it: one space of
           // the padding, so that the reset's own "@" stays a code.
-          if (ShowLine(line + std::string(kResetToBlack)).chars.size() != visible) {
+          if (content::ShowLine(line + std::string(kResetToBlack)).chars.size() != visible) {
             line += ' ';
             ++visible;
           }
           line += kResetToBlack;
         }
-        line.append(kWidestLine - visible, ' ');
+        line.append(content::kWidestLine - visible, ' ');
       }
-      if (line.size() > kMaxLineBytes) {
+      if (line.size() > content::kMaxLineLength) {
         refuse(0, "line is " + std::to_string(line.size()) + " bytes once packed; the reader keeps only " +
-                      std::to_string(kMaxLineBytes));
+                      std::to_string(content::kMaxLineLength));
         continue;
       }
-      magazine += line + "\r\n";
+      magazine += line + std::string(content::kLineEnd);
     }
-    magazine += std::string(kEndLine) + "\r\n";
+    magazine += std::string(kEndLine) + std::string(content::kLineEnd);
   }
   if (result.problems.empty()) result.magazine = std::move(magazine);
   return result;
