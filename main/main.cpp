@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@
 #include "platform/console.h"
 #include "platform/emergency_end.h"
 #include "platform/terminal_backend.h"
-#include "platform/window_backend.h"
+#include "platform/window_module.h"
 #include "version/version_option.h"
 
 namespace {
@@ -75,9 +76,11 @@ int main(int argc, char** argv) {
   // window on; the backend lives until the process ends. It is chosen first:
   // choosing starts the console afresh, its end hooks too.
   const bool on_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-  if (line.options.window || (!on_terminal && platform::WindowBackend::DisplayAvailable())) {
-    static platform::WindowBackend window;
-    platform::UseConsoleBackend(&window);
+  if (line.options.window || (!on_terminal && platform::DisplayAvailable())) {
+    std::string error;
+    static const std::unique_ptr<platform::ConsoleBackend> window = platform::LoadWindowBackend(error);
+    if (window == nullptr) Refuse("no window (" + error + ")", 1);
+    platform::UseConsoleBackend(window.get());
   } else {
     static platform::TerminalBackend terminal;
     platform::UseConsoleBackend(&terminal);

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/ctrl_break.h"
 #include "platform/window_keys.h"
 
 namespace platform {
@@ -25,9 +24,13 @@ bool Named(const char* variable) {
 
 // Ctrl-C in the terminal that started the window, a hang-up or SIGTERM: the
 // program ends as by Ctrl-Break at its next key wait, write or wait.
-void OnStopSignal(int) { RequestBreak(); }
+void (*volatile request_break)() = nullptr;
+void OnStopSignal(int) {
+  if (request_break != nullptr) request_break();
+}
 
-void CatchStopSignals() {
+void CatchStopSignals(void (*request)()) {
+  request_break = request;
   struct sigaction action {};
   action.sa_handler = &OnStopSignal;
   sigemptyset(&action.sa_mask);
@@ -50,11 +53,9 @@ int StartScale() {
 
 }  // namespace
 
-WindowBackend::~WindowBackend() { Close(); }
+WindowBackend::WindowBackend(BreakFlag flag) : flag_(flag) {}
 
-bool WindowBackend::DisplayAvailable() {
-  return Named("DISPLAY") || Named("WAYLAND_DISPLAY") || Named("SDL_VIDEODRIVER");
-}
+WindowBackend::~WindowBackend() { Close(); }
 
 void WindowBackend::Open() {
   if (video_started_) return;
@@ -82,7 +83,7 @@ void WindowBackend::Open() {
                                kPictureHeight);
   if (texture_ == nullptr) NoWindow("texture");
   SDL_StartTextInput();
-  CatchStopSignals();
+  CatchStopSignals(flag_.request);
   opened_ms_ = NowMs();
 }
 
@@ -137,7 +138,7 @@ void WindowBackend::TakeEvent(const SDL_Event& event) {
           keys_.push_back(key.key);
           break;
         case WindowKey::Kind::kBreak:
-          RequestBreak();
+          flag_.request();
           break;
         case WindowKey::Kind::kToggleFullScreen:
           ToggleFullScreen();
@@ -170,7 +171,7 @@ void WindowBackend::TakeEvents(std::uint64_t wait_ms) {
 
 std::optional<PcKey> WindowBackend::ReadKey() {
   for (;;) {
-    if (BreakRequested()) return std::nullopt;
+    if (flag_.requested()) return std::nullopt;
     if (closing_) return PcKey{kEscape, 0};
     if (!keys_.empty()) {
       const PcKey key = keys_.front();
@@ -187,7 +188,7 @@ std::optional<PcKey> WindowBackend::ReadKey() {
 void WindowBackend::SleepMs(unsigned ms) {
   const std::uint64_t until_ms = NowMs() + ms;
   for (;;) {
-    if (BreakRequested()) return;
+    if (flag_.requested()) return;
     if (closing_) {
       // Nobody sees the waits any more: the clock jumps over them.
       skipped_ms_ += until_ms - std::min(until_ms, NowMs());

@@ -17,16 +17,19 @@ union SDL_Event;
 
 namespace platform {
 
+// How the window reaches the program's Ctrl-Break flag: the program's own
+// functions, passed in, as the window lives in a module of its own.
+struct BreakFlag {
+  void (*request)() = nullptr;  // async-signal-safe
+  bool (*requested)() = nullptr;
+};
+
 class WindowBackend final : public ConsoleBackend {
  public:
-  WindowBackend() = default;
+  explicit WindowBackend(BreakFlag flag);
   ~WindowBackend() override;
   WindowBackend(const WindowBackend&) = delete;
   WindowBackend& operator=(const WindowBackend&) = delete;
-
-  // Whether a window can be shown at all: a display is named in the
-  // environment (DISPLAY, WAYLAND_DISPLAY) or SDL's video driver is chosen.
-  static bool DisplayAvailable();
 
   void Open() override;
   void Present(const ScreenModel& screen, const VgaDac& dac) override;
@@ -55,6 +58,7 @@ class WindowBackend final : public ConsoleBackend {
   void Draw();
   void ToggleFullScreen();
 
+  BreakFlag flag_{};
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

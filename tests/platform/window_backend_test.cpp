@@ -12,9 +12,13 @@
 
 #include "effects/palette_fader.h"
 #include "platform/console.h"
+#include "platform/ctrl_break.h"
 
 namespace platform {
 namespace {
+
+// The console's own flag, as the reader hands it to the window module.
+constexpr BreakFlag kBreakFlag{&RequestBreak, &BreakRequested};
 
 void PushKey(SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t mod = 0) {
   SDL_Event event{};
@@ -66,7 +70,7 @@ class WindowBackendTest : public ::testing::Test {
     window.Close();
     UseConsoleBackend(nullptr);
   }
-  WindowBackend window;
+  WindowBackend window{kBreakFlag};
 };
 
 TEST_F(WindowBackendTest, KeysArriveAsThePcGivesThem) {
@@ -177,7 +181,7 @@ TEST(WindowBackendBreakTest, EveryBreakEndsWithExitCode255) {
   for (const Case& c : cases) {
     EXPECT_EXIT(
         {
-          static WindowBackend window;
+          static WindowBackend window{kBreakFlag};
           UseConsoleBackend(&window);
           InitConsole();
           c.send();
