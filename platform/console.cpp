@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,6 +59,18 @@ void RunEndHooks() {
   std::abort();  // Terminate does not return
 }
 
+// Set aside at start-up and given back when memory runs out, so that the
+// way out has room to give the terminal back and say why.
+char* memory_reserve = nullptr;
+constexpr std::size_t kMemoryReserveBytes = 256 * 1024;
+
+void OnOutOfMemory() {
+  delete[] memory_reserve;
+  memory_reserve = nullptr;
+  std::set_new_handler(nullptr);  // a second failure ends at once
+  FatalError("out of memory");
+}
+
 // One frame; the beeps in it ring once.
 void PresentFrame() {
   TextConsole& c = Console();
@@ -88,6 +102,8 @@ void InitConsole() {
   const Cell& under = c.screen.At(c.screen.cursor_column, c.screen.cursor_row);
   c.screen.foreground = under.attribute & 0x0F;
   c.screen.background = (under.attribute >> 4) & 0x07;
+  if (memory_reserve == nullptr) memory_reserve = new char[kMemoryReserveBytes];
+  std::set_new_handler(OnOutOfMemory);
   Backend().Open();
 }
 
@@ -180,6 +196,23 @@ void RunError(int code, std::string_view site) {
   report += ".\r\n";
   b.WriteStdout(report);
   b.Terminate(code);
+  std::abort();
+}
+
+void FatalError(std::string_view what, int error) {
+  ConsoleBackend& b = Backend();
+  RunEndHooks();
+  b.Close();
+  std::string line = "trimel: ";
+  line += what;
+  if (error != 0) {
+    line += ": ";
+    line += std::strerror(error);
+  }
+  line += "\n";
+  std::fflush(stdout);
+  std::fputs(line.c_str(), stderr);
+  b.Terminate(1);
   std::abort();
 }
 
