@@ -126,8 +126,12 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : options.unset_env) unsetenv(name.c_str());
+    if (options.nonblocking_output) fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
     if (options.job_control) RunAsForegroundJob(report[1]);
-    execl(options.program.c_str(), options.program.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(options.program.c_str())};
+    for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(options.program.c_str(), argv.data());
     _exit(127);
   }
   pid_ = child_;

@@ -40,6 +40,11 @@ struct SessionOptions {
   bool job_control = false;
   // A file-size limit in bytes on the program (RLIMIT_FSIZE); 0 for none.
   unsigned long file_size_limit = 0;
+  // The terminal's output does not block (O_NONBLOCK on the program's side),
+  // as when another program on the same terminal has set it so.
+  bool nonblocking_output = false;
+  // Arguments after the program's name.
+  std::vector<std::string> arguments = {};
 };
 
 class TerminalSession {
