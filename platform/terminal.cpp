@@ -57,15 +57,15 @@ struct TerminalState {
 
 TerminalState state;
 
-// All of the bytes. A terminal that cannot take more yet is waited for
-// (up to wait_ms, or for ever when it is negative); false when it fails for
-// good (hung up, EIO) or the wait ran out. Async-signal-safe.
-bool WriteAllRaw(int fd, const char* bytes, std::size_t size, int wait_ms) {
-  while (size > 0) {
-    const ssize_t n = write(fd, bytes, size);
+// As many of the bytes as the terminal takes: all of them unless it fails
+// for good (hung up, EIO) or stays full for longer than wait_ms (for ever
+// when negative). Async-signal-safe.
+std::size_t WriteSome(int fd, const char* bytes, std::size_t size, int wait_ms) {
+  std::size_t written = 0;
+  while (written < size) {
+    const ssize_t n = write(fd, bytes + written, size - written);
     if (n > 0) {
-      bytes += n;
-      size -= static_cast<std::size_t>(n);
+      written += static_cast<std::size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -73,12 +73,16 @@ bool WriteAllRaw(int fd, const char* bytes, std::size_t size, int wait_ms) {
       pollfd out{fd, POLLOUT, 0};
       const int ready = poll(&out, 1, wait_ms);
       if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0 || (out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
+      if (ready <= 0 || (out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) break;
       continue;
     }
-    return false;
+    break;
   }
-  return true;
+  return written;
+}
+
+bool WriteAllRaw(int fd, const char* bytes, std::size_t size, int wait_ms) {
+  return WriteSome(fd, bytes, size, wait_ms) == size;
 }
 
 void Wake() {
@@ -198,10 +202,14 @@ bool AllowSuspend() {
 }
 
 bool EnterScreen() {
-  // Taken before the write: a part of it may reach the terminal even when
-  // the write fails, and then it must be given back.
+  // Taken before the write, for a signal that comes during it. When the
+  // write fails, what of it did reach the terminal must be given back; when
+  // none did, nothing is undone (leaving a screen never entered would move
+  // the cursor).
   state.screen_taken = 1;
-  return WriteAll(STDOUT_FILENO, kEnterScreen);
+  const std::size_t written = WriteSome(STDOUT_FILENO, kEnterScreen.data(), kEnterScreen.size(), -1);
+  if (written == 0) state.screen_taken = 0;
+  return written == kEnterScreen.size();
 }
 
 void LeaveScreen() {
