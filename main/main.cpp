@@ -1,7 +1,77 @@
 // trimel: a full-screen reader for one issue of an electronic magazine.
-#include "main/program.h"
+#include <unistd.h>
 
-int main() {
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "content/magazine.h"
+#include "main/command_line.h"
+#include "main/installed_issue.h"
+#include "main/program.h"
+#include "main/working_folder.h"
+#include "platform/console.h"
+#include "version/version_option.h"
+
+namespace {
+
+constexpr int kExitNoInput = 66;     // sysexits.h's EX_NOINPUT: the issue cannot be read
+constexpr int kExitCantCreate = 73;  // EX_CANTCREAT: the working folder cannot be made
+
+// After "Runtime error 002 at ExtractSection, opening trimel.dat.": how to
+// name an issue, and where the installed one is.
+void HintAtMissingIssue(int code, std::string_view site) {
+  const std::string missing =
+      std::string("ExtractSection, opening ") + std::string(content::kMagazineFileName);
+  if (code != 2 || site != missing) return;
+  const std::string installed = trimel::InstalledIssuePath();
+  const std::string hint = trimel::MissingIssueHint(installed, access(installed.c_str(), R_OK) == 0);
+  std::fprintf(stderr, "%s\n", hint.c_str());
+}
+
+// Ends before the terminal is touched, with one line on standard error.
+[[noreturn]] void Refuse(const std::string& reason, int exit_code) {
+  std::fprintf(stderr, "trimel: %s\n", reason.c_str());
+  std::exit(exit_code);
+}
+
+void EnterIssue(const std::string& issue) {
+  const trimel::IssueFile file = trimel::LocateIssue(issue);
+  if (!file.error.empty()) Refuse(file.error, kExitNoInput);
+  // Every end removes the folder: the program's own ends through its end
+  // hooks, any other exit through atexit, the fatal signals in their handler.
+  std::atexit(&trimel::RemoveWorkingFolder);
+  platform::AtEmergencyEnd(&trimel::RemoveWorkingFolder);
+  const std::string failure = trimel::EnterWorkingFolder(
+      trimel::WorkingFolderBase([](const char* name) -> const char* { return std::getenv(name); }),
+      file.path);
+  if (!failure.empty()) Refuse(failure, kExitCantCreate);
+  platform::AtProgramEnd(&trimel::RemoveWorkingFolder);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const trimel::CommandLine line = trimel::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.action) {
+    case trimel::CommandAction::kUsageError:
+      std::fprintf(stderr, "%s\n", line.error.c_str());
+      return trimel::kExitUsage;
+    case trimel::CommandAction::kHelp:
+      std::fputs(trimel::HelpText(trimel::InstalledIssuePath()).c_str(), stdout);
+      return 0;
+    case trimel::CommandAction::kVersion:
+      std::puts(version::VersionLine("trimel").c_str());
+      return 0;
+    case trimel::CommandAction::kRun:
+      break;
+  }
+  if (line.options.issue) {
+    EnterIssue(*line.options.issue);
+  } else {
+    platform::AfterRunErrorReport(&HintAtMissingIssue);
+  }
   static trimel::ProgramControl program;
-  trimel::RunProgram(program);
+  trimel::RunProgram(program, line.options);
 }

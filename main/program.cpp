@@ -15,13 +15,13 @@ namespace {
 music::MusicPlayer MusicPlayer;
 std::int16_t MusicChoice = 0;
 
-void StartUp(ProgramControl& program) {
+void StartUp(ProgramControl& program, const Options& options) {
   platform::InitConsole();
   effects::SavePalette();
   FillTitleRing(program);
-  MusicPlayer.Create();
+  MusicPlayer.Create(options.mute ? music::SoundOutput::kNone : music::SoundOutput::kDevice);
   platform::SeedRandomFromClock();
-  MusicChoice = static_cast<std::int16_t>(platform::RandomBelow(5));
+  MusicChoice = static_cast<std::int16_t>(options.tune ? *options.tune : platform::RandomBelow(5));
   MusicPlayer.SetModule(music::MusicModules()[static_cast<std::size_t>(MusicChoice)]);
   MusicPlayer.Start();
   platform::ClearScreen();
@@ -63,8 +63,8 @@ void MainLoop(ProgramControl& program) {
 
 }  // namespace
 
-void RunProgram(ProgramControl& program) {
-  StartUp(program);
+void RunProgram(ProgramControl& program, const Options& options) {
+  StartUp(program, options);
   MainLoop(program);
   ShutDown();
 }

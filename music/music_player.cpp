@@ -43,12 +43,14 @@ MusicPlayer::~MusicPlayer() {
   if (LivePlayer == this) LivePlayer = nullptr;
 }
 
-void MusicPlayer::Create() {
+void MusicPlayer::Create(SoundOutput output) {
   CloseSound();
   module_ = {};
   playing_ = false;
-  auto sound = std::make_unique<Sound>();
-  if (sound->device.Open(&Sound::Fill, sound->renderer.get())) sound_ = std::move(sound);
+  if (output == SoundOutput::kDevice) {
+    auto sound = std::make_unique<Sound>();
+    if (sound->device.Open(&Sound::Fill, sound->renderer.get())) sound_ = std::move(sound);
+  }
   LivePlayer = this;
   platform::AtProgramEnd(&StopAtProgramEnd);
   platform::WaitMs(kProbeWaitMs);

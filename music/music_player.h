@@ -14,6 +14,10 @@ using Module = std::span<const std::uint8_t>;
 // The five tunes, numbered 0 to 4 in the order they are stored.
 const std::array<Module, 5>& MusicModules();
 
+// Where the music goes: to the audio device when there is one, or nowhere,
+// with no device opened and nothing synthesised (the reader muted).
+enum class SoundOutput { kDevice, kNone };
+
 class MusicPlayer {
  public:
   MusicPlayer();
@@ -21,8 +25,9 @@ class MusicPlayer {
   MusicPlayer(const MusicPlayer&) = delete;
   MusicPlayer& operator=(const MusicPlayer&) = delete;
 
-  // Starts empty and silent, probes for sound output, then waits 30 ms.
-  void Create();
+  // Starts empty and silent, probes for sound output unless told there is
+  // none, then waits 30 ms.
+  void Create(SoundOutput output = SoundOutput::kDevice);
   // Stops playback if playing, then holds this module. Nothing sounds until Start.
   void SetModule(Module module);
   // Begins the module at its first order, row 0, if not playing and a module is set.

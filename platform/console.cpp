@@ -32,6 +32,10 @@ TextConsole& Console() {
 
 volatile std::sig_atomic_t break_requested = 0;
 
+// Set before the signal handlers are installed, read by them.
+void (*volatile emergency_end_hook)() = nullptr;
+void (*after_report_hook)(int code, std::string_view site) = nullptr;
+
 ConsoleBackend& Backend() {
   TextConsole& c = Console();
   if (c.backend == nullptr) {
@@ -195,6 +199,7 @@ void RunError(int code, std::string_view site) {
   report += site;
   report += ".\r\n";
   b.WriteStdout(report);
+  if (after_report_hook != nullptr) after_report_hook(code, site);
   b.Terminate(code);
   std::abort();
 }
@@ -217,6 +222,15 @@ void FatalError(std::string_view what, int error) {
 }
 
 void AtProgramEnd(void (*hook)()) { Console().end_hooks.push_back(hook); }
+
+void AfterRunErrorReport(void (*hook)(int code, std::string_view site)) { after_report_hook = hook; }
+
+void AtEmergencyEnd(void (*hook)()) { emergency_end_hook = hook; }
+
+void RunEmergencyEndHook() {
+  void (*hook)() = emergency_end_hook;
+  if (hook != nullptr) hook();
+}
 
 void RequestBreak() { break_requested = 1; }
 

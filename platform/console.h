@@ -47,6 +47,17 @@ std::uint8_t PortIn(std::uint16_t port);
 // order of registration, before the terminal is given back.
 void AtProgramEnd(void (*hook)());
 
+// Runs after the run-time error report has been written: a hint about what
+// to do. Only one; the last set wins.
+void AfterRunErrorReport(void (*hook)(int code, std::string_view site));
+
+// Work for the fatal signals (SIGTERM, SIGHUP, SIGQUIT and the crash signals):
+// run from their handler once the terminal is back, before the signal's own
+// end. The hook must be async-signal-safe. Only one; the last set wins.
+void AtEmergencyEnd(void (*hook)());
+// Called by the fatal-signal handlers; async-signal-safe.
+void RunEmergencyEndHook();
+
 // Ctrl-Break arrived; async-signal-safe. Acted on at the next key, write or wait.
 void RequestBreak();
 bool BreakRequested();

@@ -115,6 +115,7 @@ void SetHandler(int signal_number, void (*handler)(int), bool block_all = false)
 // status, its core dump.
 [[noreturn]] void EndBySignal(int signal_number) {
   RestoreFromHandler();
+  RunEmergencyEndHook();
   signal(signal_number, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);

@@ -2,12 +2,15 @@
 
 #include <iostream>
 
+#include "version/git_revision.h"
 #include "version/project_version.h"
 
 namespace version {
 
 std::string VersionLine(std::string_view program) {
-  return std::string(program) + " " + std::string(kProjectVersion);
+  std::string line = std::string(program) + " " + std::string(kProjectVersion);
+  if (!kGitRevision.empty()) line += " (git " + std::string(kGitRevision) + ")";
+  return line;
 }
 
 bool AnswerVersion(int argc, char** argv, std::string_view program) {

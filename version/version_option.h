@@ -1,5 +1,6 @@
 // The --version answer of the programs: one line, the program's name and the
-// project's version, such as "trimel-pack 1.0.0".
+// project's version, such as "trimel-pack 1.0.0", and the git revision when
+// built from a checkout: "trimel-pack 1.0.0 (git 4c37bbf1a2)".
 #pragma once
 
 #include <string>

@@ -27,8 +27,8 @@ def note(name):
 
 
 def note_text(n):
-    if not 0 <= n < 96:
-        raise ValueError(f"note {n} is outside C-0..B-7")
+    if not 1 <= n <= 96:
+        raise ValueError(f"note {n} is outside C#0..C-8")
     return _NAMES[n % 12] + str(n // 12)
 
 

@@ -43,7 +43,7 @@ void PrintTo(const TerminalFault& f, std::ostream* out) { *out << f.name; }
 void TraceOneRun(const std::string& syscall, const std::string& trace) {
   SessionOptions options;
   options.program = kStrace;
-  options.arguments = {"-o", trace, "-e", "trace=" + syscall, BuildPath("trimel")};
+  options.args = {"-o", trace, "-e", "trace=" + syscall, BuildPath("trimel")};
   Reader r(StandardIssue(), options);
   ASSERT_TRUE(r.LeaveCoverToMenu());
   r.term->Escape();
@@ -78,7 +78,7 @@ TEST_P(TerminalFaultTest, EndsWithItsOwnReasonAndGivesTheTerminalBack) {
 
   SessionOptions options;
   options.program = kStrace;
-  options.arguments = {
+  options.args = {
       "-o",
       "/dev/null",
       "-e",

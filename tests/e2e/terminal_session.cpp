@@ -1,6 +1,7 @@
 #include "tests/e2e/terminal_session.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -127,9 +128,13 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : options.unset_env) unsetenv(name.c_str());
     if (options.nonblocking_output) fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+    if (options.unprivileged && geteuid() == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(kNobodyId) != 0 || setuid(kNobodyId) != 0) _exit(126);
+    }
     if (options.job_control) RunAsForegroundJob(report[1]);
-    std::vector<char*> argv{const_cast<char*>(options.program.c_str())};
-    for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(options.program.c_str()));
+    for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     execv(options.program.c_str(), argv.data());
     _exit(127);

@@ -29,8 +29,9 @@ struct ScreenCell {
 };
 
 struct SessionOptions {
-  std::string program;    // absolute path
-  std::string directory;  // the working directory
+  std::string program;                 // absolute path
+  std::vector<std::string> args = {};  // after the program's name
+  std::string directory;               // the working directory
   int rows = 25, columns = 80;
   std::map<std::string, std::string> env = {};  // added to a small clean environment
   std::vector<std::string> unset_env = {};      // taken out of it again
@@ -38,14 +39,18 @@ struct SessionOptions {
   // its own under a session leader that waits for it, so that a stop signal
   // stops it (the kernel drops stop signals in an orphaned process group).
   bool job_control = false;
+  // Run as the unprivileged user nobody when the tests run as root, who may
+  // write and read anything: for what a read-only folder means to a user.
+  bool unprivileged = false;
   // A file-size limit in bytes on the program (RLIMIT_FSIZE); 0 for none.
   unsigned long file_size_limit = 0;
   // The terminal's output does not block (O_NONBLOCK on the program's side),
   // as when another program on the same terminal has set it so.
   bool nonblocking_output = false;
-  // Arguments after the program's name.
-  std::vector<std::string> arguments = {};
 };
+
+// The user and group of an unprivileged run.
+inline constexpr unsigned kNobodyId = 65534;
 
 class TerminalSession {
  public:

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "content/menu_ring.h"
 #include "content/text_file.h"
 #include "fuzz_support.h"
-#include "main/rolling_menu.h"
 #include "platform/console.h"
 #include "platform/memory_backend.h"
 #include "tools/check/magazine_check.h"
@@ -35,7 +35,7 @@ std::vector<std::string> ReaderLines(const std::string& name) {
 
 std::vector<std::string> KnownKeys() {
   std::vector<std::string> keys = {"=Cover=", "=Menu="};
-  for (const trimel::MenuEntry& entry : trimel::MenuTable) {
+  for (const content::MenuEntry& entry : content::MenuTable) {
     if (!entry.section_key.empty()) keys.emplace_back(entry.section_key);
   }
   return keys;

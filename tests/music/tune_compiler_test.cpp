@@ -2,16 +2,37 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "music/hsc_format.h"
+#include "music/tune_renderer.h"
 #include "tools/tunec/cell_notation.h"
 
 namespace music::tunec {
 namespace {
 
 namespace hsc = music::hsc;
+
+// The frequency of a steady tone in the left channel of interleaved stereo,
+// from the first to the last rising zero crossing at or after frame from,
+// each placed between its two samples.
+double RisingCrossingsHz(const std::vector<std::int16_t>& stereo, std::size_t from) {
+  double first = -1.0, last = -1.0;
+  int crossings = 0;
+  for (std::size_t i = from + 1; i < stereo.size() / 2; ++i) {
+    const double before = stereo[(i - 1) * 2], now = stereo[i * 2];
+    if (before < 0.0 && now >= 0.0) {
+      const double at = static_cast<double>(i - 1) + before / (before - now);
+      if (first < 0.0) first = at;
+      last = at;
+      ++crossings;
+    }
+  }
+  if (crossings < 2) return 0.0;
+  return (crossings - 1) * TuneRenderer::kRateHz / (last - first);
+}
 
 constexpr const char* kFixture = R"(; a comment line
 title "Fixture; with a semicolon"
@@ -60,14 +81,14 @@ TEST(TuneCompiler, WritesTheModuleBytes) {
     std::uint8_t note, effect;
   };
   const CellCase cells[] = {
-      {0, 0, 49, 0xF2},    // C-4: block 4, first semitone
-      {0, 1, 0, 0xC4},     // no note, an effect
-      {0, 2, 0x7F, 0x00},  // key off
-      {0, 3, 0x80, 9},     // change to instrument 9
-      {0, 4, 62, 0x00},    // Db5 is C#5
-      {0, 5, 0x7F, 0x01},  // "off" is a key off too
-      {63, 0, 96, 0x00},   // B-7, the highest note
-      {1, 0, 0, 0},        // omitted row
+      {0, 0, ParseNote("C-4"), 0xF2},
+      {0, 1, 0, 0xC4},                 // no note, an effect
+      {0, 2, 0x7F, 0x00},              // key off
+      {0, 3, 0x80, 9},                 // change to instrument 9
+      {0, 4, ParseNote("C#5"), 0x00},  // Db5 is C#5
+      {0, 5, 0x7F, 0x01},              // "off" is a key off too
+      {63, 0, ParseNote("B-7"), 0x00},
+      {1, 0, 0, 0},  // omitted row
   };
   for (const CellCase& c : cells) {
     const std::size_t at = hsc::CellOffset(0, c.row, c.channel);
@@ -78,17 +99,54 @@ TEST(TuneCompiler, WritesTheModuleBytes) {
   for (std::size_t i = hsc::CellOffset(1, 0, 0); i < tune.bytes.size(); ++i) ASSERT_EQ(tune.bytes[i], 0) << i;
 }
 
+// What a byte sounds is pinned by the pitch test below; here, which spellings
+// are notes, and that a semitone up is one byte up.
 TEST(TuneCompiler, ReadsNotesInTrackerTerms) {
-  struct NoteCase {
+  struct SameNote {
     const char* text;
-    int note;  // 0: not a note
+    const char* same;
   };
-  const NoteCase cases[] = {
-      {"C-0", 1},  {"C#0", 2},  {"B-0", 12}, {"C-1", 13}, {"A-4", 58}, {"Bb4", 59},
-      {"c-4", 49}, {"B-7", 96}, {"C-8", 0},  {"H-4", 0},  {"E#4", 0},  {"B#3", 0},
-      {"Cb4", 0},  {"Fb4", 0},  {"C-", 0},   {"C+4", 0},  {"C-44", 0},
+  const SameNote same[] = {{"Bb4", "A#4"}, {"Db5", "C#5"}, {"c-4", "C-4"}, {"gb2", "F#2"}};
+  for (const SameNote& c : same) {
+    EXPECT_NE(ParseNote(c.text), 0) << c.text;
+    EXPECT_EQ(ParseNote(c.text), ParseNote(c.same)) << c.text;
+  }
+  EXPECT_EQ(ParseNote("C#0"), 1) << "the lowest note the player has";
+  EXPECT_EQ(ParseNote("C-8"), hsc::kNoteCount) << "the highest";
+  EXPECT_EQ(ParseNote("C-5"), ParseNote("B-4") + 1);
+  EXPECT_EQ(ParseNote("C-4") + 12, ParseNote("C-5"));
+  for (const char* text :
+       {"C-0", "C#8", "D-8", "C-9", "H-4", "E#4", "B#3", "Cb4", "Fb4", "C-", "C+4", "C-44"})
+    EXPECT_EQ(ParseNote(text), 0) << text;
+}
+
+// One pure tone of each note through the program's own player and chip; its
+// fundamental is the note's equal-tempered pitch (A4 = 440 Hz) to within 15
+// cents. The chip's note table runs about 10 cents flat.
+TEST(TuneCompiler, NotesSoundAsTheirNames) {
+  struct PitchCase {
+    const char* note;
+    double hz;
   };
-  for (const NoteCase& c : cases) EXPECT_EQ(ParseNote(c.text), c.note) << c.text;
+  const PitchCase cases[] = {
+      {"C-4", 261.63}, {"A-4", 440.00}, {"D-1", 36.71},   {"G-1", 49.00},   {"E-2", 82.41},
+      {"Bb3", 233.08}, {"F#5", 739.99}, {"D-6", 1174.66}, {"B-7", 3951.07}, {"C-8", 4186.01},
+  };
+  for (const PitchCase& c : cases) {
+    const CompiledTune tune =
+        CompileTune(std::string("title \"Tone\"\ninstrument 0\n  modulator tl=63\n"
+                                "  carrier mult=1 eg=1 ar=15\norder 0\npattern 0\n00 | ") +
+                    c.note + "\n");
+    ASSERT_TRUE(tune.ok()) << c.note;
+    TuneRenderer renderer;
+    ASSERT_TRUE(renderer.Load(tune.bytes));
+    std::vector<std::int16_t> samples(TuneRenderer::kRateHz * TuneRenderer::kChannels * 3 / 2);
+    renderer.Render(samples);
+    // The left channel from 0.5 s on, once the note and the output have settled.
+    const double hz = RisingCrossingsHz(samples, TuneRenderer::kRateHz / 2);
+    const double cents = 1200.0 * std::log2(hz / c.hz);
+    EXPECT_LT(std::abs(cents), 15.0) << c.note << " sounds " << hz << " Hz, " << cents << " cents off";
+  }
 }
 
 // A tune that compiles; each case changes one line of it.
@@ -165,7 +223,8 @@ TEST(TuneCompiler, ReportsEachMistakeWithItsLine) {
       {"rows out of order", 7, "05 | C-4\n03 | C-4", 8, "row 3 comes after row 5; rows go in order"},
       {"ten channels", 7, "00 | | | | | | | | | | C-4", 7, "a row holds at most 9 channels"},
       {"not a note", 7, "00 | H-4", 7, "channel 0: 'H-4' is not a note"},
-      {"octave 8", 7, "00 | ... | C-8", 7, "channel 1: 'C-8' is not a note"},
+      {"above the top", 7, "00 | ... | C#8", 7, "channel 1: 'C#8' is not a note: C#0 to C-8"},
+      {"below the bottom", 7, "00 | C-0", 7, "channel 0: 'C-0' is not a note"},
       {"bad effect", 7, "00 | C-4 G1", 7, "'G1' is not an effect: two hex digits, or .. for none"},
       {"idle effect", 7, "00 | C-4 42", 7, "effect 42 does nothing in the player"},
       {"idle global effect", 7, "00 | C-4 04", 7, "effect 04 does nothing in the player"},

@@ -163,8 +163,9 @@ void ExpectQuitsCleanly(PtyProgram& p) {
 TEST(TerminalTest, KeysArriveAsThePcGivesThemAndEverythingComesBack) {
   PtyProgram p("keys", 80, 25);
   ASSERT_TRUE(Hello(p));
-  EXPECT_TRUE(p.vt.cursor_visible);
-  EXPECT_EQ(p.vt.CursorColumn(), 6);
+  // The cursor's mode may come in a later read than the row.
+  EXPECT_TRUE(p.ReadUntil([&] { return p.vt.cursor_visible && p.vt.CursorColumn() == 6; }))
+      << "visible " << p.vt.cursor_visible << ", column " << p.vt.CursorColumn();
   p.Send("\x1b[A");
   EXPECT_TRUE(p.ShowsOnRow(2, "0 72"));
   p.Send("\x1b[21;3~");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "main/rolling_menu.h"
+#include "content/menu_ring.h"
 
 namespace tools {
 namespace {
@@ -24,7 +24,7 @@ Lines CleanLines() {
   Lines lines = {"=Cover=", "@X0Ecover", "=End=", "=Menu="};
   for (int row = 1; row <= 24; ++row) lines.push_back(row == 1 ? "@X0Amenu" : "");
   lines.push_back("=End=");
-  for (const trimel::MenuEntry& entry : trimel::MenuTable) {
+  for (const content::MenuEntry& entry : content::MenuTable) {
     if (entry.section_key.empty()) continue;
     lines.push_back(std::string(entry.section_key));
     lines.push_back("@X0E" + std::string(entry.title));

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "main/rolling_menu.h"
+#include "content/menu_ring.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ class ToolPrograms : public ::testing::Test {
     std::string menu;
     for (int row = 1; row <= 24; ++row) menu += row == 12 ? "@X02\u2580\u2584\n" : "\n";
     Write(dir_ / "Menu.txt", menu);
-    for (const trimel::MenuEntry& entry : trimel::MenuTable) {
+    for (const content::MenuEntry& entry : content::MenuTable) {
       if (entry.section_key.empty()) continue;
       const std::string key(entry.section_key);
       const std::string name = key.substr(1, key.size() - 2) + ".txt";

@@ -1,9 +1,10 @@
 // Every authoring tool answers --version with one line: its name and the
-// project's version.
+// project's version (with the git revision in a checkout).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 
 namespace {
@@ -40,7 +41,10 @@ TEST(VersionOption, EveryToolPrintsItsNameAndTheProjectVersion) {
   for (const Tool& tool : kTools) {
     const Answer answer = RunTool(std::string(tool.path) + " --version");
     EXPECT_EQ(answer.exit_code, 0) << tool.name;
-    EXPECT_EQ(answer.output, std::string(tool.name) + " " + TRIMEL_PROJECT_VERSION + "\n");
+    // Built from a checkout, the line ends in its revision: " (git 4c37bbf1a2)".
+    const std::string line = std::string(tool.name) + " " + TRIMEL_PROJECT_VERSION;
+    EXPECT_TRUE(std::regex_match(answer.output, std::regex(line + "( \\(git [0-9a-f]{7,}(-dirty)?\\))?\n")))
+        << answer.output;
   }
 }
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-#include "main/rolling_menu.h"
+#include "content/menu_ring.h"
 #include "platform/cp437.h"
 #include "tools/common/coded_line.h"
 
@@ -149,8 +149,8 @@ struct KnownKey {
 
 std::vector<KnownKey> KnownKeys() {
   std::vector<KnownKey> keys = {{kCoverKey, "the cover"}, {kMenuKey, "the menu screen"}};
-  for (std::size_t i = 0; i < trimel::MenuTable.size(); ++i) {
-    const trimel::MenuEntry& entry = trimel::MenuTable[i];
+  for (std::size_t i = 0; i < content::MenuTable.size(); ++i) {
+    const content::MenuEntry& entry = content::MenuTable[i];
     if (entry.section_key.empty()) continue;
     keys.push_back({entry.section_key, "menu entry " + std::to_string(i + 1) + " " + Quote(entry.title)});
   }

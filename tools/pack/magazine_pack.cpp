@@ -8,6 +8,7 @@
 
 #include "platform/cp437.h"
 #include "tools/common/coded_line.h"
+#include "tools/pack/ansi_art.h"
 
 namespace tools {
 namespace {
@@ -155,6 +156,17 @@ bool IsPlainName(std::string_view name) {
   return true;
 }
 
+bool IsAnsiArt(std::string_view path) {
+  constexpr std::string_view kExtension = ".ans";
+  if (path.size() <= kExtension.size()) return false;
+  const std::string_view tail = path.substr(path.size() - kExtension.size());
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    const char c = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
+    if (c != kExtension[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string FormatProblem(const PackProblem& problem) {
@@ -221,9 +233,19 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources) {
       continue;
     }
     const bool pad = key != kMenuKey;
+    std::string_view text = source.text;
+    std::string imported;
+    if (IsAnsiArt(source.path)) {
+      ImportedArt art = ImportAnsiArt(source.text);
+      for (ArtFinding& finding : art.findings)
+        result.warnings.push_back({source.path, finding.line, finding.column, std::move(finding.message)});
+      for (const std::string& credit : SauceCommentLines(art.sauce)) magazine += credit + "\r\n";
+      imported = std::move(art.text);
+      text = imported;
+    }
     magazine += key + "\r\n";
     std::size_t line_number = 0;
-    for (std::string_view source_line : SplitLines(source.text)) {
+    for (std::string_view source_line : SplitLines(text)) {
       ++line_number;
       auto refuse = [&](std::size_t column, std::string message) {
         result.problems.push_back({source.path, line_number, column, std::move(message)});

@@ -45,9 +45,12 @@ ConvertedLine ConvertLine(std::string_view utf8);
 struct PackResult {
   std::string magazine{};               // the file's bytes; empty when refused
   std::vector<PackProblem> problems{};  // the first problem of every refused line
+  std::vector<PackProblem> warnings{};  // what an imported picture shows otherwise than drawn
 };
 
 // Packs the sections in the order given: marker line, content lines, "=End=".
+// A source whose name ends in ".ans" is ANSI art, imported first (see
+// ansi_art.h); its SAUCE credits go in front of its marker line.
 // Lines of every section but the menu screen are padded with spaces to 79
 // visible characters, so that a shorter line scrolled over a longer one in
 // the pager leaves nothing of it standing.

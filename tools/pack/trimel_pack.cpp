@@ -32,6 +32,14 @@ Lines of every section except "=Menu=" are padded with spaces to 79 visible
 characters, so that scrolling in the pager leaves no tail of a longer line
 standing; the menu screen is drawn on a cleared screen and stays as written.
 
+A SOURCE whose name ends in ".ans" is ANSI art as text-mode art editors save
+it: CP437 with colour and cursor-move escape sequences and a SAUCE record. It
+becomes coded lines: colours map to the eight backgrounds and sixteen
+foregrounds, blanks at the end of a row are dropped, the SAUCE title, author
+and comments go in front of the section, where the reader never looks. What
+cannot be shown (column 80, bright "iCE" backgrounds) is reported as
+FILE:LINE:COLUMN: REASON (warning) with the nearest choice, which is packed.
+
 A refused source is reported as FILE:LINE:COLUMN: REASON, and nothing is
 written. The output is replaced in one step (a temporary file renamed over it).
 
@@ -87,6 +95,8 @@ int main(int argc, char** argv) {
   }
 
   const tools::PackResult result = tools::PackMagazine(sources);
+  for (const tools::PackProblem& warning : result.warnings)
+    std::cerr << tools::FormatProblem(warning) << " (warning)\n";
   if (!result.problems.empty()) {
     for (const tools::PackProblem& problem : result.problems)
       std::cerr << tools::FormatProblem(problem) << "\n";

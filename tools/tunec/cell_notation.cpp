@@ -62,9 +62,14 @@ std::uint8_t ParseNote(std::string_view text) {
   } else if (text[1] != '-') {
     return 0;
   }
-  if (text[2] < '0' || text[2] > '7') return 0;
+  if (text[2] < '0' || text[2] > '8') return 0;
   const int octave = text[2] - '0';
-  return static_cast<std::uint8_t>(octave * 12 + semitone + 1);
+  // The player's note table begins each block on C sharp: note byte 1 sounds
+  // C#0 and byte 12 the C above it. So a name's byte is its semitone count
+  // from C0, which leaves C-0 out and takes C-8 in.
+  const int note = octave * 12 + semitone;
+  if (note < 1 || note > hsc::kNoteCount) return 0;
+  return static_cast<std::uint8_t>(note);
 }
 
 std::string CheckEffect(std::uint8_t effect) {
@@ -113,7 +118,7 @@ ParsedCell ParseCell(std::string_view text) {
     parsed.cell.note = ParseNote(first);
     if (parsed.cell.note == 0) {
       parsed.error =
-          "'" + std::string(first) + "' is not a note: C-0 to B-7 (C#4, Db4), ... none, === key off";
+          "'" + std::string(first) + "' is not a note: C#0 to C-8 (C#4, Db4), ... none, === key off";
       return parsed;
     }
   }

@@ -19,7 +19,8 @@ struct ParsedCell {
 
 ParsedCell ParseCell(std::string_view text);
 
-// "C-4" -> 49 (octave 4 is block 4, C its first semitone); 0 when not a note.
+// "C-4" -> the note byte that sounds C4 (48: block 3, the table's last
+// semitone); 0 when not a note, C-0 and above C-8 included.
 std::uint8_t ParseNote(std::string_view text);
 
 // What is wrong with an effect byte, or "" when the player acts on it.

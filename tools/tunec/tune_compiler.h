@@ -22,9 +22,10 @@
 // 0. Voice fields: feedback 0-7, connection fm or additive, fine 0-15.
 //
 // A row is its number 00-63 and up to nine cells split by "|"; omitted rows
-// and cells are empty. A cell is a note (C-0 to B-7, sharps "C#4", flats
-// "Db4"), "..." for none or "===" / "off" for key off, optionally followed by an
-// effect ("C4", ".." for none); or "I12" alone, the change to instrument 12.
+// and cells are empty. A cell is a note named as it sounds (C#0 to C-8,
+// sharps "C#4", flats "Db4"), "..." for none or "===" / "off" for key off,
+// optionally followed by an effect ("C4", ".." for none); or "I12" alone, the
+// change to instrument 12.
 #pragma once
 
 #include <cstdint>

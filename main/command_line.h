@@ -1,0 +1,37 @@
+// The reader's command line, GNU style: trimel [OPTION]... [ISSUE]. Parsing
+// is pure: it reads the arguments and returns what was asked, and the caller
+// acts on it (help, version, a one-line error, or a run with these options).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trimel {
+
+// What a run was asked for. Every default is the reader without arguments.
+struct Options {
+  bool mute = false;                   // no audio device opened and no music synthesised
+  std::optional<int> tune{};           // 0 to 4 in place of the random pick
+  std::optional<std::string> issue{};  // a magazine file or a folder holding trimel.dat
+};
+
+enum class CommandAction { kRun, kHelp, kVersion, kUsageError };
+
+struct CommandLine {
+  CommandAction action = CommandAction::kRun;
+  Options options{};
+  std::string error{};  // for kUsageError: one line that names the option
+};
+
+// sysexits.h's EX_USAGE: the command line was wrong.
+inline constexpr int kExitUsage = 64;
+
+// args are the arguments after the program's name.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The --help text; installed_issue is where the bundled issue is installed.
+std::string HelpText(std::string_view installed_issue);
+
+}  // namespace trimel

@@ -1,0 +1,116 @@
+#include "main/working_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "content/magazine.h"
+
+namespace trimel {
+namespace {
+
+// Written once before the folder is entered, read by RemoveWorkingFolder,
+// which may run in a signal handler: plain bytes, no allocation there.
+struct WorkingFolder {
+  char path[PATH_MAX] = {};
+  int fd = -1;  // the folder itself, so that its entries go by name inside it
+  volatile std::sig_atomic_t present = 0;
+};
+
+WorkingFolder folder;
+
+std::string Reason(const std::string& name, int error_number) {
+  return "'" + name + "': " + std::strerror(error_number);
+}
+
+bool IsFolder(const char* path) {
+  struct stat info {};
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+IssueFile LocateIssue(const std::string& issue) {
+  IssueFile found;
+  std::string file = issue;
+  struct stat info {};
+  if (stat(file.c_str(), &info) != 0) return {{}, "cannot read the issue " + Reason(issue, errno)};
+  if (S_ISDIR(info.st_mode)) {
+    file += "/";
+    file += content::kMagazineFileName;
+    if (stat(file.c_str(), &info) != 0) {
+      if (errno == ENOENT) return {{}, "the folder '" + issue + "' holds no trimel.dat"};
+      return {{}, "cannot read the issue " + Reason(file, errno)};
+    }
+  }
+  // The reader reads the file from its top again and again: a pipe or a
+  // device will not do.
+  if (!S_ISREG(info.st_mode)) return {{}, "'" + file + "' is not a magazine file"};
+  const int probe = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (probe < 0) return {{}, "cannot read the issue " + Reason(file, errno)};
+  close(probe);
+  char absolute[PATH_MAX];
+  if (realpath(file.c_str(), absolute) == nullptr)
+    return {{}, "cannot read the issue " + Reason(file, errno)};
+  found.path = absolute;
+  return found;
+}
+
+std::string WorkingFolderBase(EnvironmentLookup lookup) {
+  for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    const char* value = lookup(name);
+    if (value != nullptr && value[0] == '/' && IsFolder(value)) return value;
+  }
+  return "/tmp";
+}
+
+std::string EnterWorkingFolder(const std::string& base, const std::string& issue_path) {
+  std::string name = base;
+  if (name.empty() || name.back() != '/') name += '/';
+  name += "trimel-XXXXXX";
+  if (name.size() >= sizeof folder.path)
+    return "cannot make a working folder in '" + base + "': name too long";
+  // mkdtemp makes a new folder of its own, mode 0700, or fails: it never
+  // takes over a folder or a link that stands there already.
+  if (mkdtemp(name.data()) == nullptr) return "cannot make a working folder in " + Reason(base, errno);
+  const int fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    const int error_number = errno;
+    rmdir(name.c_str());
+    return "cannot open the working folder " + Reason(name, error_number);
+  }
+  std::memcpy(folder.path, name.c_str(), name.size() + 1);
+  folder.fd = fd;
+  folder.present = 1;
+  // Whatever the umask: the owner alone, and able to write the section file.
+  std::string failure;
+  if (fchmod(fd, S_IRWXU) != 0) {
+    failure = "cannot set the working folder's mode " + Reason(name, errno);
+  } else if (symlinkat(issue_path.c_str(), fd, content::kMagazineFileName.data()) != 0) {
+    failure = "cannot link the issue into " + Reason(name, errno);
+  } else if (fchdir(fd) != 0) {
+    failure = "cannot enter the working folder " + Reason(name, errno);
+  }
+  if (!failure.empty()) RemoveWorkingFolder();
+  return failure;
+}
+
+std::string WorkingFolderPath() { return folder.present ? folder.path : ""; }
+
+void RemoveWorkingFolder() {
+  if (!folder.present) return;
+  folder.present = 0;
+  unlinkat(folder.fd, content::kMagazineFileName.data(), 0);
+  unlinkat(folder.fd, content::kTempSectionFileName.data(), 0);
+  close(folder.fd);
+  folder.fd = -1;
+  rmdir(folder.path);
+}
+
+}  // namespace trimel

@@ -1,0 +1,100 @@
+// The reader's command line: what each way of writing it asks for, and a
+// one-line error naming the option for each way of getting it wrong.
+#include "main/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace trimel {
+namespace {
+
+struct RunCase {
+  std::vector<std::string> args;
+  bool mute;
+  int tune;  // -1: the random pick
+  std::string issue;
+};
+
+TEST(CommandLine, ChoosesTheRunAsWritten) {
+  const RunCase cases[] = {
+      {{}, false, -1, ""},
+      {{"--mute"}, true, -1, ""},
+      {{"-m"}, true, -1, ""},
+      {{"--tune", "0"}, false, 0, ""},
+      {{"--tune=4"}, false, 4, ""},
+      {{"-t2"}, false, 2, ""},
+      {{"-mt", "3", "issue.dat"}, true, 3, "issue.dat"},
+      {{"--tu=1"}, false, 1, ""},  // a long option may be shortened while it is unique
+      {{"issue.dat", "--mute"}, true, -1, "issue.dat"},
+      {{"--", "--mute"}, false, -1, "--mute"},  // after "--" a name, however it looks
+      {{"--tune=1", "--tune=3"}, false, 3, ""},
+  };
+  for (const RunCase& c : cases) {
+    std::string written;
+    for (const std::string& arg : c.args) written += " " + arg;
+    const CommandLine line = ParseCommandLine(c.args);
+    ASSERT_EQ(line.action, CommandAction::kRun) << written << ": " << line.error;
+    EXPECT_EQ(line.options.mute, c.mute) << written;
+    EXPECT_EQ(line.options.tune.value_or(-1), c.tune) << written;
+    EXPECT_EQ(line.options.issue.value_or(""), c.issue) << written;
+  }
+}
+
+TEST(CommandLine, HelpAndVersionWinOverARun) {
+  EXPECT_EQ(ParseCommandLine({"--help"}).action, CommandAction::kHelp);
+  EXPECT_EQ(ParseCommandLine({"--mute", "-h", "issue.dat"}).action, CommandAction::kHelp);
+  EXPECT_EQ(ParseCommandLine({"--version"}).action, CommandAction::kVersion);
+  EXPECT_EQ(ParseCommandLine({"-V"}).action, CommandAction::kVersion);
+}
+
+struct ErrorCase {
+  std::vector<std::string> args;
+  std::string error;
+};
+
+TEST(CommandLine, AWrongCommandLineIsOneLineThatNamesTheOption) {
+  const ErrorCase cases[] = {
+      {{"--loud"}, "trimel: unknown option '--loud' (see trimel --help)"},
+      {{"--loud=3"}, "trimel: unknown option '--loud' (see trimel --help)"},
+      {{"-x"}, "trimel: unknown option '-x' (see trimel --help)"},
+      {{"-mx"}, "trimel: unknown option '-x' (see trimel --help)"},
+      {{"--tune"}, "trimel: option '--tune' needs a value (see trimel --help)"},
+      {{"-t"}, "trimel: option '-t' needs a value (see trimel --help)"},
+      {{"--mute=yes"}, "trimel: option '--mute' takes no value (see trimel --help)"},
+      {{"--tune=5"}, "trimel: --tune: '5' is not a tune number (0 to 4) (see trimel --help)"},
+      {{"--tune", "-1"}, "trimel: --tune: '-1' is not a tune number (0 to 4) (see trimel --help)"},
+      {{"--tune=01"}, "trimel: --tune: '01' is not a tune number (0 to 4) (see trimel --help)"},
+      {{"--tune="}, "trimel: --tune: '' is not a tune number (0 to 4) (see trimel --help)"},
+      {{"a.dat", "b.dat"}, "trimel: one issue at a time: 'b.dat' is one too many (see trimel --help)"},
+      {{""}, "trimel: the issue's name is empty (see trimel --help)"},
+  };
+  for (const ErrorCase& c : cases) {
+    std::string written;
+    for (const std::string& arg : c.args) written += " " + arg;
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.action, CommandAction::kUsageError) << written;
+    EXPECT_EQ(line.error, c.error) << written;
+  }
+}
+
+TEST(CommandLine, EachParseStartsAfresh) {
+  // getopt_long keeps its place in globals; a second parse must not go on from it.
+  ASSERT_EQ(ParseCommandLine({"--mute", "a.dat"}).action, CommandAction::kRun);
+  const CommandLine second = ParseCommandLine({"--tune=2", "b.dat"});
+  EXPECT_EQ(second.action, CommandAction::kRun);
+  EXPECT_FALSE(second.options.mute);
+  EXPECT_EQ(second.options.tune.value_or(-1), 2);
+  EXPECT_EQ(second.options.issue.value_or(""), "b.dat");
+}
+
+TEST(CommandLine, HelpNamesEveryOptionAndTheInstalledIssue) {
+  const std::string help = HelpText("/opt/x/share/trimel/phosphor9.dat");
+  for (const char* option : {"--mute", "--tune=N", "--help", "--version", "[ISSUE]"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  EXPECT_NE(help.find("trimel /opt/x/share/trimel/phosphor9.dat"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace trimel

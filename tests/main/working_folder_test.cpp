@@ -1,0 +1,133 @@
+// The private working folder of a named issue, on real files in a fresh
+// folder: where it is made, what it holds, and that nothing stays behind.
+#include "main/working_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace trimel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorkingFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "trimel-folder-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    old_ = fs::current_path();
+  }
+  void TearDown() override {
+    RemoveWorkingFolder();
+    fs::current_path(old_);
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  std::string Make(const std::string& name, const std::string& bytes = "=Cover=\r\n=End=\r\n") {
+    const fs::path path = root_ / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  fs::path root_;
+  fs::path old_;
+};
+
+TEST_F(WorkingFolderTest, AnIssueIsAFileOfAnyNameOrAFolderHoldingTrimelDat) {
+  const std::string file = Make("odd name $.bin");
+  Make("shelf/trimel.dat");
+  fs::current_path(root_);
+  EXPECT_EQ(LocateIssue("odd name $.bin").path, file) << "made absolute";
+  EXPECT_EQ(LocateIssue("shelf").path, (root_ / "shelf/trimel.dat").string());
+  EXPECT_EQ(LocateIssue("./shelf/../shelf/").path, (root_ / "shelf/trimel.dat").string());
+}
+
+TEST_F(WorkingFolderTest, AnIssueThatCannotBeReadSaysWhy) {
+  fs::create_directories(root_ / "empty");
+  fs::create_directories(root_ / "nested/trimel.dat");
+  const struct {
+    std::string issue;
+    std::string error;
+  } cases[] = {
+      {(root_ / "missing.dat").string(),
+       "cannot read the issue '" + (root_ / "missing.dat").string() + "': No such file or directory"},
+      {(root_ / "empty").string(), "the folder '" + (root_ / "empty").string() + "' holds no trimel.dat"},
+      {(root_ / "nested").string(),
+       "'" + (root_ / "nested/trimel.dat").string() + "' is not a magazine file"},
+      {"/dev/null", "'/dev/null' is not a magazine file"},
+  };
+  for (const auto& c : cases) {
+    const IssueFile found = LocateIssue(c.issue);
+    EXPECT_EQ(found.path, "") << c.issue;
+    EXPECT_EQ(found.error, c.error) << c.issue;
+  }
+}
+
+TEST_F(WorkingFolderTest, TheBaseIsTheFirstAbsoluteFolderOfTheEnvironment) {
+  const std::string runtime = (root_ / "run").string(), temp = (root_ / "tmp").string();
+  fs::create_directories(runtime);
+  fs::create_directories(temp);
+  const std::string file = Make("plain-file");
+  static std::map<std::string, std::string> env;
+  const EnvironmentLookup lookup = [](const char* name) -> const char* {
+    const auto it = env.find(name);
+    return it == env.end() ? nullptr : it->second.c_str();
+  };
+  const struct {
+    std::map<std::string, std::string> env;
+    std::string base;
+  } cases[] = {
+      {{{"XDG_RUNTIME_DIR", runtime}, {"TMPDIR", temp}}, runtime},
+      {{{"TMPDIR", temp}}, temp},
+      {{{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", temp}}, temp},
+      {{{"XDG_RUNTIME_DIR", "run"}, {"TMPDIR", temp}}, temp},  // relative: it would move with the folder
+      {{{"XDG_RUNTIME_DIR", (root_ / "gone").string()}, {"TMPDIR", file}}, "/tmp"},
+      {{}, "/tmp"},
+  };
+  for (const auto& c : cases) {
+    env = c.env;
+    EXPECT_EQ(WorkingFolderBase(lookup), c.base);
+  }
+}
+
+TEST_F(WorkingFolderTest, TheFolderIsPrivateAndLinksTheIssueThenGoesWithEverythingInIt) {
+  const std::string issue = Make("issue.bin");
+  const mode_t saved_umask = umask(0277);  // a umask that would leave a folder unwritable
+  const std::string failure = EnterWorkingFolder(root_.string(), issue);
+  umask(saved_umask);
+  ASSERT_EQ(failure, "");
+  const std::string folder = WorkingFolderPath();
+  ASSERT_EQ(fs::path(folder).parent_path(), root_);
+  EXPECT_EQ(fs::path(folder).filename().string().rfind("trimel-", 0), 0u);
+  EXPECT_EQ(fs::current_path(), fs::path(folder));
+  struct stat info {};
+  ASSERT_EQ(stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  EXPECT_EQ(info.st_uid, geteuid());
+  EXPECT_EQ(fs::read_symlink("trimel.dat"), fs::path(issue));
+  std::ofstream("$$$$$$$$.$$$") << "a section";
+
+  RemoveWorkingFolder();
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_TRUE(fs::exists(issue)) << "the issue itself is never touched";
+  RemoveWorkingFolder();  // the second end finds nothing to do
+  EXPECT_EQ(WorkingFolderPath(), "");
+}
+
+TEST_F(WorkingFolderTest, ABaseThatCannotHoldTheFolderSaysWhy) {
+  const std::string base = (root_ / "none").string();
+  EXPECT_EQ(EnterWorkingFolder(base, Make("issue.bin")),
+            "cannot make a working folder in '" + base + "': No such file or directory");
+  EXPECT_EQ(WorkingFolderPath(), "");
+}
+
+}  // namespace
+}  // namespace trimel
