@@ -32,11 +32,11 @@ constexpr int kEmergencyWriteWaitMs = 1000;
 
 // Signals whose default action ends the process: each gives the terminal
 // back first. The real-time signals join them at run time. SIGINT is
-// Ctrl-Break; SIGPIPE and SIGXFSZ are ignored.
+// Ctrl-Break; SIGWINCH, SIGTSTP and SIGCONT are noted for the main loop;
+// SIGPIPE and SIGXFSZ are ignored.
 constexpr std::array<int, 19> kFatalSignals = {
     SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGABRT, SIGBUS,  SIGFPE, SIGILL, SIGTRAP,  SIGSYS,
     SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,  SIGPWR, SIGSTKFLT};
-constexpr std::array<int, 4> kNoticedSignals = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
 // A write past the file-size limit or to a closed pipe fails with its error
 // (EFBIG, EPIPE), which the caller reports, instead of killing the reader.
 constexpr std::array<int, 2> kIgnoredSignals = {SIGXFSZ, SIGPIPE};
