@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -196,7 +197,8 @@ double RmsDbfs(const std::vector<std::int16_t>& samples, std::size_t from, std::
 }
 
 TEST_F(MusicPlayerTest, TheDiskDriverRecordsMusicSilenceAndMusicAgain) {
-  const std::string path = testing::TempDir() + "trimel-music-disk.raw";
+  // Of this process alone: the suites of other builds run at the same time.
+  const std::string path = testing::TempDir() + "trimel-music-disk-" + std::to_string(getpid()) + ".raw";
   std::remove(path.c_str());
   UseDriver("disk");
   setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
