@@ -38,12 +38,19 @@ struct TerminalFault {
 
 void PrintTo(const TerminalFault& f, std::ostream* out) { *out << f.name; }
 
+// LeakSanitizer cannot work under ptrace and would fail the sanitized
+// reader's exit; the other checks stay on.
+void UnderStrace(SessionOptions& options, std::vector<std::string> args) {
+  options.program = kStrace;
+  options.args = std::move(args);
+  options.env["ASAN_OPTIONS"] = "detect_leaks=0";
+}
+
 // The reader through its cover, the menu and out again, with every call of
 // one system call of its main thread written to trace.
 void TraceOneRun(const std::string& syscall, const std::string& trace) {
   SessionOptions options;
-  options.program = kStrace;
-  options.args = {"-o", trace, "-e", "trace=" + syscall, BuildPath("trimel")};
+  UnderStrace(options, {"-o", trace, "-e", "trace=" + syscall, BuildPath("trimel")});
   Reader r(StandardIssue(), options);
   ASSERT_TRUE(r.LeaveCoverToMenu());
   r.term->Escape();
