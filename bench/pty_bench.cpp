@@ -7,7 +7,7 @@
 //   pty_bench fade MAGAZINE                wall time and frames of one fade in and one fade out
 //   pty_bench idle music|silent SECONDS    CPU of the reader idle in the menu
 //   pty_bench peer-idle SECONDS PROGRAM [ARGS...]   CPU of another program over SECONDS
-//   pty_bench start music|silent|echo      exec to the first frame (echo: to /bin/echo's output)
+//   pty_bench start music|silent|empty     exec to the first frame (empty: to the empty program's output)
 //   pty_bench memory BYTES                 peak resident size, article of BYTES bytes
 //
 // MAGAZINE is a magazine file (the bundled issue), or "synthetic" for the
@@ -371,20 +371,21 @@ int PeerIdle(int seconds, char** argv) {
 }
 
 // Exec to the first output of any kind (the console taking the terminal)
-// and to the first frame. "echo" starts /bin/echo instead: the floor that
-// the harness, fork and exec set.
+// and to the first frame. "empty" starts bench/empty_program instead: the
+// floor that the harness, fork, exec and the reader's shared libraries set.
 int StartUp(const std::string& mode) {
   const bool music = mode == "music";
-  const bool echo = mode == "echo";
+  const bool empty = mode == "empty";
   e2e::TempDir dir;
   dir.Write("trimel.dat", bench::MagazineBytes(bench::BenchIssue(bench::ProseLines(30))));
-  const std::vector<std::string> argv = echo ? std::vector<std::string>{"/bin/echo", "x"} : Trimel();
+  const std::vector<std::string> argv =
+      empty ? std::vector<std::string>{e2e::BuildPath("bench/empty_program")} : Trimel();
   const e2e::SessionOptions options = Start(dir, argv, music);
   const auto started = Clock::now();
   e2e::TerminalSession term(options);
   if (!term.WaitUntil([&] { return !term.raw_output().empty(); }, 5000)) return Fail("no output came");
   const double first_output_ms = bench::MsBetween(started, Clock::now());
-  if (echo) {
+  if (empty) {
     term.WaitExit();
     Figures f;
     f.Add("first_output_ms", first_output_ms);

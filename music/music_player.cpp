@@ -1,25 +1,14 @@
 #include "music/music_player.h"
 
-#include "music/audio_device.h"
+#include <pthread.h>
+
+#include <csignal>
+
 #include "music/music_player_probe.h"
-#include "music/tune_renderer.h"
+#include "music/sound_loader.h"
 #include "platform/console.h"
 
 namespace music {
-
-// Exists only while an audio device is open. The callback renders from
-// renderer on SDL's thread; the main thread touches renderer only holding the
-// device lock.
-struct MusicPlayer::Sound {
-  std::unique_ptr<TuneRenderer> renderer = std::make_unique<TuneRenderer>();
-  AudioDevice device{};
-
-  static void Fill(void* context, std::int16_t* frames, int frame_count) {
-    static_cast<TuneRenderer*>(context)->Render(
-        {frames, static_cast<std::size_t>(frame_count) * TuneRenderer::kChannels});
-  }
-};
-
 namespace {
 
 constexpr unsigned kProbeWaitMs = 30;
@@ -34,6 +23,15 @@ void StopAtProgramEnd() {
   if (LivePlayer != nullptr) LivePlayer->Destroy();
 }
 
+// Runs on a thread of its own. Signals stay with the reader's thread; the
+// audio thread that SDL starts from here inherits that.
+std::unique_ptr<SoundDevice> Probe(SynthCore core) {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  return OpenSound(core);
+}
+
 }  // namespace
 
 MusicPlayer::MusicPlayer() = default;
@@ -43,17 +41,19 @@ MusicPlayer::~MusicPlayer() {
   if (LivePlayer == this) LivePlayer = nullptr;
 }
 
-void MusicPlayer::Create(SoundOutput output) {
+void MusicPlayer::Create(SoundOutput output, SynthCore core) {
   CloseSound();
   module_ = {};
   playing_ = false;
-  if (output == SoundOutput::kDevice) {
-    auto sound = std::make_unique<Sound>();
-    if (sound->device.Open(&Sound::Fill, sound->renderer.get())) sound_ = std::move(sound);
-  }
+  if (output == SoundOutput::kDevice) probe_ = std::async(std::launch::async, &Probe, core);
   LivePlayer = this;
   platform::AtProgramEnd(&StopAtProgramEnd);
   platform::WaitMs(kProbeWaitMs);
+}
+
+SoundDevice* MusicPlayer::Sound() {
+  if (probe_.valid()) sound_ = probe_.get();
+  return sound_.get();
 }
 
 void MusicPlayer::SetModule(Module module) {
@@ -63,12 +63,7 @@ void MusicPlayer::SetModule(Module module) {
 
 void MusicPlayer::Start() {
   if (playing_ || module_.empty()) return;
-  if (sound_) {
-    sound_->device.Lock();
-    sound_->renderer->Load(module_);
-    sound_->device.Unlock();
-    sound_->device.Resume();
-  }
+  if (SoundDevice* sound = Sound()) sound->Play(module_);
   playing_ = true;
 }
 
@@ -78,42 +73,25 @@ void MusicPlayer::Destroy() {
 }
 
 void MusicPlayer::StopPlayback() {
-  if (sound_) {
-    sound_->device.Lock();
-    sound_->renderer->Silence();
-    sound_->device.Unlock();
-    sound_->device.Pause();
-  }
+  if (SoundDevice* sound = Sound()) sound->Silence();
   playing_ = false;
 }
 
 void MusicPlayer::CloseSound() {
-  if (!sound_) return;
-  // Pause, close (which joins the audio thread), then the player and the
-  // chip, and last the audio subsystem.
-  sound_->device.Pause();
-  sound_->device.Close();
-  sound_->renderer.reset();
-  sound_->device.Quit();
+  Sound();  // a probe still running is waited for
   sound_.reset();
 }
 
-bool MusicPlayerProbe::HasDevice(const MusicPlayer& player) { return player.sound_ != nullptr; }
+bool MusicPlayerProbe::HasDevice(MusicPlayer& player) { return player.Sound() != nullptr; }
 
-bool MusicPlayerProbe::Ticking(const MusicPlayer& player) {
-  if (!player.sound_) return false;
-  player.sound_->device.Lock();
-  const bool ticking = player.sound_->renderer->ticking();
-  player.sound_->device.Unlock();
-  return ticking;
+bool MusicPlayerProbe::Ticking(MusicPlayer& player) {
+  SoundDevice* sound = player.Sound();
+  return sound != nullptr && sound->Ticking();
 }
 
-std::uint64_t MusicPlayerProbe::Ticks(const MusicPlayer& player) {
-  if (!player.sound_) return 0;
-  player.sound_->device.Lock();
-  const std::uint64_t ticks = player.sound_->renderer->ticks();
-  player.sound_->device.Unlock();
-  return ticks;
+std::uint64_t MusicPlayerProbe::Ticks(MusicPlayer& player) {
+  SoundDevice* sound = player.Sound();
+  return sound != nullptr ? sound->Ticks() : 0;
 }
 
 }  // namespace music

@@ -3,10 +3,15 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <span>
 
+#include "music/synth_core.h"
+
 namespace music {
+
+class SoundDevice;
 
 // A tune as HSC-Tracker module bytes.
 using Module = std::span<const std::uint8_t>;
@@ -26,8 +31,10 @@ class MusicPlayer {
   MusicPlayer& operator=(const MusicPlayer&) = delete;
 
   // Starts empty and silent, probes for sound output unless told there is
-  // none, then waits 30 ms.
-  void Create(SoundOutput output = SoundOutput::kDevice);
+  // none, then waits 30 ms. The probe (loading the audio libraries, opening
+  // the device with a chip of the core) runs beside the wait, which shows
+  // the first frame at once.
+  void Create(SoundOutput output = SoundOutput::kDevice, SynthCore core = SynthCore::kNuked);
   // Stops playback if playing, then holds this module. Nothing sounds until Start.
   void SetModule(Module module);
   // Begins the module at its first order, row 0, if not playing and a module is set.
@@ -39,15 +46,17 @@ class MusicPlayer {
   bool has_module() const { return !module_.empty(); }
 
  private:
-  struct Sound;  // the audio device and the chip; none without a device
   friend struct MusicPlayerProbe;
 
+  // The audio device and the chip once the probe is over; null without a device.
+  SoundDevice* Sound();
   void StopPlayback();
   void CloseSound();
 
   Module module_{};
   bool playing_ = false;
-  std::unique_ptr<Sound> sound_{};
+  std::future<std::unique_ptr<SoundDevice>> probe_{};  // valid while the probe's outcome is not taken
+  std::unique_ptr<SoundDevice> sound_{};
 };
 
 }  // namespace music

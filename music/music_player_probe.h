@@ -9,11 +9,11 @@ namespace music {
 
 struct MusicPlayerProbe {
   // An audio device is open.
-  static bool HasDevice(const MusicPlayer& player);
+  static bool HasDevice(MusicPlayer& player);
   // The player ticks: the module is playing on the chip.
-  static bool Ticking(const MusicPlayer& player);
+  static bool Ticking(MusicPlayer& player);
   // Ticks since the module was last loaded; 0 without a device.
-  static std::uint64_t Ticks(const MusicPlayer& player);
+  static std::uint64_t Ticks(MusicPlayer& player);
 };
 
 }  // namespace music

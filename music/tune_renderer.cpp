@@ -1,6 +1,7 @@
 #include "music/tune_renderer.h"
 
 #include <adplug/nemuopl.h>
+#include <adplug/wemuopl.h>
 
 #include <algorithm>
 
@@ -20,9 +21,19 @@ constexpr int kVoices = 9;
 // Register offset of each channel's modulator; its carrier is 3 higher.
 constexpr int kOperatorOffset[kVoices] = {0, 1, 2, 8, 9, 10, 16, 17, 18};
 
+std::unique_ptr<Copl> ChipOf(SynthCore core) {
+  switch (core) {
+    case SynthCore::kWoody:
+      return std::make_unique<CWemuopl>(TuneRenderer::kRateHz, true, true);  // 16-bit, stereo
+    case SynthCore::kNuked:
+      break;
+  }
+  return std::make_unique<CNemuopl>(TuneRenderer::kRateHz);
+}
+
 }  // namespace
 
-TuneRenderer::TuneRenderer() : chip_(std::make_unique<CNemuopl>(kRateHz)) {}
+TuneRenderer::TuneRenderer(SynthCore core) : chip_(ChipOf(core)) {}
 
 TuneRenderer::~TuneRenderer() = default;
 

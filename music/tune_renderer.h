@@ -8,6 +8,8 @@
 #include <memory>
 #include <span>
 
+#include "music/synth_core.h"
+
 class Copl;
 class ChscPlayer;
 
@@ -18,7 +20,7 @@ class TuneRenderer {
   static constexpr int kRateHz = 44100;
   static constexpr int kChannels = 2;  // interleaved left, right
 
-  TuneRenderer();
+  explicit TuneRenderer(SynthCore core = SynthCore::kNuked);
   ~TuneRenderer();
   TuneRenderer(const TuneRenderer&) = delete;
   TuneRenderer& operator=(const TuneRenderer&) = delete;

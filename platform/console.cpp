@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ struct TextConsole {
   std::mt19937 random{0};
   std::vector<void (*)()> end_hooks{};
   bool ending = false;  // hooks have run; a second way out must not run them again
+  // The end of the last wait, on the backend's clock; none before the first.
+  std::optional<std::uint64_t> wait_deadline_ms{};
 };
 
 TextConsole& Console() {
@@ -96,6 +99,7 @@ void UseConsoleBackend(ConsoleBackend* backend) {
   c.pending_scan = -1;
   c.end_hooks.clear();
   c.ending = false;
+  c.wait_deadline_ms.reset();
   break_requested = 0;
 }
 
@@ -153,11 +157,19 @@ std::uint8_t GetKey() {
 void WaitMs(unsigned ms) {
   CheckBreak();
   if (ms == 0) return;
+  TextConsole& c = Console();
   ConsoleBackend& b = Backend();
-  const std::uint64_t until = b.NowMs() + ms;
+  const std::uint64_t now_ms = b.NowMs();
+  // Waits in a row keep their beat: each counts from the deadline of the one
+  // before, so that neither the sleeps' slack nor the work between them adds
+  // up over the 64 waits of a fade. A wait that starts a whole wait or more
+  // after that deadline (a key was awaited in between) counts from now.
+  const bool in_step = c.wait_deadline_ms && now_ms < *c.wait_deadline_ms + ms;
+  const std::uint64_t until_ms = (in_step ? *c.wait_deadline_ms : now_ms) + ms;
+  c.wait_deadline_ms = until_ms;
   PresentFrame();
-  for (std::uint64_t now = b.NowMs(); now < until; now = b.NowMs()) {
-    b.SleepMs(static_cast<unsigned>(until - now));
+  for (std::uint64_t at_ms = b.NowMs(); at_ms < until_ms; at_ms = b.NowMs()) {
+    b.SleepMs(static_cast<unsigned>(until_ms - at_ms));
     CheckBreak();
   }
 }

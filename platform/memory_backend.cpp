@@ -34,7 +34,7 @@ std::optional<PcKey> MemoryBackend::ReadKey() {
 
 void MemoryBackend::SleepMs(unsigned ms) {
   sleeps_ms.push_back(ms);
-  now_ms += ms;
+  now_ms += ms + oversleep_ms;
 }
 
 }  // namespace platform

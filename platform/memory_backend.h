@@ -52,6 +52,7 @@ class MemoryBackend final : public ConsoleBackend {
   bool opened = false;
   int closes = 0;
   std::uint64_t now_ms = 0;           // moves only in SleepMs
+  unsigned oversleep_ms = 0;          // added to every sleep, as a real sleep overshoots
   std::vector<unsigned> sleeps_ms{};  // every sleep asked for
   bool keep_frames = false;           // store every frame, not only the count
   int frames = 0;                     // Present calls

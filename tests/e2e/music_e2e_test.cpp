@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -39,6 +40,22 @@ TEST(MusicEndToEnd, TheRunningReaderPlaysNonSilentAudio) {
   EXPECT_GT(peak, 1000) << "the tune is heard";
   EXPECT_LT(peak, 32767) << "and never clips";
   EXPECT_FALSE(played.term->Contains("ALSA")) << "no library noise on the screen";
+}
+
+// SDL and AdPlug come with the sound module, loaded once the first frame is
+// out; were the reader linked to them, the loader would map some fifty
+// libraries before it could draw anything.
+TEST(MusicEndToEnd, TheReaderStartsWithoutTheAudioLibraries) {
+  const std::string list = "LD_TRACE_LOADED_OBJECTS=1 " + BuildPath("trimel");
+  FILE* loader = popen(list.c_str(), "r");
+  ASSERT_NE(loader, nullptr);
+  std::string loaded;
+  char chunk[4096];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, loader)) > 0;) loaded.append(chunk, got);
+  ASSERT_EQ(pclose(loader), 0);
+  ASSERT_NE(loaded.find("libc.so"), std::string::npos) << loaded;
+  EXPECT_EQ(loaded.find("libSDL2"), std::string::npos) << loaded;
+  EXPECT_EQ(loaded.find("libadplug"), std::string::npos) << loaded;
 }
 
 TEST(MusicEndToEnd, WithoutASoundDeviceTheReaderRunsAsUsualAndSaysNothing) {

@@ -72,6 +72,19 @@ TEST_F(PaletteFaderTest, FadesRunAll64LevelsInOrderWithAWaitAfterEach) {
   EXPECT_EQ(backend.now_ms, 1280u);
 }
 
+TEST_F(PaletteFaderTest, AFadeLasts640MsHoweverMuchEachSleepOvershoots) {
+  effects::SavePalette();
+  for (const unsigned oversleep_ms : {0u, 1u, 4u}) {
+    backend.oversleep_ms = oversleep_ms;
+    backend.now_ms += 1000;  // apart from the fade before
+    const std::uint64_t from_ms = backend.now_ms;
+    effects::FadeIn(10);
+    // Only the last sleep's overshoot is left over.
+    EXPECT_GE(backend.now_ms - from_ms, 640u) << "oversleeping " << oversleep_ms << " ms";
+    EXPECT_LE(backend.now_ms - from_ms, 640u + oversleep_ms) << "oversleeping " << oversleep_ms << " ms";
+  }
+}
+
 TEST_F(PaletteFaderTest, FadeOutStartsAtFullBrightnessEvenWhenDimmed) {
   effects::SavePalette();
   effects::SetPaletteLevel(10);

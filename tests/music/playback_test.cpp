@@ -96,6 +96,22 @@ TEST_P(EachTune, PlaysAPassWithoutClippingThenGoesOnFromTheTop) {
 
 INSTANTIATE_TEST_SUITE_P(Tunes, EachTune, testing::Range(0, static_cast<int>(kTuneCount)));
 
+// The lighter core plays every tune as audibly and without clipping, and it
+// is a core of its own, not the default under another name.
+TEST(TuneRenderer, TheWoodyCorePlaysEachTuneAudiblyWithoutClipping) {
+  for (std::size_t number = 0; number < kTuneCount; ++number) {
+    TuneRenderer woody(SynthCore::kWoody), nuked(SynthCore::kNuked);
+    ASSERT_TRUE(woody.Load(MusicModules()[number]));
+    ASSERT_TRUE(nuked.Load(MusicModules()[number]));
+    const std::vector<std::int16_t> samples = Render(woody, 4.0);
+    Level level;
+    level.Add(samples);
+    EXPECT_GT(level.RmsDbfs(), kAudibleDbfs) << "tune " << number;
+    EXPECT_EQ(level.at_full_scale, 0u) << "tune " << number;
+    EXPECT_NE(samples, Render(nuked, 4.0)) << "tune " << number;
+  }
+}
+
 TEST(TuneRenderer, TicksAtThePcTimerRate) {
   // Ticks fall at k * 44100 / 18.2065 samples, the first at sample 0.
   TuneRenderer renderer;

@@ -128,6 +128,29 @@ TEST_F(ConsoleTest, WaitPresentsOnceAndSleeps) {
   EXPECT_EQ(backend.sleeps_ms.size(), 1u) << "nor sleeps";
 }
 
+// Each wait counts from the deadline of the one before, unless a whole wait
+// or more has passed since.
+TEST_F(ConsoleTest, AWaitCountsFromThePreviousDeadlineUnlessLongPast) {
+  struct Case {
+    const char* what;
+    std::uint64_t gap_ms;  // time spent between the two waits
+    unsigned second_sleep_ms;
+  };
+  const Case cases[] = {
+      {"right behind", 0, 10},  {"after 3 ms of work", 3, 7}, {"after 9 ms", 9, 1},
+      {"a wait later", 10, 10}, {"after a key", 500, 10},
+  };
+  for (const Case& c : cases) {
+    MemoryBackend fresh;
+    UseConsoleBackend(&fresh);
+    InitConsole();
+    WaitMs(10);
+    fresh.now_ms += c.gap_ms;
+    WaitMs(10);
+    EXPECT_EQ(fresh.sleeps_ms, (std::vector<unsigned>{10, c.second_sleep_ms})) << c.what;
+  }
+}
+
 TEST_F(ConsoleTest, EndHooksRunOnceInReverseOrder) {
   InitConsole();
   AtProgramEnd([] { hook_calls.push_back(1); });
