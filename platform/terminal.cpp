@@ -90,12 +90,14 @@ void Wake() {
   [[maybe_unused]] const ssize_t n = write(state.wake_write_fd, &byte, 1);  // full pipe: already awake
 }
 
-// Async-signal-safe: write, poll and tcsetattr only.
+// Async-signal-safe: write, poll and tcsetattr only. The modes change at
+// once, not after the output has drained, which a stalled terminal would
+// never let happen; the bytes written before are already past the modes.
 void RestoreFromHandler() {
   if (state.screen_taken) {
     WriteAllRaw(STDOUT_FILENO, kEmergencyRestore.data(), kEmergencyRestore.size(), kEmergencyWriteWaitMs);
   }
-  if (state.have_saved_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &state.saved_modes);
+  if (state.have_saved_modes) tcsetattr(STDIN_FILENO, TCSANOW, &state.saved_modes);
 }
 
 void SetHandler(int signal_number, void (*handler)(int), bool block_all = false) {

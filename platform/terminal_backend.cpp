@@ -116,7 +116,7 @@ std::optional<PcKey> TerminalBackend::ReadKey() {
     const int ready = poll(fds, 2, timeout_ms);
     if (ready < 0) {
       if (errno == EINTR) continue;
-      FatalError("cannot wait for the keyboard", errno);
+      FatalError("a wait for the terminal failed", errno);
     }
     if (ready == 0) {
       if (const std::optional<PcKey> escape = keyboard.TakeForced()) return escape;
@@ -141,7 +141,7 @@ void TerminalBackend::SleepMs(unsigned ms) {
     if (now_ms >= until_ms) return;
     pollfd wake{terminal::WakeFd(), POLLIN, 0};
     const int ready = poll(&wake, 1, static_cast<int>(until_ms - now_ms));
-    if (ready < 0 && errno != EINTR) FatalError("cannot wait", errno);
+    if (ready < 0 && errno != EINTR) FatalError("a wait for the terminal failed", errno);
     if (ready > 0) terminal::DrainWake();
   }
 }

@@ -31,6 +31,7 @@ struct TerminalFault {
   const char* syscall;  // the call to make fail
   const char* needle;   // in strace's line of its first call to fail
   const char* error;    // as strace names it
+  bool and_later;       // every call from that one on fails, not only that one
   bool after_a_key;     // the call comes only once a key is typed
   const char* report;   // on the screen; empty for a hang-up
   int exit_code;
@@ -96,7 +97,8 @@ TEST_P(TerminalFaultTest, EndsWithItsOwnReasonAndGivesTheTerminalBack) {
   std::string magazine_before;
   Reader r(StandardIssue(), options, [&](const TempDir& dir) { magazine_before = dir.Read("trimel.dat"); });
   if (fault.after_a_key) {
-    ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE"));
+    // The cover stands, unless the fault has come already.
+    r.term->WaitUntil([&] { return r.term->ended() || r.term->Contains("press Enter"); }, 8000);
     r.term->Enter();
   }
   EXPECT_EQ(r.term->WaitExit(), fault.exit_code);
@@ -113,18 +115,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // libtermkey's first write, its keypad mode, fails: it gives up with
         // the modes already raw.
-        TerminalFault{"KeyboardCannotStart", "write", "\\33[?1h", "EIO", false,
+        TerminalFault{"KeyboardCannotStart", "write", "\\33[?1h", "EIO", false, false,
                       "trimel: cannot read the keyboard of this terminal", 1},
-        TerminalFault{"ModesRefused", "ioctl", "TCSETSW", "EIO", false,
+        TerminalFault{"ModesRefused", "ioctl", "TCSETSW", "EIO", false, false,
                       "trimel: cannot set the modes of this terminal: Input/output error", 1},
-        TerminalFault{"ScreenCannotBeWritten", "write", "\\33[?1049h", "EIO", false,
+        TerminalFault{"ScreenCannotBeWritten", "write", "\\33[?1049h", "EIO", false, false,
                       "trimel: cannot write to this terminal: Input/output error", 1},
-        TerminalFault{"KeyWaitFails", "poll", "{fd=0,", "ENOMEM", false,
-                      "trimel: cannot wait for the keyboard: Cannot allocate memory", 1},
-        TerminalFault{"KeyboardUnreadable", "read", "read(0,", "EINVAL", true,
+        // How many waits come before the first wait for a key depends on
+        // the clock; from about there on, every wait fails.
+        TerminalFault{"WaitsFail", "poll", "{fd=0,", "ENOMEM", true, true,
+                      "trimel: a wait for the terminal failed: Cannot allocate memory", 1},
+        TerminalFault{"KeyboardUnreadable", "read", "read(0,", "EINVAL", false, true,
                       "trimel: cannot read the keyboard: Invalid argument", 1},
-        TerminalFault{"KeyboardGoneForGood", "read", "read(0,", "EIO", true, "", 128 + SIGHUP},
-        TerminalFault{"FrameWriteFailsForGood", "write", "\\33[?2026h", "EIO", false, "", 128 + SIGHUP}),
+        TerminalFault{"KeyboardGoneForGood", "read", "read(0,", "EIO", false, true, "", 128 + SIGHUP},
+        TerminalFault{"FrameWriteFailsForGood", "write", "\\33[?2026h", "EIO", false, false, "",
+                      128 + SIGHUP}),
     [](const testing::TestParamInfo<TerminalFault>& f) { return f.param.name; });
 
 }  // namespace
