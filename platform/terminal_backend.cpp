@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/console.h"
+#include "platform/ctrl_break.h"
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
 #include "platform/terminal.h"
