@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console_failure.h"
 #include "platform/ctrl_break.h"
 
 namespace platform {
@@ -53,7 +54,11 @@ void RunEndHooks() {
 }
 
 // Ctrl-Break: waiting keys are dropped, "^C" and a line end, exit code 255.
+// A failure the backend has raised comes first: it is why the backend
+// returned, and no Ctrl-C was pressed.
 [[noreturn]] void ActOnBreak() {
+  int error = 0;
+  if (const char* what = ConsoleFailure(error)) FatalError(what, error);
   ConsoleBackend& b = Backend();
   b.DropKeys();
   RunEndHooks();
@@ -85,7 +90,8 @@ void PresentFrame() {
 }  // namespace
 
 void CheckBreak() {
-  if (BreakRequested()) ActOnBreak();
+  int error = 0;
+  if (BreakRequested() || ConsoleFailure(error) != nullptr) ActOnBreak();
 }
 
 void UseConsoleBackend(ConsoleBackend* backend) {
@@ -98,6 +104,7 @@ void UseConsoleBackend(ConsoleBackend* backend) {
   c.ending = false;
   c.wait_deadline_ms.reset();
   ClearBreak();
+  ClearConsoleFailure();
 }
 
 void InitConsole() {

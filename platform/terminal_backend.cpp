@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console_failure.h"
 #include "platform/ctrl_break.h"
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
@@ -116,7 +117,8 @@ std::optional<PcKey> TerminalBackend::ReadKey() {
     const int ready = poll(fds, 2, timeout_ms);
     if (ready < 0) {
       if (errno == EINTR) continue;
-      FatalError("a wait for the terminal failed", errno);
+      RaiseConsoleFailure("a wait for the terminal failed", errno);
+      return std::nullopt;
     }
     if (ready == 0) {
       if (const std::optional<PcKey> escape = keyboard.TakeForced()) return escape;
@@ -125,7 +127,8 @@ std::optional<PcKey> TerminalBackend::ReadKey() {
     if (fds[1].revents != 0) terminal::DrainWake();
     if (fds[0].revents != 0 && !keyboard.Read()) {
       if (errno == EIO) terminal::HangUp();
-      FatalError("cannot read the keyboard", errno);
+      RaiseConsoleFailure("cannot read the keyboard", errno);
+      return std::nullopt;
     }
   }
 }
@@ -141,7 +144,10 @@ void TerminalBackend::SleepMs(unsigned ms) {
     if (now_ms >= until_ms) return;
     pollfd wake{terminal::WakeFd(), POLLIN, 0};
     const int ready = poll(&wake, 1, static_cast<int>(until_ms - now_ms));
-    if (ready < 0 && errno != EINTR) FatalError("a wait for the terminal failed", errno);
+    if (ready < 0 && errno != EINTR) {
+      RaiseConsoleFailure("a wait for the terminal failed", errno);
+      return;
+    }
     if (ready > 0) terminal::DrainWake();
   }
 }
