@@ -21,7 +21,8 @@ void StartUp(ProgramControl& program, const Options& options) {
   FillTitleRing(program);
   MusicPlayer.Create(options.mute ? music::SoundOutput::kNone : music::SoundOutput::kDevice);
   platform::SeedRandomFromClock();
-  MusicChoice = static_cast<std::int16_t>(options.tune ? *options.tune : platform::RandomBelow(5));
+  MusicChoice = static_cast<std::int16_t>(
+      options.tune ? *options.tune : platform::RandomBelow(static_cast<int>(music::MusicModules().size())));
   MusicPlayer.SetModule(music::MusicModules()[static_cast<std::size_t>(MusicChoice)]);
   MusicPlayer.Start();
   platform::ClearScreen();

@@ -7,15 +7,15 @@
 
 #include "music/hsc_player.h"
 #include "music/memory_provider.h"
+#include "music/pc_timer.h"
 
 namespace music {
 namespace {
 
-// The PC timer: a 1193182 Hz clock divided by 65536, about 18.2065 ticks per
-// second. One tick is kRateHz * 65536 / 1193182 samples; counting in
-// 1/1193182 sample keeps that exact.
-constexpr std::int64_t kTimerClockHz = 1193182;
-constexpr std::int64_t kTickUnits = std::int64_t{TuneRenderer::kRateHz} * 65536;
+// One timer tick is kRateHz * divisor / clock samples; counting in 1/clock
+// sample keeps that exact.
+constexpr std::int64_t kTimerClockHz = pc_timer::kClockHz;
+constexpr std::int64_t kTickUnits = std::int64_t{TuneRenderer::kRateHz} * pc_timer::kDivisor;
 
 constexpr int kVoices = 9;
 // Register offset of each channel's modulator; its carrier is 3 higher.

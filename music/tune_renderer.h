@@ -1,7 +1,7 @@
 // One sound chip and one HSC player, rendered to 16-bit stereo samples
 // through the output stage (the DC blocker and the closing fade). The player
-// ticks at the PC timer's rate (1193182 / 65536 Hz) on the sample clock, so
-// the audio output is the timer. The same code serves the audio callback, the
+// ticks at the PC timer's rate (music/pc_timer.h) on the sample clock, so the
+// audio output is the timer. The same code serves the audio callback, the
 // tests and the trimel-tunes tool.
 #pragma once
 
@@ -53,7 +53,7 @@ class TuneRenderer {
   bool ticking_ = false;
   bool wrapped_ = false;
   std::uint64_t ticks_ = 0;
-  // Samples until the next tick, in units of 1/1193182 sample.
+  // Samples until the next tick, in units of 1/pc_timer::kClockHz sample.
   std::int64_t until_tick_ = 0;
 };
 

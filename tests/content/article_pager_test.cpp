@@ -299,7 +299,7 @@ TEST_F(ArticlePagerTest, TheFileIsClosedOnReturn) {
   Script({Ext(kPageDown), Ext(kEnd), Char('q')});
   Run();
   EXPECT_EQ(OpenDescriptors(), descriptors);
-  EXPECT_NO_THROW(std::filesystem::remove(kPage));
+  EXPECT_FALSE(HoldsOpen(kPage));
 }
 
 TEST_F(ArticlePagerTest, AMissingFileIsCode2) {

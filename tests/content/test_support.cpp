@@ -78,4 +78,14 @@ int OpenDescriptors() {
   return count;
 }
 
+bool HoldsOpen(const std::string& name) {
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::canonical(name, error);
+  if (error) return false;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    if (std::filesystem::read_symlink(entry.path(), error) == file) return true;
+  }
+  return false;
+}
+
 }  // namespace content_test

@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "music/music_player_probe.h"
 #include "platform/console.h"
 #include "platform/ctrl_break.h"
+#include "tests/music/music_player_probe.h"
 #include "tests/support/memory_backend.h"
 
 namespace music {

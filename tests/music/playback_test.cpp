@@ -108,12 +108,12 @@ TEST_P(EachTune, PlaysAPassWithoutClippingThenGoesOnFromTheTop) {
   EXPECT_GT(after.RmsDbfs(), kAudibleDbfs) << "silent after the wrap";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tunes, EachTune, testing::Range(0, static_cast<int>(kTuneCount)));
+INSTANTIATE_TEST_SUITE_P(Tunes, EachTune, testing::Range(0, static_cast<int>(MusicModules().size())));
 
 // The lighter core plays every tune as audibly and without clipping, and it
 // is a core of its own, not the default under another name.
 TEST(TuneRenderer, TheWoodyCorePlaysEachTuneAudiblyWithoutClipping) {
-  for (std::size_t number = 0; number < kTuneCount; ++number) {
+  for (std::size_t number = 0; number < MusicModules().size(); ++number) {
     TuneRenderer woody(SynthCore::kWoody), nuked(SynthCore::kNuked);
     ASSERT_TRUE(woody.Load(MusicModules()[number]));
     ASSERT_TRUE(nuked.Load(MusicModules()[number]));
