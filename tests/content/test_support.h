@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/memory_backend.h"
+#include "tests/support/memory_backend.h"
 
 namespace content_test {
 
@@ -59,5 +59,7 @@ class FileSizeLimit {
 
 // Descriptors the process holds, to see that none is left open.
 int OpenDescriptors();
+// Whether a descriptor of the process refers to the file.
+bool HoldsOpen(const std::string& name);
 
 }  // namespace content_test
