@@ -222,7 +222,8 @@ TEST_F(MusicPlayerTest, EveryWayOutStopsTheMusic) {
     player.SetModule(MusicModules()[0]);
     player.Start();
     ASSERT_TRUE(player.playing()) << way.what;
-    ASSERT_TRUE(WaitUntil([&] { return FileBytes(disk.path()) > 44100 * 4; })) << way.what;
+    // A second of music: the device writes silence while paused before Start.
+    ASSERT_TRUE(WaitUntil([&] { return Probe::Ticks(player) >= 19; })) << way.what;
     int exit_code = -1;
     try {
       way.leave();
@@ -257,7 +258,8 @@ TEST_F(MusicPlayerTest, TheDiskDriverRecordsMusicSilenceAndMusicAgain) {
   player_.SetModule(MusicModules()[0]);
   player_.Start();
   constexpr std::size_t kSecondBytes = 44100 * 4;
-  ASSERT_TRUE(WaitUntil([&] { return FileBytes(path) > 3 * kSecondBytes; }));
+  // Three seconds of music; the device wrote silence while paused before Start.
+  ASSERT_TRUE(WaitUntil([&] { return Probe::Ticks(player_) >= 55; }));
   const std::size_t played = FileBytes(path);
 
   player_.SetModule(MusicModules()[1]);
@@ -276,7 +278,10 @@ TEST_F(MusicPlayerTest, TheDiskDriverRecordsMusicSilenceAndMusicAgain) {
   EXPECT_EQ(FileBytes(path), closed) << "the device wrote on after Destroy";
 
   const std::vector<std::int16_t> samples = ReadSamples(path);
-  EXPECT_GT(RmsDbfs(samples, 0, played / 2), -35.0) << "the first tune";
+  const auto first_sound = static_cast<std::size_t>(
+      std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; }) - samples.begin());
+  ASSERT_LT(first_sound, played / 2);
+  EXPECT_GT(RmsDbfs(samples, first_sound, played / 2), -35.0) << "the first tune";
   const bool quiet = std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(quiet_from / 2),
                                  samples.begin() + static_cast<std::ptrdiff_t>(quiet_to / 2),
                                  [](std::int16_t s) { return s == 0; });
