@@ -2,7 +2,8 @@
 # reader on the bundled issue; `make test` runs every test through CTest, in
 # the normal build and again in a sanitized one (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, with the fuzz targets); `make fuzz` runs each
-# fuzz target for FUZZ_SECONDS.
+# fuzz target for FUZZ_SECONDS; `make screenshots` redraws the README's
+# pictures with trimel-shot.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_SECONDS ?= 600
@@ -10,7 +11,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BENCH_BUILD ?= $(BUILD)-bench
 
-.PHONY: all deps configure run test bench clean test-plain test-asan configure-asan fuzz
+.PHONY: all deps configure run test bench clean screenshots test-plain test-asan configure-asan fuzz
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,6 +26,14 @@ run: deps all
 	@mkdir -p $(BUILD)/run
 	@cp $(BUILD)/magazine/trimel.dat $(BUILD)/run/trimel.dat
 	@cd $(BUILD)/run && ../trimel
+
+# The README's pictures, drawn by trimel-shot from the bundled issue as the
+# window mode shows it.
+SHOT = $(BUILD)/trimel-shot -f $(BUILD)/magazine/trimel.dat
+screenshots: deps all
+	$(SHOT) -o docs/screenshot-cover.png cover
+	$(SHOT) -o docs/screenshot-menu.png menu 8
+	$(SHOT) -o docs/screenshot-article.png article Prank
 
 # Any sanitizer report stops the program at once with its stack, and so
 # fails its test. Children that a test starts with a fresh environment get

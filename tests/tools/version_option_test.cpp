@@ -35,6 +35,7 @@ constexpr Tool kTools[] = {
     {TRIMEL_CHECK_PROGRAM, "trimel-check"},
     {TRIMEL_TUNEC_PROGRAM, "trimel-tunec"},
     {TRIMEL_TUNES_PROGRAM, "trimel-tunes"},
+    {TRIMEL_SHOT_PROGRAM, "trimel-shot"},
 };
 
 TEST(VersionOption, EveryToolPrintsItsNameAndTheProjectVersion) {

@@ -1,0 +1,162 @@
+#include "tools/shot/shot_scene.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "content/article_pager.h"
+#include "content/coded_text.h"
+#include "content/menu_ring.h"
+#include "effects/palette_fader.h"
+#include "platform/console.h"
+
+namespace shot {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The reader's way out, turned into an exception so that the scene can be
+// cut off at the key wait it wants.
+struct SceneStopped {
+  int exit_code = 0;
+};
+
+// A console backend that hands out the scene's keys and keeps the frame
+// shown at the key wait after the last of them.
+class SceneBackend final : public platform::ConsoleBackend {
+ public:
+  explicit SceneBackend(int keys) : keys_left_(keys) {}
+
+  void Open() override {}
+  void Present(const platform::ScreenModel& screen, const platform::VgaDac& dac) override {
+    screen_ = screen;
+    dac_ = dac;
+  }
+  std::optional<platform::PcKey> ReadKey() override {
+    if (keys_left_ == 0) throw SceneStopped{0};
+    --keys_left_;
+    return platform::PcKey{0, kScanDown};
+  }
+  void DropKeys() override {}
+  void SleepMs(unsigned ms) override { now_ms_ += ms; }
+  std::uint64_t NowMs() override { return now_ms_; }
+  void Close() override {}
+  void WriteStdout(std::string_view text) override { report_ += text; }
+  [[noreturn]] void Terminate(int exit_code) override { throw SceneStopped{exit_code}; }
+
+  const platform::ScreenModel& screen() const { return screen_; }
+  const platform::VgaDac& dac() const { return dac_; }
+  const std::string& report() const { return report_; }
+
+ private:
+  static constexpr std::uint8_t kScanDown = 80;
+  int keys_left_ = 0;  // Down keys still to hand out
+  std::uint64_t now_ms_ = 0;
+  platform::ScreenModel screen_{};
+  platform::VgaDac dac_{};
+  std::string report_{};
+};
+
+// A private working folder where trimel.dat links to the magazine file;
+// removed with everything the reader wrote in it.
+class PrivateFolder {
+ public:
+  explicit PrivateFolder(const std::string& magazine_path) {
+    std::string pattern = (fs::temp_directory_path() / "trimel-shot-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    folder_ = pattern;
+    std::error_code error;
+    const fs::path target = fs::absolute(magazine_path, error);
+    if (error) return;
+    fs::create_symlink(target, folder_ / "trimel.dat", error);
+    if (error) return;
+    old_folder_ = fs::current_path(error);
+    if (error) return;
+    fs::current_path(folder_, error);
+    entered_ = !error;
+  }
+  ~PrivateFolder() {
+    std::error_code error;
+    if (entered_) fs::current_path(old_folder_, error);
+    if (!folder_.empty()) fs::remove_all(folder_, error);
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  bool entered() const { return entered_; }
+
+ private:
+  fs::path folder_{};
+  fs::path old_folder_{};
+  bool entered_ = false;
+};
+
+// The menu pass up to its key wait, from a screen the pager has just left.
+void DrawMenuPass(int selection) {
+  content::MenuRing menu;
+  content::FillTitleRing(menu);
+  while (menu.Selection != selection) content::SelectNext(menu);
+  platform::SetForeground(7);
+  platform::SetBackground(0);
+  platform::ClearScreen();
+  content::ShowMenuScreen("=Menu=");
+  content::ParkCursor();
+  content::DrawMenuRows(menu);
+  content::ParkCursor();
+  effects::FadeIn(0);
+  platform::GetKey();  // the frame the reader shows here
+}
+
+}  // namespace
+
+SceneResult RenderScene(const Scene& scene, const std::string& magazine_path) {
+  SceneResult result;
+  PrivateFolder folder(magazine_path);
+  if (!folder.entered()) {
+    result.error = "no private folder for the temporary section file";
+    return result;
+  }
+  SceneBackend backend(scene.kind == Scene::Kind::kMenu ? 0 : scene.top_line);
+  platform::UseConsoleBackend(&backend);
+  effects::ResetSavedPalette();
+  try {
+    platform::InitConsole();
+    effects::SavePalette();
+    switch (scene.kind) {
+      case Scene::Kind::kCover:
+        platform::ClearScreen();
+        content::ShowArticle("=Cover=");
+        break;
+      case Scene::Kind::kArticle:
+        // From the menu: the pass left black on black in effect.
+        platform::ClearScreen();
+        platform::SetForeground(0);
+        content::ShowArticle(scene.section_key);
+        break;
+      case Scene::Kind::kMenu:
+        DrawMenuPass(scene.selection);
+        break;
+    }
+    result.error = "the scene ended before its key wait";
+  } catch (const SceneStopped& stopped) {
+    if (stopped.exit_code == 0) {
+      // The level by the fader's own rule, from the palette the frame was shown with.
+      platform::Dac() = backend.dac();
+      effects::SavePalette();
+      effects::SetPaletteLevel(static_cast<std::uint8_t>(scene.level));
+      platform::Rasterize(backend.screen(), platform::Dac(), scene.cursor_shown, result.picture);
+      result.ok = true;
+    } else {
+      result.error = backend.report();
+      while (!result.error.empty() && (result.error.back() == '\n' || result.error.back() == '\r')) {
+        result.error.pop_back();
+      }
+    }
+  }
+  platform::UseConsoleBackend(nullptr);
+  return result;
+}
+
+}  // namespace shot
