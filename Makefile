@@ -1,17 +1,26 @@
-# Thin front end over CMake. `make` builds build/trimel; `make run` starts the
-# reader on the bundled issue; `make test` runs every test through CTest, in
-# the normal build and again in a sanitized one (clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer, with the fuzz targets); `make fuzz` runs each
-# fuzz target for FUZZ_SECONDS; `make screenshots` redraws the README's
-# pictures with trimel-shot.
+# Thin front end over CMake. `make` builds everything into build/; `make run`
+# builds only the reader and the bundled issue and starts it (ARGS=--mute, say);
+# `make test` runs every test through CTest, in the normal build and again in a
+# sanitized one (clang, AddressSanitizer and UndefinedBehaviorSanitizer, with
+# the fuzz targets); `make fuzz` runs each fuzz target for FUZZ_SECONDS;
+# `make screenshots` redraws the README's pictures with trimel-shot.
+# `make install` puts the programs, manual pages, the issue and the README
+# under PREFIX (DESTDIR is honoured), `make uninstall` removes what it put
+# there, and `make package` builds a Debian package in build-package/.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_SECONDS ?= 600
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BENCH_BUILD ?= $(BUILD)-bench
+PACKAGE_BUILD ?= $(BUILD)-package
+PREFIX ?= /usr/local
+ARGS ?=
+# What the reader needs at run time, and what make install puts in place.
+RUN_TARGETS := trimel magazine
+INSTALL_TARGETS := trimel trimel-pack trimel-check trimel-tunes magazine
 
-.PHONY: all deps configure run test bench clean screenshots test-plain test-asan configure-asan fuzz
+.PHONY: all deps configure run test bench clean screenshots test-plain test-asan configure-asan fuzz install uninstall package
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -22,10 +31,38 @@ deps:
 configure:
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-run: deps all
-	@mkdir -p $(BUILD)/run
-	@cp $(BUILD)/magazine/trimel.dat $(BUILD)/run/trimel.dat
-	@cd $(BUILD)/run && ../trimel
+run: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
+	@$(BUILD)/trimel $(ARGS) $(BUILD)/magazine/trimel.dat
+
+# The prefix is set at configure time: the manual pages name the installed
+# issue, and the reader falls back on that place when it stands elsewhere.
+install: deps configure
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+	@printf '%s\n' "$(DESTDIR)" > $(BUILD)/install_destdir
+
+# Removes every file of the last make install (its manifest lists them
+# without the DESTDIR, which make install notes beside it), then the folders
+# of trimel's own.
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "make uninstall: nothing installed from $(BUILD)" >&2; exit 1; }
+	@dest="$$(cat $(BUILD)/install_destdir 2>/dev/null)"; \
+	while IFS= read -r file || [ -n "$$file" ]; do \
+		if [ -e "$$dest$$file" ] || [ -L "$$dest$$file" ]; then rm -f -- "$$dest$$file" && echo "removed $$dest$$file"; fi; \
+	done < $(BUILD)/install_manifest.txt; \
+	grep '/trimel/[^/]*$$' $(BUILD)/install_manifest.txt | xargs -r -d '\n' dirname | sort -u | \
+		while IFS= read -r folder; do [ ! -d "$$dest$$folder" ] || rmdir --ignore-fail-on-non-empty -- "$$dest$$folder"; done
+	@rm -f $(BUILD)/install_manifest.txt $(BUILD)/install_destdir
+
+# A build of its own for /usr, without tests; cpack writes the .deb there.
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+		-DTRIMEL_TESTS=OFF
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack
+	@ls $(PACKAGE_BUILD)/trimel_*.deb
 
 # The README's pictures, drawn by trimel-shot from the bundled issue as the
 # window mode shows it.
@@ -74,4 +111,4 @@ bench:
 	python3 bench/run.py --build $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD)

@@ -30,7 +30,7 @@
 #include "content/pager_moves.h"
 #include "content/text_file.h"
 #include "platform/console.h"
-#include "platform/memory_backend.h"
+#include "tests/support/memory_backend.h"
 
 namespace {
 

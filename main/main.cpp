@@ -12,6 +12,8 @@
 #include "main/program.h"
 #include "main/working_folder.h"
 #include "platform/console.h"
+#include "platform/emergency_end.h"
+#include "platform/terminal_backend.h"
 #include "version/version_option.h"
 
 namespace {
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
     case trimel::CommandAction::kRun:
       break;
   }
+  // The console goes to the terminal; both live until the process ends. It
+  // is chosen first: choosing starts the console afresh, its end hooks too.
+  static platform::TerminalBackend terminal;
+  platform::UseConsoleBackend(&terminal);
   if (line.options.issue) {
     EnterIssue(*line.options.issue);
   } else {

@@ -1,7 +1,6 @@
 #include "platform/console.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -9,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_backend.h"
+#include "platform/ctrl_break.h"
 
 namespace platform {
 namespace {
@@ -31,19 +30,17 @@ TextConsole& Console() {
   return console;
 }
 
-volatile std::sig_atomic_t break_requested = 0;
-
-// Set before the signal handlers are installed, read by them.
-void (*volatile emergency_end_hook)() = nullptr;
+// Set before the program runs, read once the report is written.
 void (*after_report_hook)(int code, std::string_view site) = nullptr;
 
 ConsoleBackend& Backend() {
-  TextConsole& c = Console();
-  if (c.backend == nullptr) {
-    static TerminalBackend terminal;
-    c.backend = &terminal;
+  ConsoleBackend* backend = Console().backend;
+  if (backend == nullptr) {
+    // The program has not said where its console goes: its own fault, never the user's.
+    std::fputs("trimel: no console backend chosen\n", stderr);
+    std::abort();
   }
-  return *c.backend;
+  return *backend;
 }
 
 void RunEndHooks() {
@@ -74,7 +71,7 @@ void PresentFrame() {
 }  // namespace
 
 void CheckBreak() {
-  if (break_requested) ActOnBreak();
+  if (BreakRequested()) ActOnBreak();
 }
 
 void UseConsoleBackend(ConsoleBackend* backend) {
@@ -86,7 +83,7 @@ void UseConsoleBackend(ConsoleBackend* backend) {
   c.end_hooks.clear();
   c.ending = false;
   c.wait_deadline_ms.reset();
-  break_requested = 0;
+  ClearBreak();
 }
 
 void InitConsole() {
@@ -203,17 +200,6 @@ void RunError(int code, std::string_view site) {
 void AtProgramEnd(void (*hook)()) { Console().end_hooks.push_back(hook); }
 
 void AfterRunErrorReport(void (*hook)(int code, std::string_view site)) { after_report_hook = hook; }
-
-void AtEmergencyEnd(void (*hook)()) { emergency_end_hook = hook; }
-
-void RunEmergencyEndHook() {
-  void (*hook)() = emergency_end_hook;
-  if (hook != nullptr) hook();
-}
-
-void RequestBreak() { break_requested = 1; }
-
-bool BreakRequested() { return break_requested != 0; }
 
 ScreenModel& Screen() { return Console().screen; }
 

@@ -12,7 +12,10 @@
 
 namespace platform {
 
-// Chooses the backend for InitConsole; the terminal when none is chosen.
+// Chooses the backend that the console shows through and reads keys from,
+// and starts the console afresh: a blank screen, the standard DAC, no hooks,
+// no Ctrl-Break. The program chooses before InitConsole; nullptr leaves only
+// the model and the DAC usable.
 void UseConsoleBackend(ConsoleBackend* backend);
 
 void InitConsole();
@@ -46,16 +49,6 @@ void AtProgramEnd(void (*hook)());
 // to do. Only one; the last set wins.
 void AfterRunErrorReport(void (*hook)(int code, std::string_view site));
 
-// Work for the fatal signals (SIGTERM, SIGHUP, SIGQUIT and the crash signals):
-// run from their handler once the terminal is back, before the signal's own
-// end. The hook must be async-signal-safe. Only one; the last set wins.
-void AtEmergencyEnd(void (*hook)());
-// Called by the fatal-signal handlers; async-signal-safe.
-void RunEmergencyEndHook();
-
-// Ctrl-Break arrived; async-signal-safe. Acted on at the next key, write or wait.
-void RequestBreak();
-bool BreakRequested();
 // Ends the program as Ctrl-Break does if it has arrived: for work that runs
 // long without keys, writes or waits (reading a large file, say).
 void CheckBreak();

@@ -1,5 +1,5 @@
 // The one seam between the console operations and the outside world. The
-// terminal is one backend; MemoryBackend (tests) is the other.
+// program chooses the backend (the terminal, say); tests use an in-memory one.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/console.h"
+#include "platform/ctrl_break.h"
+#include "platform/emergency_end.h"
 
 namespace platform::terminal {
 namespace {

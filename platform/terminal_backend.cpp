@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/console.h"
+#include "platform/ctrl_break.h"
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
 #include "platform/terminal.h"

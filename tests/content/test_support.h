@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/memory_backend.h"
+#include "tests/support/memory_backend.h"
 
 namespace content_test {
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/console.h"
+#include "platform/ctrl_break.h"
 #include "reading_cases.h"
 #include "test_support.h"
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/cp437.h"
 #include "tests/e2e/reader.h"
 
 namespace e2e {
@@ -38,12 +39,17 @@ std::string Shown(const std::string& line) {
   return out.substr(0, out.find_last_not_of(' ') + 1);
 }
 
+// Line n of a section as packed by the build (its includes in place), in UTF-8.
 std::string SourceLine(const std::string& section, int n) {
-  std::istringstream in(ReadFile(std::string(TRIMEL_SOURCE_DIR) + "/magazine/sections/" + section + ".txt"));
+  const std::string magazine = ReadFile(BuildPath("magazine/trimel.dat"));
+  const std::string marker = "=" + section + "=\r\n";
+  std::size_t at = magazine.find(marker);
+  if (at == std::string::npos) return "(no section " + section + ")";
+  at += marker.size();
+  for (int i = 1; i < n; ++i) at = magazine.find("\r\n", at) + 2;
   std::string line;
-  for (int i = 0; i < n && std::getline(in, line); ++i) {
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (char c : magazine.substr(at, magazine.find("\r\n", at) - at))
+    line += platform::Cp437Utf8(static_cast<std::uint8_t>(c));
   return Shown(line);
 }
 

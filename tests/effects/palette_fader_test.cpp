@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
-#include "platform/memory_backend.h"
+#include "tests/support/memory_backend.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include "effects/palette_fader.h"
 #include "fuzz_support.h"
 #include "platform/console.h"
-#include "platform/memory_backend.h"
 #include "platform/screen_model.h"
 #include "platform/vga_dac.h"
+#include "tests/support/memory_backend.h"
 #include "tools/common/coded_line.h"
 
 namespace {

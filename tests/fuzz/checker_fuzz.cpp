@@ -13,7 +13,7 @@
 #include "content/text_file.h"
 #include "fuzz_support.h"
 #include "platform/console.h"
-#include "platform/memory_backend.h"
+#include "tests/support/memory_backend.h"
 #include "tools/check/magazine_check.h"
 
 namespace {

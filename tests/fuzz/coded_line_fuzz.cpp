@@ -13,8 +13,8 @@
 #include "content/coded_text.h"
 #include "fuzz_support.h"
 #include "platform/console.h"
-#include "platform/memory_backend.h"
 #include "platform/screen_model.h"
+#include "tests/support/memory_backend.h"
 #include "tools/common/coded_line.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "effects/palette_fader.h"
 #include "platform/console.h"
-#include "platform/memory_backend.h"
+#include "tests/support/memory_backend.h"
 
 namespace {
 

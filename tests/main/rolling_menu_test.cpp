@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/memory_backend.h"
+#include "tests/support/memory_backend.h"
 
 namespace {
 

@@ -20,7 +20,8 @@
 
 #include "music/music_player_probe.h"
 #include "platform/console.h"
-#include "platform/memory_backend.h"
+#include "platform/ctrl_break.h"
+#include "tests/support/memory_backend.h"
 
 namespace music {
 namespace {

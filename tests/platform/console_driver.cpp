@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/terminal_backend.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ void TakeTerminal(pid_t group) {
 
 int main(int argc, char** argv) {
   const std::string scenario = argc > 1 ? argv[1] : "";
+  static platform::TerminalBackend terminal;
+  platform::UseConsoleBackend(&terminal);
   if (scenario == "keys") Keys();
   if (scenario == "wait") Wait();
   if (scenario == "error") Error();

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_backend.h"
+#include "platform/ctrl_break.h"
+#include "tests/support/memory_backend.h"
 
 namespace platform {
 namespace {
@@ -116,6 +117,14 @@ TEST_F(ConsoleTest, RunErrorReportsTheCodeAndSite) {
     EXPECT_EQ(fresh.closes, 1) << "the terminal given back before the report";
     EXPECT_EQ(Screen().At(1, 1).glyph, 's') << "nothing tidied";
   }
+}
+
+TEST_F(ConsoleTest, WithoutABackendTheProgramStopsAtOnceAndSaysWhy) {
+  UseConsoleBackend(nullptr);
+  WriteText("the model alone");
+  EXPECT_EQ(Screen().At(1, 1).glyph, 't');
+  EXPECT_DEATH(InitConsole(), "no console backend chosen");
+  EXPECT_DEATH(GetKey(), "no console backend chosen");
 }
 
 TEST_F(ConsoleTest, WaitPresentsOnceAndSleeps) {

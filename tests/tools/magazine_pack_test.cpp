@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -199,6 +200,65 @@ TEST(PackMagazine, OutputIsStable) {
   EXPECT_EQ(first.magazine, second.magazine);
   EXPECT_EQ(first.magazine.substr(0, 13), "=Cover=\r\n@X0E");
   EXPECT_EQ(first.magazine.substr(13, 3), "\xC9\xCD\xBB");
+}
+
+}  // namespace
+}  // namespace tools
+
+namespace tools {
+namespace {
+
+// Files an include may name, as a reader that finds only these.
+SourceReader FilesOf(std::map<std::string, std::string> files) {
+  return [files](const std::string& path, std::string& bytes, std::string& error) {
+    const auto found = files.find(path);
+    if (found == files.end()) {
+      error = "No such file or directory";
+      return false;
+    }
+    bytes = found->second;
+    return true;
+  };
+}
+
+TEST(PackMagazine, AnIncludeLineStandsForTheFilesLines) {
+  const SourceReader read = FilesOf({
+      {"issue/art/boat.ans", "\x1b[1;33mBOAT\x1a" + std::string("junk")},
+      {"issue/passage.txt", "kept\napart\n"},
+      {"issue/bad.txt", "fine\ntab\there\n"},
+      {"issue/nested.txt", "@include \"passage.txt\"\n"},
+  });
+  const PackResult packed = PackMagazine(
+      {{"issue/Gallery.txt", "before\n@include \"art/boat.ans\"\n@include \"passage.txt\"\nafter"}}, read);
+  ASSERT_TRUE(packed.problems.empty()) << FormatProblem(packed.problems[0]);
+  EXPECT_EQ(packed.magazine, "=Gallery=\r\n" + Padded("before", 6) + "\r\n" + Padded("@X0EBOAT", 4) +
+                                 "\r\n" + Padded("kept", 4) + "\r\n" + Padded("apart", 5) + "\r\n" +
+                                 Padded("after", 5) + "\r\n=End=\r\n");
+
+  struct Refusal {
+    std::string source;
+    std::string report;
+  };
+  const std::vector<Refusal> refusals = {
+      {"@include \"bad.txt\"",
+       "issue/bad.txt:2:4: control character U+0009 is not text; write spaces or its glyph"},
+      {"@include \"gone.txt\"",
+       "issue/Gallery.txt:1:1: cannot include \"issue/gone.txt\": No such file or directory"},
+      {"@include \"nested.txt\"",
+       "issue/nested.txt:1:1: an included file cannot include another; include "
+       "\"passage.txt\" from the section"},
+  };
+  for (const Refusal& r : refusals) {
+    const PackResult refused = PackMagazine({{"issue/Gallery.txt", r.source}}, read);
+    ASSERT_EQ(refused.problems.size(), 1u) << r.source;
+    EXPECT_EQ(FormatProblem(refused.problems[0]), r.report);
+    EXPECT_TRUE(refused.magazine.empty());
+  }
+  const PackResult unread = PackMagazine({{"Gallery.txt", "@include \"x.txt\""}});
+  ASSERT_EQ(unread.problems.size(), 1u);
+  EXPECT_NE(unread.problems[0].message.find("no files to read here"), std::string::npos);
+  const PackResult text = PackMagazine({{"Gallery.txt", "@include without quotes"}});
+  EXPECT_TRUE(text.problems.empty()) << "not an include: text as ever";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <list>
 #include <optional>
 #include <set>
 
@@ -167,6 +168,75 @@ bool IsAnsiArt(std::string_view path) {
   return true;
 }
 
+// One line to pack, and where the author wrote it.
+struct SourceLine {
+  std::string_view path;
+  std::size_t number = 0;  // from 1
+  std::string_view text;
+};
+
+// The name in a line of the form @include "NAME", if it is one.
+std::optional<std::string_view> IncludeName(std::string_view line) {
+  constexpr std::string_view kInclude = "@include \"";
+  if (line.substr(0, kInclude.size()) != kInclude || line.size() < kInclude.size() + 2 || line.back() != '"')
+    return std::nullopt;
+  return line.substr(kInclude.size(), line.size() - kInclude.size() - 1);
+}
+
+// NAME beside the file that includes it, or as given when it is absolute.
+std::string BesideSource(std::string_view source_path, std::string_view name) {
+  if (name.front() == '/') return std::string(name);
+  const std::size_t slash = source_path.find_last_of('/');
+  if (slash == std::string_view::npos) return std::string(name);
+  return std::string(source_path.substr(0, slash + 1)) + std::string(name);
+}
+
+// The text of a source as lines to pack: ANSI art imported first, an
+// included file's lines in place of its include line (one level deep).
+// Credits of imported pictures are collected for the front of the section.
+std::vector<SourceLine> ExpandSource(const SectionSource& source, const SourceReader& read,
+                                     std::list<std::string>& texts, std::vector<std::string>& credits,
+                                     PackResult& result, bool included = false) {
+  // An included file's source lives only as long as this call: keep its words.
+  const std::string_view path = included ? std::string_view(texts.emplace_back(source.path)) : source.path;
+  std::string_view text = included ? std::string_view(texts.emplace_back(source.text)) : source.text;
+  if (IsAnsiArt(source.path)) {
+    ImportedArt art = ImportAnsiArt(text);
+    for (ArtFinding& finding : art.findings)
+      result.warnings.push_back(
+          {std::string(path), finding.line, finding.column, std::move(finding.message)});
+    for (std::string& credit : SauceCommentLines(art.sauce)) credits.push_back(std::move(credit));
+    text = texts.emplace_back(std::move(art.text));
+  }
+  std::vector<SourceLine> lines;
+  std::size_t number = 0;
+  for (std::string_view line : SplitLines(text)) {
+    ++number;
+    const std::optional<std::string_view> name = IncludeName(line);
+    if (!name || IsAnsiArt(source.path)) {
+      lines.push_back({path, number, line});
+      continue;
+    }
+    auto refuse = [&](std::string message) {
+      result.problems.push_back({std::string(path), number, 1, std::move(message)});
+    };
+    if (included) {
+      refuse("an included file cannot include another; include \"" + std::string(*name) +
+             "\" from the section");
+      continue;
+    }
+    SectionSource piece{BesideSource(path, *name), {}};
+    std::string error;
+    if (!read || !read(piece.path, piece.text, error)) {
+      refuse("cannot include \"" + piece.path + "\": " + (read ? error : "no files to read here"));
+      continue;
+    }
+    for (const SourceLine& included_line : ExpandSource(piece, read, texts, credits, result, true))
+      lines.push_back(included_line);
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string FormatProblem(const PackProblem& problem) {
@@ -216,10 +286,11 @@ ConvertedLine ConvertLine(std::string_view utf8) {
   return converted;
 }
 
-PackResult PackMagazine(const std::vector<SectionSource>& sources) {
+PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceReader& read) {
   PackResult result;
   std::string magazine;
   std::set<std::string> keys;
+  std::list<std::string> texts;  // what the includes read, for the lines that point into it
   for (const SectionSource& source : sources) {
     const std::string key = SectionKeyFor(source.path);
     const std::string_view name = std::string_view(key).substr(1, key.size() - 2);
@@ -233,22 +304,14 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources) {
       continue;
     }
     const bool pad = key != kMenuKey;
-    std::string_view text = source.text;
-    std::string imported;
-    if (IsAnsiArt(source.path)) {
-      ImportedArt art = ImportAnsiArt(source.text);
-      for (ArtFinding& finding : art.findings)
-        result.warnings.push_back({source.path, finding.line, finding.column, std::move(finding.message)});
-      for (const std::string& credit : SauceCommentLines(art.sauce)) magazine += credit + "\r\n";
-      imported = std::move(art.text);
-      text = imported;
-    }
+    std::vector<std::string> credits;
+    const std::vector<SourceLine> lines = ExpandSource(source, read, texts, credits, result);
+    for (const std::string& credit : credits) magazine += credit + "\r\n";
     magazine += key + "\r\n";
-    std::size_t line_number = 0;
-    for (std::string_view source_line : SplitLines(text)) {
-      ++line_number;
+    for (const SourceLine& origin : lines) {
+      const std::string_view source_line = origin.text;
       auto refuse = [&](std::size_t column, std::string message) {
-        result.problems.push_back({source.path, line_number, column, std::move(message)});
+        result.problems.push_back({std::string(origin.path), origin.number, column, std::move(message)});
       };
       ConvertedLine converted = ConvertLine(source_line);
       if (converted.problem_column != 0) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,12 @@ struct PackResult {
 // Lines of every section but the menu screen are padded with spaces to 79
 // visible characters, so that a shorter line scrolled over a longer one in
 // the pager leaves nothing of it standing.
-PackResult PackMagazine(const std::vector<SectionSource>& sources);
+//
+// A line @include "NAME" stands for the lines of the file NAME, found beside
+// the source that names it, read through read (false and a reason when it
+// cannot be); a picture (".ans") is imported. Problems name the included
+// file's own lines. Without read, an include is refused.
+using SourceReader = std::function<bool(const std::string& path, std::string& bytes, std::string& error)>;
+PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceReader& read = nullptr);
 
 }  // namespace tools

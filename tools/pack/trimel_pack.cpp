@@ -32,7 +32,10 @@ Lines of every section except "=Menu=" are padded with spaces to 79 visible
 characters, so that scrolling in the pager leaves no tail of a longer line
 standing; the menu screen is drawn on a cleared screen and stays as written.
 
-A SOURCE whose name ends in ".ans" is ANSI art as text-mode art editors save
+A line @include "NAME" stands for the lines of the file NAME, found beside
+the source: a picture or a passage kept apart. Included files do not include.
+
+A SOURCE (or an included file) whose name ends in ".ans" is ANSI art as text-mode art editors save
 it: CP437 with colour and cursor-move escape sequences and a SAUCE record. It
 becomes coded lines: colours map to the eight backgrounds and sixteen
 foregrounds, blanks at the end of a row are dropped, the SAUCE title, author
@@ -94,7 +97,13 @@ int main(int argc, char** argv) {
     sources.push_back(std::move(source));
   }
 
-  const tools::PackResult result = tools::PackMagazine(sources);
+  const auto read = [](const std::string& path, std::string& bytes, std::string& error) {
+    int error_number = 0;
+    if (tools::ReadFileBytes(path, bytes, error_number)) return true;
+    error = std::strerror(error_number);
+    return false;
+  };
+  const tools::PackResult result = tools::PackMagazine(sources, read);
   for (const tools::PackProblem& warning : result.warnings)
     std::cerr << tools::FormatProblem(warning) << " (warning)\n";
   if (!result.problems.empty()) {

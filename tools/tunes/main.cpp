@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "music/compiled_tunes.h"
@@ -23,12 +24,16 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr double kMostSeconds = 3600.0;
 
+constexpr std::string_view kUsage =
+    "usage: trimel-tunes list\n"
+    "       trimel-tunes export N file.hsc\n"
+    "       trimel-tunes render N file.wav [seconds]\n"
+    "       trimel-tunes --help | --version\n"
+    "N is a tune number, 0 to 4; render plays one pass unless seconds are given.\n"
+    "Exit status: 0 done, 1 the file cannot be written, 2 a wrong command line.\n";
+
 int Usage() {
-  std::cerr << "usage: trimel-tunes list\n"
-               "       trimel-tunes export N file.hsc\n"
-               "       trimel-tunes render N file.wav [seconds]\n"
-               "       trimel-tunes --version\n"
-               "N is a tune number, 0 to 4; render plays one pass unless seconds are given.\n";
+  std::cerr << kUsage;
   return kExitUsage;
 }
 
@@ -86,6 +91,10 @@ int Render(int number, const std::string& path, double seconds) {
 int main(int argc, char** argv) {
   if (version::AnswerVersion(argc, argv, "trimel-tunes")) return 0;
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
   if (args.size() == 1 && args[0] == "list") return List();
   const int number = args.size() >= 3 ? TuneNumber(args[1]) : -1;
   if (number < 0) return Usage();

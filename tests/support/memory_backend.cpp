@@ -1,6 +1,6 @@
-#include "platform/memory_backend.h"
+#include "tests/support/memory_backend.h"
 
-#include "platform/console.h"
+#include "platform/ctrl_break.h"
 
 namespace platform {
 

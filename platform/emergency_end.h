@@ -1,0 +1,13 @@
+// Work for the fatal signals (SIGTERM, SIGHUP, SIGQUIT and the crash
+// signals): the program sets it, the backend's handler runs it once the
+// terminal is back, before the signal's own end.
+#pragma once
+
+namespace platform {
+
+// The hook must be async-signal-safe. Only one; the last set wins.
+void AtEmergencyEnd(void (*hook)());
+// Called by the fatal-signal handlers; async-signal-safe.
+void RunEmergencyEndHook();
+
+}  // namespace platform

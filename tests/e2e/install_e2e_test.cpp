@@ -1,0 +1,93 @@
+// make install as a packager runs it, into a scratch DESTDIR: every file in
+// its place, and the installed reader opening the installed issue.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/reader.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Installed : public testing::Test {
+ protected:
+  // One installation for the whole suite, through the component's own
+  // manifest, so that the build's install_manifest.txt (make uninstall's
+  // list) stays as a real make install left it.
+  static void SetUpTestSuite() {
+    destdir_ = new TempDir;
+    const std::string command = std::string("DESTDIR=") + destdir_->path() + " " + TRIMEL_CMAKE_COMMAND +
+                                " --install " + TRIMEL_BUILD_DIR + " --component Unspecified > " +
+                                destdir_->File("install.log") + " 2>&1";
+    const int status = std::system(command.c_str());
+    installed_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  static void TearDownTestSuite() {
+    delete destdir_;
+    destdir_ = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(installed_) << destdir_->Read("install.log"); }
+
+  static std::string Under(const std::string& path) { return destdir_->path() + path; }
+
+  static TempDir* destdir_;
+  static bool installed_;
+};
+
+TempDir* Installed::destdir_ = nullptr;
+bool Installed::installed_ = false;
+
+TEST_F(Installed, PutsEveryFileInItsPlace) {
+  const std::string bin = TRIMEL_INSTALLED_BINDIR, man = TRIMEL_INSTALLED_MANDIR;
+  for (const char* program : {"trimel", "trimel-pack", "trimel-check", "trimel-tunes"}) {
+    const fs::path path = Under(bin + "/" + program);
+    EXPECT_TRUE(fs::is_regular_file(path)) << path;
+    EXPECT_NE(fs::status(path).permissions() & fs::perms::others_exec, fs::perms::none) << path;
+  }
+  for (const char* page : {"/man1/trimel.1", "/man1/trimel-pack.1", "/man1/trimel-check.1",
+                           "/man1/trimel-tunes.1", "/man5/trimel.dat.5"})
+    EXPECT_TRUE(fs::is_regular_file(Under(man + page))) << page;
+  EXPECT_TRUE(fs::is_regular_file(Under(std::string(TRIMEL_INSTALLED_DOCDIR) + "/README.md")));
+  const std::string issue = Under(TRIMEL_INSTALLED_ISSUE);
+  EXPECT_EQ(std::system((Under(bin + "/trimel-check") + " " + issue + " > /dev/null").c_str()), 0)
+      << "the installed issue checks clean";
+}
+
+TEST_F(Installed, TheInstalledReaderOpensTheInstalledIssueFromAnyFolder) {
+  TempDir anywhere;
+  SessionOptions options;
+  options.program = Under(std::string(TRIMEL_INSTALLED_BINDIR) + "/trimel");
+  options.args = {"--mute", Under(TRIMEL_INSTALLED_ISSUE)};
+  options.directory = anywhere.path();
+  TerminalSession term(options);
+  ASSERT_TRUE(term.WaitForText("THE TEXT-MODE QUARTERLY")) << "the cover";
+  term.Enter();
+  ASSERT_TRUE(term.WaitForText("CONTENTS")) << "the menu screen";
+  term.Escape();
+  ASSERT_TRUE(term.WaitForText("THE TEXT-MODE QUARTERLY"));
+  term.Enter();
+  EXPECT_EQ(term.WaitExit(), 0);
+  EXPECT_EQ(NotRestored(term), "");
+  EXPECT_TRUE(fs::is_empty(anywhere.path()));
+}
+
+TEST_F(Installed, TheHintNamesTheIssueInstalledBesideTheReader) {
+  // Found from the program's own place, so the tree may stand under any
+  // DESTDIR or prefix.
+  TempDir empty;
+  SessionOptions options;
+  options.program = Under(std::string(TRIMEL_INSTALLED_BINDIR) + "/trimel");
+  options.directory = empty.path();
+  TerminalSession term(options);
+  EXPECT_EQ(term.WaitExit(), 2);
+  const std::string issue = fs::canonical(Under(TRIMEL_INSTALLED_ISSUE)).string();
+  EXPECT_NE(term.raw_output().find("the installed one: " + issue), std::string::npos) << term.raw_output();
+}
+
+}  // namespace
+}  // namespace e2e
