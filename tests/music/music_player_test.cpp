@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -197,7 +198,8 @@ double RmsDbfs(const std::vector<std::int16_t>& samples, std::size_t from, std::
 }
 
 TEST_F(MusicPlayerTest, TheDiskDriverRecordsMusicSilenceAndMusicAgain) {
-  const std::string path = testing::TempDir() + "trimel-music-disk.raw";
+  // Of this process alone: other suites on the machine run this test too.
+  const std::string path = testing::TempDir() + "trimel-music-disk-" + std::to_string(getpid()) + ".raw";
   std::remove(path.c_str());
   UseDriver("disk");
   setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
