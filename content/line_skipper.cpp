@@ -54,15 +54,6 @@ Stretch Count(const char* at) {
   return {LaneSum(crs), AnyLane(ctrl_zs)};
 }
 
-// How many bytes come before the next CR or Ctrl-Z.
-std::size_t TextBefore(std::string_view bytes) {
-  const auto* cr = static_cast<const char*>(std::memchr(bytes.data(), kCarriageReturn, bytes.size()));
-  std::size_t length = cr != nullptr ? static_cast<std::size_t>(cr - bytes.data()) : bytes.size();
-  const auto* ctrl_z = static_cast<const char*>(std::memchr(bytes.data(), kCtrlZ, length));
-  if (ctrl_z != nullptr) length = static_cast<std::size_t>(ctrl_z - bytes.data());
-  return length;
-}
-
 }  // namespace
 
 // Inside a line, whole stretches that neither hold a Ctrl-Z nor reach the
@@ -102,7 +93,7 @@ std::size_t LineSkipper::Feed(std::string_view bytes) {
       continue;
     }
     if (!in_line_) {
-      if (left_ == 0 || bytes[taken] == kCtrlZ) {
+      if (left_ == 0 || !HasLine(bytes.substr(taken))) {
         done_ = true;  // all skipped, or the text ends here; a Ctrl-Z stays unread
         break;
       }

@@ -12,7 +12,7 @@ constexpr std::uint8_t kPlainKeyEscape = 27;
 }  // namespace
 
 void OpenEntry(ProgramControl& program) {
-  const MenuEntry& entry = MenuTable[static_cast<std::size_t>(program.Selection - 1)];
+  const MenuEntry& entry = program.table[static_cast<std::size_t>(program.Selection - 1)];
   if (entry.section_key.empty()) {
     program.QuitRequested = true;
     return;

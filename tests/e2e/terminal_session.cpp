@@ -21,6 +21,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/unprivileged_user.h"
+
 namespace e2e {
 namespace {
 
@@ -110,10 +112,12 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
 
   int report[2] = {-1, -1};  // the job's pid, from the session leader
   if (options.job_control && pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const unprivileged::User user = unprivileged::Nobody();  // no name lookup after the fork
   child_ = forkpty(&master_, nullptr, &modes, &size);
   if (child_ < 0) throw std::runtime_error("forkpty failed");
   if (child_ == 0) {
     if (chdir(options.directory.c_str()) != 0) _exit(126);
+    if (options.as_unprivileged_user && !unprivileged::DropTo(user)) _exit(126);
     const rlimit no_core{0, 0};  // a crash test leaves no core file behind
     setrlimit(RLIMIT_CORE, &no_core);
     if (options.file_size_limit > 0) {
@@ -127,6 +131,7 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : options.unset_env) unsetenv(name.c_str());
+    if (options.nonblocking_output) fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
     if (options.unprivileged && geteuid() == 0) {
       if (setgroups(0, nullptr) != 0 || setgid(kNobodyId) != 0 || setuid(kNobodyId) != 0) _exit(126);
     }
@@ -388,8 +393,11 @@ std::string NotRestored(const TerminalSession& session) {
   if (now.c_lflag != was.c_lflag) problems += "c_lflag differs; ";
   if (now.c_iflag != was.c_iflag) problems += "c_iflag differs; ";
   if (now.c_oflag != was.c_oflag) problems += "c_oflag differs; ";
-  // DECCKM on (smkx) must be followed by DECCKM off (rmkx).
   const std::string& raw = session.raw_output();
+  const std::size_t synchronized = raw.rfind("\x1b[?2026h");
+  if (synchronized != std::string::npos && raw.find("\x1b[?2026l", synchronized) == std::string::npos)
+    problems += "synchronized output is left open; ";
+  // DECCKM on (smkx) must be followed by DECCKM off (rmkx).
   const std::size_t keypad_on = raw.rfind("\x1b[?1h");
   if (keypad_on != std::string::npos) {
     const std::size_t keypad_off = raw.rfind("\x1b[?1l");
