@@ -50,11 +50,19 @@ std::string ApplyTune(CommandLine& line, std::string_view value) {
   return {};
 }
 
-constexpr std::array<OptionRow, 5> kOptionTable = {{
+std::string ApplySynth(CommandLine& line, std::string_view value) {
+  const std::optional<music::SynthCore> core = music::SynthCoreNamed(value);
+  if (!core) return "--synth: '" + std::string(value) + "' is not a synthesis core (nuked or woody)";
+  line.options.synth = *core;
+  return {};
+}
+
+constexpr std::array<OptionRow, 6> kOptionTable = {{
     {"help", 'h', false, &ApplyHelp},
     {"version", 'V', false, &ApplyVersion},
     {"mute", 'm', false, &ApplyMute},
     {"tune", 't', true, &ApplyTune},
+    {"synth", 's', true, &ApplySynth},
     {"window", 'w', false, &ApplyWindow},
 }};
 
@@ -152,6 +160,8 @@ gone again when it ends.
 
   -m, --mute       no sound: no audio device is opened, no music is played
   -t, --tune=N     play tune N (0 to 4) instead of one picked at random
+  -s, --synth=CORE the FM synthesis the music plays on: nuked (the default,
+                   the most accurate) or woody (as clean, a third of the CPU)
   -w, --window     show the PC's VGA picture in a window of its own instead of
                    the terminal (also when started from no terminal at all)
   -h, --help       show this help and end

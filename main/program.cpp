@@ -19,7 +19,7 @@ void StartUp(ProgramControl& program, const Options& options) {
   platform::InitConsole();
   effects::SavePalette();
   FillTitleRing(program);
-  MusicPlayer.Create(options.mute ? music::SoundOutput::kNone : music::SoundOutput::kDevice);
+  MusicPlayer.Create(options.mute ? music::SoundOutput::kNone : music::SoundOutput::kDevice, options.synth);
   platform::SeedRandomFromClock();
   MusicChoice = static_cast<std::int16_t>(
       options.tune ? *options.tune : platform::RandomBelow(static_cast<int>(music::MusicModules().size())));
