@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ctrl_break.h"
+#include "platform/pc_keys.h"
 
 namespace platform {
 namespace {
@@ -131,7 +132,7 @@ std::uint8_t GetKey() {
   const std::optional<PcKey> key = Backend().ReadKey();
   if (!key) ActOnBreak();
   CheckBreak();
-  if (key->code == 0) c.pending_scan = key->scan;
+  if (key->code == pc_key::kExtended) c.pending_scan = key->scan;
   return key->code;
 }
 
