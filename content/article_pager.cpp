@@ -101,9 +101,8 @@ void ActOnKey(ArticlePagerState& pager) {
 void ShowArticle(std::string_view key) {
   constexpr std::string_view kShowSite = "ShowArticle";
   ExtractSection(key);
-  Check(TempSectionFile.Flush(), kShowSite, "flushing", kTempSectionFileName);
-  Check(TempSectionFile.Close(), kShowSite, "closing", kTempSectionFileName);
-  Check(MagazineFile.Close(), kShowSite, "closing", kMagazineFileName);
+  FlushTempSectionFile(kShowSite);
+  CloseSectionFiles(kShowSite);
   ArticlePager(kTempSectionFileName);
 }
 

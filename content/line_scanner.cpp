@@ -4,11 +4,10 @@
 #include <cstring>
 
 namespace content {
-namespace {
 
-// How many bytes come before the next CR or Ctrl-Z. The pager rereads its
-// file from the top on every move, so this is the reader's hottest loop:
-// memchr looks at many bytes a step where a loop of our own looks at one.
+// The pager rereads its file from the top on every move, so this is the
+// reader's hottest loop: memchr looks at many bytes a step where a loop of
+// our own looks at one.
 std::size_t TextBefore(std::string_view bytes) {
   const auto* cr = static_cast<const char*>(std::memchr(bytes.data(), kCarriageReturn, bytes.size()));
   std::size_t length = cr != nullptr ? static_cast<std::size_t>(cr - bytes.data()) : bytes.size();
@@ -16,8 +15,6 @@ std::size_t TextBefore(std::string_view bytes) {
   if (ctrl_z != nullptr) length = static_cast<std::size_t>(ctrl_z - bytes.data());
   return length;
 }
-
-}  // namespace
 
 std::size_t LineScanner::Feed(std::string_view bytes) {
   std::size_t taken = 0;
@@ -42,6 +39,15 @@ std::size_t LineScanner::Feed(std::string_view bytes) {
     after_cr_ = true;
   }
   return taken;
+}
+
+TextLine FirstLine(std::string_view bytes) {
+  TextLine line;
+  LineScanner scanner(&line.kept);
+  const std::size_t taken = scanner.Feed(bytes);  // all the text is at hand: what is left ends it
+  line.length = TextBefore(bytes);
+  line.line_end = taken - line.length;
+  return line;
 }
 
 }  // namespace content

@@ -1,44 +1,59 @@
 #include "content/magazine.h"
 
 namespace content {
-
-TextFile MagazineFile;
-TextFile TempSectionFile;
-Line SectionLine;
-bool SectionDone = false;
-
 namespace {
+
+MagazineState TheMagazine;
 
 constexpr std::string_view kSite = "ExtractSection";
 
 // The next line of the magazine file into SectionLine; false at the end of
 // its text, where a missing key or end line leaves the search or the copy.
-bool ReadSectionLine() {
+bool ReadSectionLine(MagazineState& m) {
   bool at_end = false;
-  Check(MagazineFile.AtEnd(at_end), kSite, "reading", kMagazineFileName);
+  Check(m.MagazineFile.AtEnd(at_end), kSite, "reading", kMagazineFileName);
   if (at_end) return false;
-  Check(MagazineFile.ReadLine(SectionLine), kSite, "reading", kMagazineFileName);
+  Check(m.MagazineFile.ReadLine(m.SectionLine), kSite, "reading", kMagazineFileName);
   return true;
 }
 
 }  // namespace
 
+MagazineState& Magazine() { return TheMagazine; }
+
 void ExtractSection(std::string_view key) {
-  Check(MagazineFile.OpenRead(kMagazineFileName), kSite, "opening", kMagazineFileName);
-  Check(TempSectionFile.Create(kTempSectionFileName, &MagazineFile), kSite, "creating", kTempSectionFileName);
+  MagazineState& m = TheMagazine;
+  Check(m.MagazineFile.OpenRead(kMagazineFileName), kSite, "opening", kMagazineFileName);
+  Check(m.TempSectionFile.Create(kTempSectionFileName, &m.MagazineFile), kSite, "creating",
+        kTempSectionFileName);
   // The marker line: only an exact match of the whole line, the first one.
   do {
-    if (!ReadSectionLine()) return;
-  } while (SectionLine != key);
-  SectionDone = false;
-  while (!SectionDone) {
-    if (!ReadSectionLine()) return;
-    if (SectionLine == kEndLine) {
-      SectionDone = true;
+    if (!ReadSectionLine(m)) return;
+  } while (m.SectionLine != key);
+  m.SectionDone = false;
+  while (!m.SectionDone) {
+    if (!ReadSectionLine(m)) return;
+    if (m.SectionLine == kEndLine) {
+      m.SectionDone = true;
     } else {
-      Check(TempSectionFile.WriteLine(SectionLine), kSite, "writing", kTempSectionFileName);
+      Check(m.TempSectionFile.WriteLine(m.SectionLine), kSite, "writing", kTempSectionFileName);
     }
   }
+}
+
+void FlushTempSectionFile(std::string_view site) {
+  Check(TheMagazine.TempSectionFile.Flush(), site, "flushing", kTempSectionFileName);
+}
+
+void CloseSectionFiles(std::string_view site) {
+  Check(TheMagazine.TempSectionFile.Close(), site, "closing", kTempSectionFileName);
+  Check(TheMagazine.MagazineFile.Close(), site, "closing", kMagazineFileName);
+}
+
+void DeleteTempSectionFile(std::string_view site) {
+  Check(TheMagazine.TempSectionFile.OpenRead(kTempSectionFileName), site, "opening", kTempSectionFileName);
+  Check(TheMagazine.TempSectionFile.Close(), site, "closing", kTempSectionFileName);
+  Check(DeleteFile(kTempSectionFileName), site, "deleting", kTempSectionFileName);
 }
 
 }  // namespace content

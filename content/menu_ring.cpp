@@ -1,5 +1,7 @@
 #include "content/menu_ring.h"
 
+#include <array>
+
 #include "platform/console.h"
 
 namespace content {
@@ -7,13 +9,19 @@ namespace {
 
 std::string Slot(std::string_view text) { return std::string(text.substr(0, kTitleSlotLength)); }
 
+constexpr std::int16_t kFirstSelection = 4;  // entries 1 to 7 in view, entry 4 under the bar
+
+// The entries in the ring: as many slots, and the last Selection.
+std::size_t Slots(const MenuRing& menu) { return menu.table.size(); }
+std::int16_t LastEntry(const MenuRing& menu) { return static_cast<std::int16_t>(Slots(menu)); }
+
 struct RowStyle {
   std::uint8_t foreground;
   bool bar;  // black on green, background set back to black after the text
 };
 
 // The colours fall off from white beside the bar to green at the ends.
-constexpr std::array<RowStyle, 7> kRowStyles = {{
+constexpr std::array<RowStyle, kMenuRows> kRowStyles = {{
     {2, false},
     {10, false},
     {15, false},
@@ -28,9 +36,11 @@ constexpr std::uint8_t kFullBlock = 219;
 }  // namespace
 
 void FillTitleRing(MenuRing& menu) {
-  menu.Selection = 4;
-  for (std::size_t k = 0; k < MenuTable.size(); ++k) menu.TitleRingCopy[k] = Slot(MenuTable[k].title);
-  for (std::size_t k = 0; k < MenuTable.size(); ++k) menu.TitleRing[k] = Slot(MenuTable[k].title);
+  menu.Selection = kFirstSelection;
+  menu.TitleRingCopy.clear();
+  menu.TitleRing.clear();
+  for (const MenuEntry& entry : menu.table) menu.TitleRingCopy.push_back(Slot(entry.title));
+  for (const MenuEntry& entry : menu.table) menu.TitleRing.push_back(Slot(entry.title));
 }
 
 void DrawMenuRows(const MenuRing& menu) {
@@ -45,16 +55,18 @@ void DrawMenuRows(const MenuRing& menu) {
 }
 
 void SelectNext(MenuRing& menu) {
-  if (++menu.Selection == 16) menu.Selection = 1;
-  menu.TitleRing[14] = menu.TitleRingCopy[0];
-  for (std::size_t k = 1; k < 15; ++k) menu.TitleRing[k - 1] = menu.TitleRingCopy[k];
+  const std::size_t slots = Slots(menu);
+  if (++menu.Selection == LastEntry(menu) + 1) menu.Selection = 1;
+  menu.TitleRing[slots - 1] = menu.TitleRingCopy[0];
+  for (std::size_t k = 1; k < slots; ++k) menu.TitleRing[k - 1] = menu.TitleRingCopy[k];
   menu.TitleRingCopy = menu.TitleRing;
 }
 
 void SelectPrevious(MenuRing& menu) {
-  if (--menu.Selection == 0) menu.Selection = 15;
-  menu.TitleRing[0] = menu.TitleRingCopy[14];
-  for (std::size_t k = 1; k < 15; ++k) menu.TitleRing[k] = menu.TitleRingCopy[k - 1];
+  const std::size_t slots = Slots(menu);
+  if (--menu.Selection == 0) menu.Selection = LastEntry(menu);
+  menu.TitleRing[0] = menu.TitleRingCopy[slots - 1];
+  for (std::size_t k = 1; k < slots; ++k) menu.TitleRing[k] = menu.TitleRingCopy[k - 1];
   menu.TitleRingCopy = menu.TitleRing;
 }
 

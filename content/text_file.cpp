@@ -13,8 +13,6 @@
 namespace content {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-
 // A descriptor call, retried while a signal interrupts it.
 template <typename Call>
 auto Retry(Call call) {
@@ -127,7 +125,7 @@ int TextFile::AtEnd(bool& at_end) {
   if (pos_ == len_) {
     if (const int code = Fill(); code != 0) return code;
   }
-  at_end = pos_ == len_ || buffer_[pos_] == kCtrlZ;
+  at_end = !HasLine(std::string_view(buffer_.data() + pos_, len_ - pos_));
   return 0;
 }
 

@@ -4,6 +4,9 @@
 
 #include <array>
 #include <functional>
+#include <string>
+
+#include "music/music_player.h"
 
 namespace trimel {
 namespace {
@@ -33,11 +36,11 @@ std::string ApplyMute(CommandLine& line, std::string_view) {
   return {};
 }
 
-constexpr int kTuneCount = 5;
-
 std::string ApplyTune(CommandLine& line, std::string_view value) {
-  if (value.size() != 1 || value[0] < '0' || value[0] >= '0' + kTuneCount)
-    return "--tune: '" + std::string(value) + "' is not a tune number (0 to 4)";
+  const int tune_count = static_cast<int>(music::MusicModules().size());
+  if (value.size() != 1 || value[0] < '0' || value[0] >= '0' + tune_count)
+    return "--tune: '" + std::string(value) + "' is not a tune number (0 to " +
+           std::to_string(tune_count - 1) + ")";
   line.options.tune = value[0] - '0';
   return {};
 }

@@ -3,7 +3,7 @@
 #include "content/article_pager.h"
 #include "content/coded_text.h"
 #include "content/magazine.h"
-#include "content/text_file.h"
+#include "content/menu_table.h"
 #include "effects/palette_fader.h"
 #include "music/music_player.h"
 #include "platform/console.h"
@@ -26,13 +26,13 @@ void StartUp(ProgramControl& program, const Options& options) {
   MusicPlayer.SetModule(modules[static_cast<std::size_t>(MusicChoice)]);
   MusicPlayer.Start();
   platform::ClearScreen();
-  content::ShowArticle("=Cover=");
+  content::ShowArticle(content::kCoverKey);
   program.RedrawMenu = 1;
 }
 
 void MainLoop(ProgramControl& program) {
   for (;;) {
-    if (program.RedrawMenu == 1) content::ShowMenuScreen("=Menu=");
+    if (program.RedrawMenu == 1) content::ShowMenuScreen(content::kMenuKey);
     ParkCursor();
     DrawMenuRows(program);
     ParkCursor();
@@ -46,14 +46,9 @@ void MainLoop(ProgramControl& program) {
 }
 
 [[noreturn]] void ShutDown() {
-  content::ShowArticle("=Cover=");
+  content::ShowArticle(content::kCoverKey);
   ParkCursor(16);
-  // Opening the temporary file first makes a vanished one a fatal error;
-  // it is closed again before it is deleted, so that no handle outlives it.
-  content::Check(content::TempSectionFile.OpenRead(content::kTempSectionFileName),
-                 "ShutDown, opening $$$$$$$$.$$$");
-  content::Check(content::TempSectionFile.Close(), "ShutDown, closing $$$$$$$$.$$$");
-  content::Check(content::DeleteFile(content::kTempSectionFileName), "ShutDown, deleting $$$$$$$$.$$$");
+  content::DeleteTempSectionFile("ShutDown");
   effects::FadeIn(0);
   MusicPlayer.Destroy();
   platform::MoveCursor(1, 20);

@@ -15,7 +15,7 @@ static_assert(platform::pc_scan::kPageDown == 'Q' && platform::pc_scan::kAltF10 
 }  // namespace
 
 void OpenEntry(ProgramControl& program) {
-  const MenuEntry& entry = MenuTable[static_cast<std::size_t>(program.Selection - 1)];
+  const MenuEntry& entry = program.table[static_cast<std::size_t>(program.Selection - 1)];
   if (entry.section_key.empty()) {
     program.QuitRequested = true;
     return;

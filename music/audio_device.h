@@ -26,8 +26,6 @@ class AudioDevice {
   // context is gone.
   void Quit();
 
-  bool is_open() const { return device_ != 0; }
-
  private:
   static void Callback(void* self, std::uint8_t* stream, int len);
 

@@ -1,15 +1,12 @@
-// The five tunes as the build compiled them from music/tunes/, in order.
+// The tunes as the build compiled them from music/tunes/, in order; how many
+// there are is the length of the tune list in music/CMakeLists.txt.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace music {
-
-constexpr std::size_t kTuneCount = 5;
 
 struct CompiledTuneData {
   std::string_view title;
@@ -17,6 +14,6 @@ struct CompiledTuneData {
 };
 
 // Defined in the source that trimel-tunec writes at build time.
-const std::array<CompiledTuneData, kTuneCount>& CompiledTunes();
+std::span<const CompiledTuneData> CompiledTunes();
 
 }  // namespace music

@@ -4,7 +4,6 @@
 
 #include <csignal>
 
-#include "music/music_player_probe.h"
 #include "music/sound_loader.h"
 #include "platform/console.h"
 
@@ -80,18 +79,6 @@ void MusicPlayer::StopPlayback() {
 void MusicPlayer::CloseSound() {
   Sound();  // a probe still running is waited for
   sound_.reset();
-}
-
-bool MusicPlayerProbe::HasDevice(MusicPlayer& player) { return player.Sound() != nullptr; }
-
-bool MusicPlayerProbe::Ticking(MusicPlayer& player) {
-  SoundDevice* sound = player.Sound();
-  return sound != nullptr && sound->Ticking();
-}
-
-std::uint64_t MusicPlayerProbe::Ticks(MusicPlayer& player) {
-  SoundDevice* sound = player.Sound();
-  return sound != nullptr ? sound->Ticks() : 0;
 }
 
 }  // namespace music

@@ -1,7 +1,6 @@
 // The background music: one player object and the five compiled-in tunes.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -16,8 +15,8 @@ class SoundDevice;
 // A tune as HSC-Tracker module bytes.
 using Module = std::span<const std::uint8_t>;
 
-// The five tunes, numbered 0 to 4 in the order they are stored.
-const std::array<Module, 5>& MusicModules();
+// The compiled-in tunes (five), numbered from 0 in the order they are stored.
+std::span<const Module> MusicModules();
 
 // Where the music goes: to the audio device when there is one, or nowhere,
 // with no device opened and nothing synthesised (the reader muted).

@@ -16,7 +16,8 @@ class SoundDevice {
   virtual ~SoundDevice() = default;  // pause, close the device, destroy player and chip, quit audio
   // A fresh player over the module, under the device lock; then the device plays.
   virtual void Play(std::span<const std::uint8_t> module) = 0;
-  // Every channel silent, under the device lock; then the device pauses.
+  // The music fades out over 20 ms and every channel falls silent; then the
+  // device pauses. Returns once the device has played the fade.
   virtual void Silence() = 0;
   virtual bool Ticking() = 0;         // the module is playing on the chip
   virtual std::uint64_t Ticks() = 0;  // ticks since the module was loaded

@@ -1,7 +1,9 @@
 // The sound module: SDL's audio device feeding from one TuneRenderer.
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "music/audio_device.h"
 #include "music/sound_device.h"
@@ -24,7 +26,7 @@ class SdlSound final : public SoundDevice {
     device_.Quit();
   }
 
-  bool Open() { return device_.Open(&SdlSound::Fill, renderer_.get()); }
+  bool Open() { return device_.Open(&SdlSound::Fill, this); }
 
   void Play(std::span<const std::uint8_t> module) override {
     device_.Lock();
@@ -32,7 +34,18 @@ class SdlSound final : public SoundDevice {
     device_.Unlock();
     device_.Resume();
   }
+  // The music fades out first: the callback renders the fade into its next
+  // buffer, and two buffers more give the device the time to play it, as
+  // closing the device drops what it still holds.
   void Silence() override {
+    device_.Lock();
+    renderer_->FadeOut();
+    device_.Unlock();
+    WaitUntil([&] { return !renderer_->ticking(); }, kMostFadeWait);
+    device_.Lock();
+    const std::uint64_t faded_at = fills_;
+    device_.Unlock();
+    WaitUntil([&] { return fills_ >= faded_at + kBuffersAfterFade; }, kMostDrainWait);
     device_.Lock();
     renderer_->Silence();
     device_.Unlock();
@@ -52,13 +65,34 @@ class SdlSound final : public SoundDevice {
   }
 
  private:
+  // Buffers come 46 ms apart; the limits only matter if the callback stalls.
+  static constexpr std::chrono::milliseconds kMostFadeWait{250};
+  static constexpr std::uint64_t kBuffersAfterFade = 2;
+  static constexpr std::chrono::milliseconds kMostDrainWait{250};
+
   static void Fill(void* context, std::int16_t* frames, int frame_count) {
-    static_cast<TuneRenderer*>(context)->Render(
-        {frames, static_cast<std::size_t>(frame_count) * TuneRenderer::kChannels});
+    auto* self = static_cast<SdlSound*>(context);
+    self->renderer_->Render({frames, static_cast<std::size_t>(frame_count) * TuneRenderer::kChannels});
+    ++self->fills_;
+  }
+
+  // Asks done under the device lock every millisecond until it holds or the
+  // time is up.
+  template <typename Done>
+  void WaitUntil(Done done, std::chrono::milliseconds most) {
+    const auto until = std::chrono::steady_clock::now() + most;
+    for (;;) {
+      device_.Lock();
+      const bool now_done = done();
+      device_.Unlock();
+      if (now_done || std::chrono::steady_clock::now() >= until) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 
   std::unique_ptr<TuneRenderer> renderer_;
   AudioDevice device_{};
+  std::uint64_t fills_ = 0;  // buffers the callback has rendered; under the device lock
 };
 
 }  // namespace

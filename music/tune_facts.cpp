@@ -7,6 +7,7 @@
 #include "music/hsc_format.h"
 #include "music/hsc_player.h"
 #include "music/memory_provider.h"
+#include "music/pc_timer.h"
 
 namespace music {
 namespace {
@@ -36,7 +37,7 @@ TuneFacts ExamineTune(std::span<const std::uint8_t> module) {
     order = player->getorder();
     row = player->getrow();
   }
-  facts.pass_seconds = static_cast<double>(facts.pass_ticks) / kTimerTickHz;
+  facts.pass_seconds = static_cast<double>(facts.pass_ticks) / pc_timer::kTickHz;
   return facts;
 }
 

@@ -20,9 +20,6 @@ struct TuneFacts {
   double mean_ticks_per_row() const { return rows == 0 ? 0.0 : static_cast<double>(pass_ticks) / rows; }
 };
 
-// The PC timer's rate: 1193182 / 65536 ticks per second.
-inline constexpr double kTimerTickHz = 1193182.0 / 65536.0;
-
 TuneFacts ExamineTune(std::span<const std::uint8_t> module);
 
 }  // namespace music

@@ -7,15 +7,15 @@
 
 #include "music/hsc_player.h"
 #include "music/memory_provider.h"
+#include "music/pc_timer.h"
 
 namespace music {
 namespace {
 
-// The PC timer: a 1193182 Hz clock divided by 65536, about 18.2065 ticks per
-// second. One tick is kRateHz * 65536 / 1193182 samples; counting in
-// 1/1193182 sample keeps that exact.
-constexpr std::int64_t kTimerClockHz = 1193182;
-constexpr std::int64_t kTickUnits = std::int64_t{TuneRenderer::kRateHz} * 65536;
+// One timer tick is kRateHz * divisor / clock samples; counting in 1/clock
+// sample keeps that exact.
+constexpr std::int64_t kTimerClockHz = pc_timer::kClockHz;
+constexpr std::int64_t kTickUnits = std::int64_t{TuneRenderer::kRateHz} * pc_timer::kDivisor;
 
 constexpr int kVoices = 9;
 // Register offset of each channel's modulator; its carrier is 3 higher.
@@ -43,6 +43,7 @@ bool TuneRenderer::Load(std::span<const std::uint8_t> module) {
   wrapped_ = false;
   ticks_ = 0;
   until_tick_ = 0;
+  output_.Reset();
   auto player = std::make_unique<HscPlayer>(chip_.get());
   if (!player->load(kModuleName, MemoryFileProvider(module))) {
     Silence();
@@ -66,6 +67,10 @@ void TuneRenderer::Silence() {
   chip_->init();
 }
 
+void TuneRenderer::FadeOut() {
+  if (ticking_) output_.BeginFade();
+}
+
 void TuneRenderer::Tick() {
   if (!player_->update()) wrapped_ = true;
   ++ticks_;
@@ -74,22 +79,22 @@ void TuneRenderer::Tick() {
 void TuneRenderer::Render(std::span<std::int16_t> interleaved) {
   std::size_t frames = interleaved.size() / kChannels;
   std::int16_t* out = interleaved.data();
-  if (!ticking_) {
-    std::fill(interleaved.begin(), interleaved.end(), std::int16_t{0});
-    return;
-  }
-  while (frames > 0) {
+  while (frames > 0 && ticking_) {
     if (until_tick_ <= 0) {
       Tick();
       until_tick_ += kTickUnits;
     }
     const std::int64_t until_tick_frames = (until_tick_ + kTimerClockHz - 1) / kTimerClockHz;
-    const std::size_t now = std::min(frames, static_cast<std::size_t>(until_tick_frames));
+    std::size_t now = std::min(frames, static_cast<std::size_t>(until_tick_frames));
+    if (output_.fading()) now = std::min(now, static_cast<std::size_t>(output_.fade_frames_left()));
     chip_->update(out, static_cast<int>(now));
+    output_.Process({out, now * kChannels});
     out += now * kChannels;
     frames -= now;
     until_tick_ -= static_cast<std::int64_t>(now) * kTimerClockHz;
+    if (output_.faded()) Silence();
   }
+  std::fill(out, out + frames * kChannels, std::int16_t{0});
 }
 
 unsigned TuneRenderer::order() const { return player_ ? player_->getorder() : 0; }

@@ -1,13 +1,15 @@
-// One sound chip and one HSC player, rendered to 16-bit stereo samples. The
-// player ticks at the PC timer's rate (1193182 / 65536 Hz) on the sample
-// clock, so the audio output is the timer. The same code serves the audio
-// callback, the tests and the trimel-tunes tool.
+// One sound chip and one HSC player, rendered to 16-bit stereo samples
+// through the output stage (the DC blocker and the closing fade). The player
+// ticks at the PC timer's rate (music/pc_timer.h) on the sample clock, so the
+// audio output is the timer. The same code serves the audio callback, the
+// tests and the trimel-tunes tool.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <span>
 
+#include "music/output_stage.h"
 #include "music/synth_core.h"
 
 class Copl;
@@ -30,6 +32,9 @@ class TuneRenderer {
   bool Load(std::span<const std::uint8_t> module);
   // Every channel falls silent (the chip's registers cleared); the ticks stop.
   void Silence();
+  // The music fades out over the next 20 ms of rendered frames, then falls
+  // silent as with Silence. Nothing happens if it is not ticking.
+  void FadeOut();
   // Fills interleaved stereo frames; silence while not ticking.
   void Render(std::span<std::int16_t> interleaved);
 
@@ -44,10 +49,11 @@ class TuneRenderer {
 
   std::unique_ptr<Copl> chip_;          // outlives the player, which writes to it
   std::unique_ptr<ChscPlayer> player_;  // null until a module is loaded
+  OutputStage output_{kRateHz};
   bool ticking_ = false;
   bool wrapped_ = false;
   std::uint64_t ticks_ = 0;
-  // Samples until the next tick, in units of 1/1193182 sample.
+  // Samples until the next tick, in units of 1/pc_timer::kClockHz sample.
   std::int64_t until_tick_ = 0;
 };
 

@@ -5,7 +5,7 @@ from tunelib import Instrument, Tune, bass_root, drums, note, op, voicing
 
 HEADER = """
 Pixel Parade - an upbeat chiptune anthem in G major.
-Written by music/tunes/tune0_pixel_parade.py; edit there, or here by hand.
+Written by music/tunes/tune0_pixel_parade.py; edit there and run it, not here.
 Speed F2: 3 ticks a row; a row is an eighth note, 8 rows a bar.
 """
 

@@ -7,7 +7,7 @@ from tunelib import Instrument, Tune, bass_root, drums, note, op, shell, voicing
 HEADER = """
 Night Shift - a slow, moody piece in D minor, with a delayed flute over
 electric piano and a lazy half-time beat.
-Written by music/tunes/tune1_night_shift.py; edit there, or here by hand.
+Written by music/tunes/tune1_night_shift.py; edit there and run it, not here.
 Speed F3: 4 ticks a row; a row is a sixteenth note, 16 rows a bar.
 """
 

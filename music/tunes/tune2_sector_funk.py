@@ -7,7 +7,7 @@ from tunelib import Instrument, Tune, bass_root, chord_tone_below, drums, note, 
 HEADER = """
 Sector Funk - a funky one in E dorian: slap bass, clavinet, a brassy lead with
 a horn section under it, ghost notes on the snare.
-Written by music/tunes/tune2_sector_funk.py; edit there, or here by hand.
+Written by music/tunes/tune2_sector_funk.py; edit there and run it, not here.
 Swing: every row sets its own speed, F2 (3 ticks) on the beat and F1 (2
 ticks) off it; a row is a sixteenth note, 16 rows a bar.
 """

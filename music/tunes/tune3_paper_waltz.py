@@ -7,7 +7,7 @@ from tunelib import Instrument, Tune, bass_root, chord, drums, note, op, shell
 HEADER = """
 Paper Waltz - a ballad waltz in F major: a reed melody over oom-pah-pah,
 a cello answering in the middle part, strings underneath.
-Written by music/tunes/tune3_paper_waltz.py; edit there, or here by hand.
+Written by music/tunes/tune3_paper_waltz.py; edit there and run it, not here.
 Speed F3: 4 ticks a row; a row is an eighth note, 6 rows a bar, 8 bars a
 pattern; effect 01 on row 47 ends each pattern there.
 """

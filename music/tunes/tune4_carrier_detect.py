@@ -9,7 +9,7 @@ HEADER = """
 Carrier Detect - a driving, techno-ish one in A minor: four to the floor on
 the chip's own rhythm voices, a rolling offbeat bass, an acid riff whose
 brightness the Bn effect sweeps.
-Written by music/tunes/tune4_carrier_detect.py; edit there, or here by hand.
+Written by music/tunes/tune4_carrier_detect.py; edit there and run it, not here.
 Speed F1: 2 ticks a row; a row is a sixteenth note, 16 rows a bar. Effect 05
 on row 0 turns on rhythm mode: a note on channel 6 strikes the bass drum, on
 7 the hi-hat, on 8 the cymbal.

@@ -1,11 +1,12 @@
 """A small helper for writing tunes in the tracker's text notation.
 
-The tunes themselves are the .txt files beside this script; the build compiles
-those. tune0_pixel_parade.py to tune4_carrier_detect.py describe each tune
-musically (chords, lines, grooves) and rewrite its .txt through this module
+The build compiles the .txt files beside this script, and the scripts
+tune0_pixel_parade.py to tune4_carrier_detect.py write them: each describes
+its tune musically (chords, lines, grooves) and rewrites its .txt through this module
 (python3 music/tunes/tune2_sector_funk.py), so that a change of heart about a
-bass line is one edit instead of sixty rows. A .txt edited by hand is just as
-good; the script would then overwrite the edit.
+bass line is one edit instead of sixty rows. The script is the tune's source:
+the tests run every script and fail when a .txt is not what it writes, so
+edit the script, run it, and commit both.
 """
 
 ROWS = 64

@@ -301,7 +301,7 @@ TEST_F(ArticlePagerTest, TheFileIsClosedOnReturn) {
   Script({Ext(kPageDown), Ext(kEnd), Char('q')});
   Run();
   EXPECT_EQ(OpenDescriptors(), descriptors);
-  EXPECT_NO_THROW(std::filesystem::remove(kPage));
+  EXPECT_FALSE(HoldsOpen(kPage));
 }
 
 TEST_F(ArticlePagerTest, AMissingFileIsCode2) {
@@ -331,7 +331,8 @@ TEST_F(ShowArticleTest, ShowsTheSectionWithBothFilesClosed) {
              "=Menu=\r\nm\r\n=End=\r\n=Cover=\r\ncover one\r\ncover two\r\n=End=\r\n");
   bool files_closed_in_pager = false;
   mem.on_read_key = [&] {
-    files_closed_in_pager = !content::MagazineFile.IsOpen() && !content::TempSectionFile.IsOpen();
+    files_closed_in_pager =
+        !content::Magazine().MagazineFile.IsOpen() && !content::Magazine().TempSectionFile.IsOpen();
     seen.push_back({});
     seen.back().rows[0] = RowText(1);
     seen.back().rows[1] = RowText(2);

@@ -159,8 +159,8 @@ TEST_F(ShowMenuScreenTest, DrawsTheWholeSectionFromTheCursorAndClosesBothFiles) 
   EXPECT_EQ(Screen().At(3, 4).attribute, 0x1E);
   EXPECT_EQ(RowText(5), "menu two");
   EXPECT_EQ(Screen().cursor_row, 6);
-  EXPECT_FALSE(content::MagazineFile.IsOpen());
-  EXPECT_FALSE(content::TempSectionFile.IsOpen());
+  EXPECT_FALSE(content::Magazine().MagazineFile.IsOpen());
+  EXPECT_FALSE(content::Magazine().TempSectionFile.IsOpen());
   EXPECT_EQ(ReadBytes(std::string(content::kTempSectionFileName)), "@X1Emenu one\r\nmenu two\r\n");
 }
 

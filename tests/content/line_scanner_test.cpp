@@ -74,5 +74,44 @@ TEST(LineScannerTest, WaitsForTheByteAfterACrBeforeItIsDone) {
   EXPECT_EQ(line, "ab");
 }
 
+// A text held whole, split line by line as the checker splits it.
+TEST(FirstLineTest, SplitsEveryFixtureAsTheScannerReadsIt) {
+  for (const ReadingCase& c : ReadingCases()) {
+    std::vector<std::string> lines;
+    std::string_view rest = c.bytes;
+    while (content::HasLine(rest)) {
+      const content::TextLine line = content::FirstLine(rest);
+      lines.push_back(line.kept);
+      rest.remove_prefix(line.length + line.line_end);
+    }
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+}
+
+TEST(FirstLineTest, TellsTheWholeLengthAndTheLineEnd) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t length;
+    std::size_t line_end;
+  } cases[] = {
+      {"CR LF", "ab\r\ncd", 2, 2},
+      {"lone CR", "ab\rcd", 2, 1},
+      {"CR at the end of the text", "ab\r", 2, 1},
+      {"no line end", "ab", 2, 0},
+      {"Ctrl-Z ends it", "ab\x1A\r\n", 2, 0},
+      {"Ctrl-Z between CR and LF", "ab\r\x1A\n", 2, 1},
+      {"lone LF is text", "a\nb\r\n", 3, 2},
+      {"longer than kept", Repeat('x', 300) + "\r\n", 300, 2},
+  };
+  for (const Case& c : cases) {
+    const content::TextLine line = content::FirstLine(c.bytes);
+    EXPECT_EQ(line.length, c.length) << c.name;
+    EXPECT_EQ(line.line_end, c.line_end) << c.name;
+    EXPECT_EQ(line.kept, c.bytes.substr(0, std::min<std::size_t>(c.length, content::kMaxLineLength)))
+        << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace content_test

@@ -9,8 +9,9 @@ namespace content_test {
 namespace {
 
 using content::ExtractSection;
-using content::MagazineFile;
-using content::TempSectionFile;
+
+content::TextFile& MagazineFile() { return content::Magazine().MagazineFile; }
+content::TextFile& TempSectionFile() { return content::Magazine().TempSectionFile; }
 
 const std::string kTemp(content::kTempSectionFileName);
 const std::string kMagazine(content::kMagazineFileName);
@@ -19,8 +20,7 @@ const std::string kMagazine(content::kMagazineFileName);
 // the temporary file holds.
 std::string Extract(std::string_view key) {
   ExtractSection(key);
-  EXPECT_EQ(TempSectionFile.Close(), 0);
-  EXPECT_EQ(MagazineFile.Close(), 0);
+  content::CloseSectionFiles("closing in a test");
   return ReadBytes(kTemp);
 }
 
@@ -74,12 +74,12 @@ TEST_F(ExtractSectionTest, CopiesTheContentOfTheSectionWithTheKey) {
 TEST_F(ExtractSectionTest, ReturnsWithBothFilesOpenBehindTheEndLine) {
   WriteBytes(kMagazine, "=Cover=\r\nc\r\n=End=\r\nbehind\r\n");
   ExtractSection("=Cover=");
-  EXPECT_TRUE(MagazineFile.IsOpen());
-  EXPECT_TRUE(TempSectionFile.IsOpen());
-  EXPECT_TRUE(content::SectionDone);
-  EXPECT_EQ(content::SectionLine, "=End=");
+  EXPECT_TRUE(MagazineFile().IsOpen());
+  EXPECT_TRUE(TempSectionFile().IsOpen());
+  EXPECT_TRUE(content::Magazine().SectionDone);
+  EXPECT_EQ(content::Magazine().SectionLine, "=End=");
   content::Line next;
-  ASSERT_EQ(MagazineFile.ReadLine(next), 0);
+  ASSERT_EQ(MagazineFile().ReadLine(next), 0);
   EXPECT_EQ(next, "behind");
 }
 

@@ -22,8 +22,8 @@ void InTempDir::SetUp() {
 }
 
 void InTempDir::TearDown() {
-  (void)content::MagazineFile.Close();
-  (void)content::TempSectionFile.Close();
+  (void)content::Magazine().MagazineFile.Close();
+  (void)content::Magazine().TempSectionFile.Close();
   std::filesystem::current_path(previous_dir_);
   std::filesystem::remove_all(dir_);
 }
@@ -76,6 +76,16 @@ int OpenDescriptors() {
   int count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
   return count;
+}
+
+bool HoldsOpen(const std::string& name) {
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::canonical(name, error);
+  if (error) return false;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    if (std::filesystem::read_symlink(entry.path(), error) == file) return true;
+  }
+  return false;
 }
 
 }  // namespace content_test

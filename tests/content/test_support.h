@@ -59,5 +59,7 @@ class FileSizeLimit {
 
 // Descriptors the process holds, to see that none is left open.
 int OpenDescriptors();
+// Whether a descriptor of the process refers to the file.
+bool HoldsOpen(const std::string& name);
 
 }  // namespace content_test

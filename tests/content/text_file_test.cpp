@@ -11,6 +11,7 @@
 #include "platform/ctrl_break.h"
 #include "reading_cases.h"
 #include "test_support.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace content_test {
 namespace {
@@ -253,11 +254,20 @@ TEST_F(TextFileErrorTest, AFailedOpenLeavesTheHandleClosed) {
   EXPECT_NE(file.ReadLine(line), 0) << "a closed handle reads nothing";
 }
 
+// The file's owner is denied by its mode alone; the writable twin shows that
+// the folder is in reach and the denial comes from the mode.
 TEST_F(TextFileErrorTest, ReadOnlyFileIsDeniedForWriting) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write a read-only file";
-  WriteBytes("ro", "x");
-  std::filesystem::permissions("ro", std::filesystem::perms::owner_read);
-  EXPECT_EQ(TextFile().Create("ro"), 5);
+  namespace fs = std::filesystem;
+  const unprivileged::User user = unprivileged::Nobody();
+  fs::permissions(".", fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  for (const char* name : {"ro", "rw"}) {
+    WriteBytes(name, "x");
+    unprivileged::HandTo(name, user);
+  }
+  fs::permissions("ro", fs::perms::owner_read);
+  fs::permissions("rw", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(unprivileged::InChild(user, [] { return TextFile().Create("ro"); }), 5);
+  EXPECT_EQ(unprivileged::InChild(user, [] { return TextFile().Create("rw"); }), 0);
 }
 
 TEST_F(TextFileErrorTest, NoFreeDescriptorIsCode4) {

@@ -5,16 +5,30 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "content/coded_line.h"
+#include "content/menu_table.h"
 #include "platform/cp437.h"
 #include "tests/e2e/reader.h"
 
 namespace e2e {
 namespace {
 
-const char* kSources[] = {"Gallery", "Crew-News", "",         "Opener",   "Funding",
-                          "Sound",   "Guest",     "Prank",    "Contest",  "Pixel",
-                          "Staff",   "Featured",  "Letters1", "Letters2", "Rhyme"};
+// The name of an entry's section: "<name>" for the key "=<name>=".
+std::string SourceOf(int entry) {
+  const std::string_view key = content::MenuTable[static_cast<std::size_t>(entry - 1)].section_key;
+  return std::string(key.substr(1, key.size() - 2));
+}
+
+// The entries that open an article, numbered from 1.
+std::vector<int> ArticleEntries() {
+  std::vector<int> entries;
+  for (std::size_t i = 0; i < content::MenuTable.size(); ++i) {
+    if (!content::MenuTable[i].section_key.empty()) entries.push_back(static_cast<int>(i) + 1);
+  }
+  return entries;
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -26,16 +40,7 @@ std::string ReadFile(const std::string& path) {
 // A source line as the screen shows it: colour codes taken out, blanks at the end dropped.
 std::string Shown(const std::string& line) {
   std::string out;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '@' && i + 1 < line.size() && line[i + 1] == 'X') {
-      i += 3;
-    } else if (line[i] == '@' && i + 1 < line.size()) {
-      out += line.substr(i, 2);
-      ++i;
-    } else {
-      out += line[i];
-    }
-  }
+  for (const content::ShownChar& ch : content::ShowLine(line).chars) out += static_cast<char>(ch.byte);
   return out.substr(0, out.find_last_not_of(' ') + 1);
 }
 
@@ -59,13 +64,13 @@ class BundledIssue : public ::testing::TestWithParam<int> {};
 
 TEST_P(BundledIssue, EntryOpensItsArticleAndComesBackToTheSameMenu) {
   const int entry = GetParam();
-  const std::string section = kSources[entry - 1];
+  const std::string section = SourceOf(entry);
   Reader r(std::vector<Section>{}, {},
            [](const TempDir& dir) { dir.Write("trimel.dat", ReadFile(BuildPath("magazine/trimel.dat"))); });
   ASSERT_TRUE(r.WaitFor("Enter, Esc or Q goes on")) << "the cover";
   r.term->Enter();
   ASSERT_TRUE(r.WaitForMenu(4));
-  for (int e = 4; e != entry; e = e % 15 + 1) r.term->Down();
+  for (int e = 4; e != entry; e = e % static_cast<int>(content::MenuTable.size()) + 1) r.term->Down();
   ASSERT_TRUE(r.WaitForMenu(entry));
   const std::string menu_row_1 = r.term->RowText(1);
 
@@ -81,10 +86,9 @@ TEST_P(BundledIssue, EntryOpensItsArticleAndComesBackToTheSameMenu) {
   EXPECT_EQ(r.term->RowText(1), menu_row_1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryArticle, BundledIssue,
-                         ::testing::Values(1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+INSTANTIATE_TEST_SUITE_P(EveryArticle, BundledIssue, ::testing::ValuesIn(ArticleEntries()),
                          [](const auto& param_info) {
-                           std::string name = kSources[param_info.param - 1];
+                           std::string name = SourceOf(param_info.param);
                            std::erase(name, '-');
                            return name;
                          });

@@ -63,8 +63,7 @@ struct Fault {
   bool (*provoke)(Reader&);                                     // the way to the fault, once the reader runs
   const char* report;
   int exit_code;
-  bool needs_permissions = false;  // root reads and writes whatever the modes say
-  bool needs_root = false;         // making a device node
+  bool needs_root = false;  // making a device node
   SessionOptions options = {};
 };
 
@@ -121,6 +120,13 @@ void TempAsDevice(const TempDir& dir, const TempDir&) {
   mknod(dir.File(kTemp).c_str(), S_IFCHR | 0666, makedev(1, 3));  // as /dev/null
 }
 
+// Root reads and writes whatever the modes say: these cases run as a user.
+SessionOptions AsUnprivilegedUser() {
+  SessionOptions options;
+  options.as_unprivileged_user = true;
+  return options;
+}
+
 SessionOptions FileSizeLimit(unsigned long bytes) {
   SessionOptions options;
   options.file_size_limit = bytes;
@@ -147,9 +153,6 @@ class FileFault : public testing::TestWithParam<Fault> {};
 
 TEST_P(FileFault, EndsWithTheReportAndItsCodeAndGivesTheTerminalBack) {
   const Fault& fault = GetParam();
-  if (fault.needs_permissions && geteuid() == 0) {
-    GTEST_SKIP() << "running as root, which reads a file whatever its permissions say";
-  }
   if (fault.needs_root && geteuid() != 0) GTEST_SKIP() << "only root makes device nodes";
   Outside outside;
   std::optional<std::string> magazine_before;
@@ -187,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"MagazineIsADirectory", MagazineAsDirectory, AtStart, kOpeningMagazine, 5},
         Fault{"MagazineIsASymlinkLoop", MagazineAsSymlinkLoop, AtStart,
               "Runtime error 003 at ExtractSection, opening trimel.dat.", 3},
-        Fault{"MagazineUnreadable", MagazineUnreadable, AtStart, kOpeningMagazine, 5, true},
+        Fault{"MagazineUnreadable", MagazineUnreadable, AtStart, kOpeningMagazine, 5, false,
+              AsUnprivilegedUser()},
         Fault{"MagazineIsAFifo", MagazineAsFifo, AtStart, kOpeningMagazine, 5},
         Fault{"MagazineIsALinkToADevice", MagazineLinkedToADevice, AtStart, kOpeningMagazine, 5},
         Fault{"MagazineIsALinkToTheTemporaryName", MagazineLinkedToTheTemporaryName, AtStart, kCreatingTemp,
@@ -200,10 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"TempFileIsADanglingLinkOutside", TempDanglingLinkOutside, AtStart, kCreatingTemp, 5},
         Fault{"TempFileIsALinkToTheTerminal", TempLinkedToTheTerminal, AtStart, kCreatingTemp, 5},
         Fault{"TempFileIsAFifo", TempAsFifo, AtStart, kCreatingTemp, 5},
-        Fault{"TempFileIsADevice", TempAsDevice, AtStart, kCreatingTemp, 5, false, true},
+        Fault{"TempFileIsADevice", TempAsDevice, AtStart, kCreatingTemp, 5, true},
         Fault{"TempFileOverTheFileSizeLimit", Nothing, AtStart,
-              "Runtime error 101 at ShowArticle, flushing $$$$$$$$.$$$.", 101, false, false,
-              FileSizeLimit(16)},
+              "Runtime error 101 at ShowArticle, flushing $$$$$$$$.$$$.", 101, false, FileSizeLimit(16)},
         Fault{"TempFileRemovedDuringTheLastCover", Nothing, RemoveTempWhileTheLastCoverShows,
               "Runtime error 002 at ShutDown, opening $$$$$$$$.$$$.", 2},
         Fault{"DirectoryRemovedDuringTheMenu", Nothing, RemoveTheDirectoryThenOpenAnArticle,

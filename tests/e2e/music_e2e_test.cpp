@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/reader.h"
 
@@ -31,14 +32,21 @@ TEST(MusicEndToEnd, TheRunningReaderPlaysNonSilentAudio) {
 
   const std::string pcm = audio.Read("out.raw");
   ASSERT_GT(pcm.size(), 44100u * 4) << "at least a second of 16-bit stereo";
+  std::vector<std::int16_t> samples(pcm.size() / 2);
+  std::memcpy(samples.data(), pcm.data(), samples.size() * 2);
   int peak = 0;
-  for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
-    std::int16_t sample = 0;
-    std::memcpy(&sample, pcm.data() + i, 2);
-    peak = std::max(peak, std::abs(static_cast<int>(sample)));
-  }
+  for (std::int16_t sample : samples) peak = std::max(peak, std::abs(static_cast<int>(sample)));
   EXPECT_GT(peak, 1000) << "the tune is heard";
   EXPECT_LT(peak, 32767) << "and never clips";
+  // At the end the music fades out: in its last millisecond before the
+  // silence no step exceeds 1% of full scale.
+  std::size_t end = samples.size();
+  while (end > 0 && samples[end - 1] == 0) --end;
+  ASSERT_GT(end, 44100u);
+  int steepest = 0;
+  for (std::size_t i = end - 88; i < end + 2 && i < samples.size(); ++i)
+    steepest = std::max(steepest, std::abs(samples[i] - samples[i - 2]));
+  EXPECT_LE(steepest, 32767 / 100);
   EXPECT_FALSE(played.term->Contains("ALSA")) << "no library noise on the screen";
 }
 

@@ -21,6 +21,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/unprivileged_user.h"
+
 namespace e2e {
 namespace {
 
@@ -110,10 +112,12 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
 
   int report[2] = {-1, -1};  // the job's pid, from the session leader
   if (options.job_control && pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const unprivileged::User user = unprivileged::Nobody();  // no name lookup after the fork
   child_ = forkpty(&master_, nullptr, &modes, &size);
   if (child_ < 0) throw std::runtime_error("forkpty failed");
   if (child_ == 0) {
     if (chdir(options.directory.c_str()) != 0) _exit(126);
+    if (options.as_unprivileged_user && !unprivileged::DropTo(user)) _exit(126);
     const rlimit no_core{0, 0};  // a crash test leaves no core file behind
     setrlimit(RLIMIT_CORE, &no_core);
     if (options.file_size_limit > 0) {

@@ -44,6 +44,9 @@ struct SessionOptions {
   bool unprivileged = false;
   // A file-size limit in bytes on the program (RLIMIT_FSIZE); 0 for none.
   unsigned long file_size_limit = 0;
+  // Runs the program as the unprivileged user "nobody" when the tests run as
+  // root, so that the modes of files and folders deny what they deny a user.
+  bool as_unprivileged_user = false;
 };
 
 // The user and group of an unprivileged run.

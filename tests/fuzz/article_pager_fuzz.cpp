@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "content/article_pager.h"
+#include "content/coded_line.h"
 #include "effects/palette_fader.h"
 #include "fuzz_support.h"
 #include "platform/console.h"
@@ -26,7 +27,6 @@
 #include "platform/screen_model.h"
 #include "platform/vga_dac.h"
 #include "tests/support/memory_backend.h"
-#include "tools/common/coded_line.h"
 
 namespace {
 
@@ -35,7 +35,6 @@ constexpr std::uint8_t kFinalLineEnd = 2;  // flag: the plain file's last line h
 constexpr std::uint8_t kLoneCr = 4;        // flag: the plain file's lines end in CR alone
 constexpr std::size_t kMaxKeys = 512;      // keeps one input quick
 constexpr int kWindowRows = 24;
-constexpr std::size_t kWidestLine = 79;  // 80 visible characters wrap
 constexpr std::array<std::uint8_t, 8> kMoveScans = {platform::pc_scan::kDown,     platform::pc_scan::kRight,
                                                     platform::pc_scan::kUp,       platform::pc_scan::kLeft,
                                                     platform::pc_scan::kPageDown, platform::pc_scan::kPageUp,
@@ -45,7 +44,7 @@ const std::string kFileName = "page.txt";
 // The glyphs a line shows, its colour codes taken out.
 std::string Glyphs(std::string_view line) {
   std::string glyphs;
-  for (const tools::ShownChar& ch : tools::ShowLine(line).chars) glyphs += static_cast<char>(ch.byte);
+  for (const content::ShownChar& ch : content::ShowLine(line).chars) glyphs += static_cast<char>(ch.byte);
   return glyphs;
 }
 
@@ -60,7 +59,7 @@ std::string PlainFile(std::string_view bytes, std::uint8_t flags, std::vector<st
   std::string plain;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string& line = lines[i];
-    while (tools::ShowLine(line).chars.size() > kWidestLine) line.pop_back();
+    while (content::ShowLine(line).chars.size() > content::kWidestLine) line.pop_back();
     plain += line;
     if (i + 1 < lines.size() || (flags & kFinalLineEnd)) plain += (flags & kLoneCr) ? "\r" : "\r\n";
   }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "content/menu_ring.h"
+#include "content/menu_table.h"
 #include "content/text_file.h"
 #include "fuzz_support.h"
 #include "platform/console.h"
@@ -34,7 +34,7 @@ std::vector<std::string> ReaderLines(const std::string& name) {
 }
 
 std::vector<std::string> KnownKeys() {
-  std::vector<std::string> keys = {"=Cover=", "=Menu="};
+  std::vector<std::string> keys = {std::string(content::kCoverKey), std::string(content::kMenuKey)};
   for (const content::MenuEntry& entry : content::MenuTable) {
     if (!entry.section_key.empty()) keys.emplace_back(entry.section_key);
   }

@@ -1,21 +1,22 @@
-// Fuzz target: the colour-code renderer over the in-memory console. The
-// input gives a start position and colours, a separator byte, and lines.
-// After every line the cursor stands at column 1 on the screen, the colours
-// are light grey on black and no cell blinks; where a line neither moves the
-// cursor by itself nor scrolls, the cells it wrote must be exactly what the
-// authoring tools' reading of the line says the reader shows.
+// Fuzz target: the colour-code rule and its renderer over the in-memory
+// console. The input gives a start position and colours, a separator byte,
+// and lines. The rule's pieces must cover each line exactly, in order, each
+// code starting with "@X". After every line the cursor stands at column 1 on
+// the screen, the colours are light grey on black and no cell blinks; where
+// a line neither moves the cursor by itself nor scrolls, the cells it wrote
+// must be exactly the characters and colours of the rule's reading of it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "content/coded_line.h"
 #include "content/coded_text.h"
 #include "fuzz_support.h"
 #include "platform/console.h"
 #include "platform/screen_model.h"
 #include "tests/support/memory_backend.h"
-#include "tools/common/coded_line.h"
 
 namespace {
 
@@ -25,9 +26,6 @@ using platform::ScreenModel;
 
 constexpr std::uint8_t kBeep = 7;
 constexpr std::size_t kLineLimit = 255;
-
-// A code character as foreground: "0" to "9", "A" to "F".
-std::uint8_t HexValue(char c) { return static_cast<std::uint8_t>(c <= '9' ? c - '0' : c - 'A' + 10); }
 
 bool MovesTheCursorItself(std::string_view line) {
   return line.find_first_of("\x08\x0A\x0D") != std::string_view::npos;
@@ -45,29 +43,39 @@ void CheckInvariants(const ScreenModel& screen, std::string_view line) {
   }
 }
 
-// The screen as the line must leave it, when it fits without scrolling and
-// starts on the black background that the tools assume; false otherwise.
+// Pieces follow each other without gap or overlap to the line's end; text
+// is one byte, or "@" and one byte more; a code starts with "@X".
+void CheckPieces(std::string_view line) {
+  for (std::size_t i = 0; i < line.size();) {
+    const content::CodedPiece piece = content::CodedPieceAt(line, i);
+    if (piece.index != i || piece.length == 0 || i + piece.length > line.size())
+      fuzz::Fail("the pieces do not cover the line");
+    const bool starts_with_code = line.substr(i, 2) == "@X";
+    if (piece.is_code != starts_with_code) fuzz::Fail("a code that is no \"@X\", or an \"@X\" that is none");
+    if (piece.is_code && piece.length != std::min<std::size_t>(4, line.size() - i))
+      fuzz::Fail("a code of the wrong length");
+    if (!piece.is_code && piece.length == 2 && line[i] != '@') fuzz::Fail("two bytes of text without an @");
+    i += piece.length;
+  }
+}
+
+// The screen as the line must leave it, when it fits without scrolling;
+// false otherwise.
 bool ExpectedScreen(const ScreenModel& before, std::string_view line, ScreenModel& expected, int& beeps) {
-  if (before.background != 0 || MovesTheCursorItself(line)) return false;
-  const tools::ShownLine shown = tools::ShowLine(line);
+  if (MovesTheCursorItself(line)) return false;
+  const content::ShownLine shown = content::ShowLine(line, before.foreground, before.background);
   expected = before;
   beeps = 0;
-  std::uint8_t foreground = before.foreground;
-  std::size_t next_code = 0;
   int column = before.cursor_column;
   int row = before.cursor_row;
-  for (const tools::ShownChar& ch : shown.chars) {
-    for (; next_code < shown.codes.size() && shown.codes[next_code].index < ch.index; ++next_code) {
-      if (shown.codes[next_code].foreground_selects)
-        foreground = HexValue(shown.codes[next_code].foreground_char);
-    }
+  for (const content::ShownChar& ch : shown.chars) {
     if (ch.byte == kBeep) {
       ++beeps;
       continue;
     }
     if (row == kRows && column == kColumns) return false;  // the last cell scrolls the screen
     expected.At(column, row) =
-        platform::Cell{ch.byte, static_cast<std::uint8_t>(ch.background * 16 + foreground)};
+        platform::Cell{ch.byte, static_cast<std::uint8_t>(ch.background * 16 + ch.foreground)};
     if (++column > kColumns) {
       column = 1;
       ++row;
@@ -96,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (;;) {
     const std::size_t end = rest.find(separator);
     const std::string_view line = rest.substr(0, std::min({end, rest.size(), kLineLimit}));
+    CheckPieces(line);
     const ScreenModel before = platform::Screen();
     ScreenModel expected;
     int beeps = 0;
@@ -104,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ScreenModel& after = platform::Screen();
     CheckInvariants(after, line);
     if (predictable) {
-      if (after.cells != expected.cells) fuzz::Fail("the cells written differ from the tools' reading");
+      if (after.cells != expected.cells) fuzz::Fail("the cells written differ from the rule's reading");
       if (after.cursor_row != expected.cursor_row) fuzz::Fail("the line ended on another row");
       if (after.pending_beeps != before.pending_beeps + beeps) fuzz::Fail("beeps differ");
     }

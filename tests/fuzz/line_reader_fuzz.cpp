@@ -125,9 +125,8 @@ void ReadAcrossTheBufferEnd(std::string_view bytes) {
 
 void ExtractAndCompare(const Lines& model, std::string_view key) {
   content::ExtractSection(key);
-  content::Check(content::TempSectionFile.Flush(), "flushing the temporary file");
-  content::Check(content::TempSectionFile.Close(), "closing the temporary file");
-  content::Check(content::MagazineFile.Close(), "closing the magazine file");
+  content::FlushTempSectionFile("after the extraction");
+  content::CloseSectionFiles("after the extraction");
   const Lines section = ModelSection(model, key);
   const std::string temp_name(content::kTempSectionFileName);
   if (fuzz::ReadBytes(temp_name) != WithLineEnds(section)) {
@@ -170,8 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Fail("run-time error " + std::to_string(ended.exit_code) +
                " on a readable file: " + console.stdout_text);
   }
-  (void)content::MagazineFile.Close();
-  (void)content::TempSectionFile.Close();
+  (void)content::Magazine().MagazineFile.Close();
+  (void)content::Magazine().TempSectionFile.Close();
   platform::UseConsoleBackend(nullptr);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@
 
 namespace {
 
-using trimel::MenuTable;
+using content::MenuTable;
 using trimel::ProgramControl;
 
 std::string Title(int entry) { return std::string(MenuTable[static_cast<std::size_t>(entry - 1)].title); }
@@ -182,14 +183,38 @@ TEST_F(RollingMenuTest, EnterOpensEveryEntrysSectionAndQuitLeaves) {
   }
 }
 
-TEST(MenuTableTest, TitlesAreEighteenCharactersAndKeysAreMarkerLines) {
-  for (const auto& entry : MenuTable) {
-    EXPECT_EQ(entry.title.size(), 18u) << entry.title;
-    if (!entry.section_key.empty()) {
-      EXPECT_EQ(entry.section_key.front(), '=');
-      EXPECT_EQ(entry.section_key.back(), '=');
-    }
-  }
+// The ring is built from whatever table the program holds: its counts are
+// the table's, not the fifteen of the issue's own.
+TEST_F(RollingMenuTest, ARingOfAnotherTableWrapsAtItsOwnSize) {
+  static constexpr std::array<content::MenuEntry, 8> kTable = {{
+      {"one", "=One="},
+      {"two", "=Two="},
+      {"three", ""},
+      {"four", "=Four="},
+      {"five", "=Five="},
+      {"six", "=Six="},
+      {"seven", "=Seven="},
+      {"eight", "=Eight="},
+  }};
+  program = ProgramControl{};
+  program.table = kTable;
+  trimel::FillTitleRing(program);
+  program.show_article = RecordOpen;
+  ASSERT_EQ(program.TitleRing.size(), 8u);
+  EXPECT_EQ(program.Selection, 4);
+  for (int i = 0; i < 3; ++i) Press('H');
+  EXPECT_EQ(program.TitleRing[3], "one");
+  Press('H');
+  EXPECT_EQ(program.Selection, 8);
+  EXPECT_EQ(program.TitleRing[3], "eight");
+  EXPECT_EQ(program.TitleRing[4], "one") << "entry 1 follows entry 8";
+  const auto ring = program.TitleRing;
+  for (int i = 0; i < 8; ++i) Press('P');
+  EXPECT_EQ(program.TitleRing, ring) << "eight moves come back";
+  EXPECT_EQ(program.TitleRingCopy, ring);
+  Press(13);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], "=Eight=");
 }
 
 }  // namespace

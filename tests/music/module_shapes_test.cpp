@@ -18,14 +18,14 @@
 namespace music {
 namespace {
 
+// The shapes the tunes keep whatever their notes: stored patterns and the
+// length of the order list, tune by tune.
 struct Shape {
   int patterns;
   int orders;
-  std::size_t bytes;
 };
-constexpr Shape kShapes[kTuneCount] = {
-    {9, 19, 11955}, {3, 5, 5043}, {15, 34, 18867}, {7, 14, 9651}, {5, 11, 7347},
-};
+constexpr Shape kShapes[] = {{9, 19}, {3, 5}, {15, 34}, {7, 14}, {5, 11}};
+constexpr std::size_t kTunes = std::size(kShapes);
 
 // The order list up to its end marker.
 std::vector<int> OrderList(Module module) {
@@ -45,10 +45,10 @@ std::unique_ptr<ChscPlayer> LoadedPlayer(Copl& chip, Module module, const std::s
 }
 
 TEST(MusicModules, HaveTheirShapes) {
-  for (std::size_t i = 0; i < kTuneCount; ++i) {
+  ASSERT_EQ(MusicModules().size(), kTunes);
+  for (std::size_t i = 0; i < kTunes; ++i) {
     const Module module = MusicModules()[i];
     const Shape& shape = kShapes[i];
-    EXPECT_EQ(module.size(), shape.bytes) << "tune " << i;
     EXPECT_EQ(module.size(), hsc::ModuleBytes(static_cast<std::size_t>(shape.patterns))) << "tune " << i;
     const std::vector<int> orders = OrderList(module);
     EXPECT_EQ(static_cast<int>(orders.size()), shape.orders) << "tune " << i;
@@ -67,22 +67,26 @@ TEST(MusicModules, TuneZeroPlaysPatternsZeroToSevenAndStoresEight) {
   EXPECT_EQ(used, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
-TEST(MusicModules, AreTheCompiledTunesInOrderAndStayPut) {
+// The modules are the compiled bytes themselves, in the table's order, not
+// copies of them.
+TEST(MusicModules, AreTheCompiledTunesInOrderNotCopies) {
+  ASSERT_EQ(MusicModules().size(), CompiledTunes().size());
   std::set<std::string_view> titles;
-  for (std::size_t i = 0; i < kTuneCount; ++i) {
+  for (std::size_t i = 0; i < CompiledTunes().size(); ++i) {
     EXPECT_EQ(MusicModules()[i].data(), CompiledTunes()[i].bytes.data()) << "tune " << i;
-    EXPECT_EQ(MusicModules()[i].data(), MusicModules()[i].data()) << "tune " << i;
+    EXPECT_EQ(MusicModules()[i].size(), CompiledTunes()[i].bytes.size()) << "tune " << i;
     titles.insert(CompiledTunes()[i].title);
   }
-  EXPECT_EQ(titles.size(), kTuneCount) << "every tune has its own title";
+  EXPECT_EQ(titles.size(), CompiledTunes().size()) << "every tune has its own title";
 }
 
 TEST(MusicModules, AreTheTuneTextsCompiled) {
-  const char* const kTexts[kTuneCount] = {
+  const char* const kTexts[] = {
       "0-pixel-parade.txt", "1-night-shift.txt",    "2-sector-funk.txt",
       "3-paper-waltz.txt",  "4-carrier-detect.txt",
   };
-  for (std::size_t i = 0; i < kTuneCount; ++i) {
+  ASSERT_EQ(MusicModules().size(), std::size(kTexts));
+  for (std::size_t i = 0; i < std::size(kTexts); ++i) {
     std::ifstream in(std::string(TRIMEL_SOURCE_DIR) + "/music/tunes/" + kTexts[i]);
     ASSERT_TRUE(in) << kTexts[i];
     std::ostringstream text;
@@ -95,7 +99,8 @@ TEST(MusicModules, AreTheTuneTextsCompiled) {
 }
 
 TEST(MusicModules, EachLoadsInThePlayerWithItsOrderListWhole) {
-  for (std::size_t i = 0; i < kTuneCount; ++i) {
+  ASSERT_EQ(MusicModules().size(), kTunes);
+  for (std::size_t i = 0; i < kTunes; ++i) {
     CSilentopl chip;
     const std::unique_ptr<ChscPlayer> player = LoadedPlayer(chip, MusicModules()[i]);
     ASSERT_NE(player, nullptr) << "tune " << i;

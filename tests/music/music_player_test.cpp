@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -18,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "music/music_player_probe.h"
 #include "platform/console.h"
 #include "platform/ctrl_break.h"
+#include "tests/music/music_player_probe.h"
 #include "tests/support/memory_backend.h"
 
 namespace music {
@@ -145,7 +146,57 @@ TEST_F(MusicPlayerTest, WithoutADeviceEveryOperationWorksSilently) {
   EXPECT_EQ(backend_.stdout_text, "") << "no message";
 }
 
-// Every way out that the program controls stops the music before it ends.
+double RmsDbfs(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
+  double sum = 0.0;
+  for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+  return to <= from ? -999.0 : 20.0 * std::log10(std::sqrt(sum / static_cast<double>(to - from)) / 32767.0);
+}
+
+std::size_t FileBytes(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+}
+
+std::vector<std::int16_t> ReadSamples(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+// SDL's disk driver as the sound card, writing as fast as it can into a
+// folder of its own (the plain and the sanitized suites run side by side).
+class DiskDriver {
+ public:
+  DiskDriver() {
+    std::string folder = testing::TempDir() + "trimel-disk-XXXXXX";
+    if (mkdtemp(folder.data()) != nullptr) folder_ = folder;
+    path_ = folder_ + "/audio.raw";
+    UseDriver("disk");
+    setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+  }
+  ~DiskDriver() {
+    std::remove(path_.c_str());
+    if (!folder_.empty()) rmdir(folder_.c_str());
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+    UseDriver("dummy");
+  }
+  DiskDriver(const DiskDriver&) = delete;
+  DiskDriver& operator=(const DiskDriver&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string folder_{};
+  std::string path_{};
+};
+
+// Every way out that the program controls stops the music before it ends,
+// and the music fades out rather than stopping dead: in the recording's last
+// millisecond before the silence no step exceeds 1% of full scale (without
+// the fade, the last sample alone stood at 0.15-0.19).
 TEST_F(MusicPlayerTest, EveryWayOutStopsTheMusic) {
   struct WayOut {
     const char* what;
@@ -163,6 +214,7 @@ TEST_F(MusicPlayerTest, EveryWayOutStopsTheMusic) {
        255},
   };
   for (const WayOut& way : ways) {
+    const DiskDriver disk;
     platform::MemoryBackend backend;
     platform::UseConsoleBackend(&backend);
     MusicPlayer player;
@@ -170,6 +222,8 @@ TEST_F(MusicPlayerTest, EveryWayOutStopsTheMusic) {
     player.SetModule(MusicModules()[0]);
     player.Start();
     ASSERT_TRUE(player.playing()) << way.what;
+    // A second of music: the device writes silence while paused before Start.
+    ASSERT_TRUE(WaitUntil([&] { return Probe::Ticks(player) >= 19; })) << way.what;
     int exit_code = -1;
     try {
       way.leave();
@@ -181,32 +235,31 @@ TEST_F(MusicPlayerTest, EveryWayOutStopsTheMusic) {
     EXPECT_FALSE(Probe::HasDevice(player)) << way.what;
     player.Destroy();  // as the normal shut-down would, after the hook
     EXPECT_FALSE(player.playing()) << way.what;
+
+    const std::vector<std::int16_t> samples = ReadSamples(disk.path());
+    std::size_t end = samples.size();  // after the last sample that is not silent
+    while (end > 0 && samples[end - 1] == 0) --end;
+    constexpr std::size_t kMsSamples = 44100 / 1000 * 2;
+    ASSERT_GT(end, 50 * kMsSamples) << way.what;
+    EXPECT_GT(RmsDbfs(samples, end - 50 * kMsSamples, end - 30 * kMsSamples), -40.0)
+        << way.what << ": music up to the fade";
+    int steepest = 0;
+    for (std::size_t i = end - kMsSamples; i < end + 2 && i < samples.size(); ++i)
+      steepest = std::max(steepest, std::abs(samples[i] - samples[i - 2]));
+    EXPECT_LE(steepest, 32767 / 100) << way.what << ": a step in the last 1 ms before the silence";
   }
   platform::UseConsoleBackend(&backend_);
 }
 
-std::size_t FileBytes(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
-}
-
-double RmsDbfs(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
-  double sum = 0.0;
-  for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(samples[i]) * samples[i];
-  return to <= from ? -999.0 : 20.0 * std::log10(std::sqrt(sum / static_cast<double>(to - from)) / 32767.0);
-}
-
 TEST_F(MusicPlayerTest, TheDiskDriverRecordsMusicSilenceAndMusicAgain) {
-  const std::string path = testing::TempDir() + "trimel-music-disk.raw";
-  std::remove(path.c_str());
-  UseDriver("disk");
-  setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
-  setenv("SDL_DISKAUDIODELAY", "0", 1);  // as fast as it can, not in real time
+  const DiskDriver disk;
+  const std::string& path = disk.path();
   player_.Create();
   player_.SetModule(MusicModules()[0]);
   player_.Start();
   constexpr std::size_t kSecondBytes = 44100 * 4;
-  ASSERT_TRUE(WaitUntil([&] { return FileBytes(path) > 3 * kSecondBytes; }));
+  // Three seconds of music; the device wrote silence while paused before Start.
+  ASSERT_TRUE(WaitUntil([&] { return Probe::Ticks(player_) >= 55; }));
   const std::size_t played = FileBytes(path);
 
   player_.SetModule(MusicModules()[1]);
@@ -224,19 +277,16 @@ TEST_F(MusicPlayerTest, TheDiskDriverRecordsMusicSilenceAndMusicAgain) {
   SleepMs(100);
   EXPECT_EQ(FileBytes(path), closed) << "the device wrote on after Destroy";
 
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  EXPECT_GT(RmsDbfs(samples, 0, played / 2), -35.0) << "the first tune";
+  const std::vector<std::int16_t> samples = ReadSamples(path);
+  const auto first_sound = static_cast<std::size_t>(
+      std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; }) - samples.begin());
+  ASSERT_LT(first_sound, played / 2);
+  EXPECT_GT(RmsDbfs(samples, first_sound, played / 2), -35.0) << "the first tune";
   const bool quiet = std::all_of(samples.begin() + static_cast<std::ptrdiff_t>(quiet_from / 2),
                                  samples.begin() + static_cast<std::ptrdiff_t>(quiet_to / 2),
                                  [](std::int16_t s) { return s == 0; });
   EXPECT_TRUE(quiet) << "sound between SetModule and Start";
   EXPECT_GT(RmsDbfs(samples, quiet_to / 2, samples.size()), -35.0) << "the second tune";
-  std::remove(path.c_str());
-  unsetenv("SDL_DISKAUDIOFILE");
-  unsetenv("SDL_DISKAUDIODELAY");
 }
 
 }  // namespace

@@ -23,21 +23,30 @@ constexpr int kRate = TuneRenderer::kRateHz;
 constexpr int kFullScale = 32767;
 constexpr double kAudibleDbfs = -35.0;  // every tune plays at about -19 dBFS RMS
 constexpr double kHeadroomDbfs = -1.0;
+constexpr double kMostDc = 0.0005;  // of full scale, over a pass
 
 struct Level {
   double sum_squares = 0.0;
   std::size_t samples = 0;
   int peak = 0;
   std::size_t at_full_scale = 0;
+  double sum[TuneRenderer::kChannels] = {};  // by channel, for the mean
 
   void Add(const std::vector<std::int16_t>& block) {
-    for (std::int16_t s : block) {
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      const std::int16_t s = block[i];
       const int magnitude = std::abs(static_cast<int>(s));
       sum_squares += static_cast<double>(s) * s;
+      sum[i % TuneRenderer::kChannels] += s;
       peak = std::max(peak, magnitude);
       if (magnitude >= kFullScale) ++at_full_scale;
     }
     samples += block.size();
+  }
+  // As a share of full scale.
+  double Mean(int channel) const {
+    return samples == 0 ? 0.0
+                        : sum[channel] * TuneRenderer::kChannels / static_cast<double>(samples) / kFullScale;
   }
   double RmsDbfs() const {
     return samples == 0
@@ -68,7 +77,8 @@ TEST_P(EachTune, SoundsWithinItsFirstTwoSeconds) {
   EXPECT_GT(level.RmsDbfs(), kAudibleDbfs);
 }
 
-// One whole pass: never at full scale, and then on from the first order again.
+// One whole pass: never at full scale, no DC offset, and then on from the
+// first order again.
 TEST_P(EachTune, PlaysAPassWithoutClippingThenGoesOnFromTheTop) {
   const TuneFacts facts = ExamineTune(module());
   ASSERT_TRUE(facts.loads);
@@ -84,6 +94,10 @@ TEST_P(EachTune, PlaysAPassWithoutClippingThenGoesOnFromTheTop) {
   ASSERT_TRUE(renderer.wrapped()) << "the pass is " << facts.pass_seconds << " s long";
   EXPECT_EQ(pass.at_full_scale, 0u) << "samples at full scale";
   EXPECT_LT(pass.PeakDbfs(), kHeadroomDbfs);
+  // The chip's feedback voices and half-sine waves carried up to 0.018 of
+  // full scale before the output stage took it out.
+  for (int channel = 0; channel < TuneRenderer::kChannels; ++channel)
+    EXPECT_LT(std::abs(pass.Mean(channel)), kMostDc) << "channel " << channel;
   // The tick that found the end marker played order 0, row 0 again.
   EXPECT_EQ(renderer.ticks(), facts.pass_ticks + 1);
   EXPECT_EQ(renderer.order(), 0u);
@@ -94,12 +108,12 @@ TEST_P(EachTune, PlaysAPassWithoutClippingThenGoesOnFromTheTop) {
   EXPECT_GT(after.RmsDbfs(), kAudibleDbfs) << "silent after the wrap";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tunes, EachTune, testing::Range(0, static_cast<int>(kTuneCount)));
+INSTANTIATE_TEST_SUITE_P(Tunes, EachTune, testing::Range(0, static_cast<int>(MusicModules().size())));
 
 // The lighter core plays every tune as audibly and without clipping, and it
 // is a core of its own, not the default under another name.
 TEST(TuneRenderer, TheWoodyCorePlaysEachTuneAudiblyWithoutClipping) {
-  for (std::size_t number = 0; number < kTuneCount; ++number) {
+  for (std::size_t number = 0; number < MusicModules().size(); ++number) {
     TuneRenderer woody(SynthCore::kWoody), nuked(SynthCore::kNuked);
     ASSERT_TRUE(woody.Load(MusicModules()[number]));
     ASSERT_TRUE(nuked.Load(MusicModules()[number]));
@@ -150,6 +164,48 @@ TEST(TuneRenderer, GivesTheSameSamplesWhateverTheBlockSizes) {
   }
   EXPECT_EQ(got, expected);
   EXPECT_EQ(pieces.ticks(), whole.ticks());
+}
+
+// The fade against the same music rendered on without one: the gain never
+// rises, the music is still heard 10 ms in and silent from 30 ms on, and in
+// the last millisecond before the silence no step exceeds 1% of full scale.
+// Then the renderer is stopped as Silence leaves it.
+TEST(TuneRenderer, FadeOutEndsTheMusicSmoothlyWithin30Ms) {
+  constexpr std::size_t kMs = kRate / 1000;
+  // A stop without a fade left a step of 0.15-0.19 of full scale to the silence.
+  constexpr int kMostEndStep = kFullScale / 100;
+  for (int tune : {0, 2, 4}) {
+    TuneRenderer faded;
+    TuneRenderer plain;
+    ASSERT_TRUE(faded.Load(MusicModules()[static_cast<std::size_t>(tune)]));
+    ASSERT_TRUE(plain.Load(MusicModules()[static_cast<std::size_t>(tune)]));
+    Render(faded, 2.0);
+    Render(plain, 2.0);
+    faded.FadeOut();
+    const std::vector<std::int16_t> fade = Render(faded, 0.05);
+    const std::vector<std::int16_t> on = Render(plain, 0.05);
+    EXPECT_FALSE(faded.ticking()) << "tune " << tune;
+    const std::uint64_t ticks = faded.ticks();
+
+    std::size_t last_sound = 0;  // frame after the last one that is not silent
+    for (std::size_t i = 0; i < fade.size(); ++i) {
+      ASSERT_LE(std::abs(fade[i]), std::abs(on[i]) + 1) << "tune " << tune << " sample " << i;
+      if (fade[i] != 0) last_sound = i / 2 + 1;
+    }
+    EXPECT_GE(last_sound, 10 * kMs) << "tune " << tune << ": the fade is shorter than 10 ms";
+    EXPECT_LE(last_sound, 30 * kMs) << "tune " << tune << ": the fade is longer than 30 ms";
+    Level before_end;
+    before_end.Add(std::vector<std::int16_t>(on.begin() + static_cast<std::ptrdiff_t>((last_sound - kMs) * 2),
+                                             on.begin() + static_cast<std::ptrdiff_t>(last_sound * 2)));
+    EXPECT_GT(before_end.peak, 4 * kMostEndStep) << "tune " << tune << ": music there to fade";
+    for (std::size_t i = (last_sound - kMs) * 2; i < last_sound * 2 + 2; ++i)
+      EXPECT_LE(std::abs(fade[i] - fade[i - 2]), kMostEndStep) << "tune " << tune << " sample " << i;
+
+    const std::vector<std::int16_t> after = Render(faded, 0.5);
+    EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](std::int16_t s) { return s == 0; }))
+        << "tune " << tune;
+    EXPECT_EQ(faded.ticks(), ticks) << "tune " << tune << ": ticks after the fade";
+  }
 }
 
 TEST(TuneRenderer, SilenceStopsTheTicksAndTheSoundAndALoadStartsAfresh) {

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "music/compiled_tunes.h"
 #include "music/music_player.h"
+#include "music/tune_facts.h"
 
 namespace music {
 namespace {
@@ -62,19 +64,30 @@ TEST(TuneCompilerProgram, WritesAModuleAndTheProgramSource) {
   EXPECT_EQ(ReadAll(dir + "good.hsc").size(), 2739u);
   ASSERT_EQ(RunCommand(std::string(TRIMEL_TUNEC) + " --source " + dir + "good.cpp " + tune).exit_code, 0);
   const std::string source = ReadAll(dir + "good.cpp");
-  EXPECT_NE(source.find("std::array<CompiledTuneData, 1>"), std::string::npos);
+  EXPECT_NE(source.find("std::array<CompiledTuneData, 1>"), std::string::npos) << "the table holds one tune";
   EXPECT_NE(source.find("{\"Good\", kTune0}"), std::string::npos);
   EXPECT_EQ(RunCommand(TRIMEL_TUNEC).exit_code, 2);
 }
 
-TEST(TunesTool, ListsTheFiveTunes) {
+TEST(TunesTool, ListsEveryTuneWithItsFacts) {
   const Outcome run = RunCommand(std::string(TRIMEL_TUNES) + " list");
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  for (std::size_t i = 0; i < kTuneCount; ++i) {
-    EXPECT_NE(run.output.find(std::string(CompiledTunes()[i].title)), std::string::npos) << i;
-    EXPECT_NE(run.output.find(std::to_string(MusicModules()[i].size())), std::string::npos) << i;
+  std::istringstream lines(run.output);
+  std::string line;
+  std::getline(lines, line);  // the heading
+  for (std::size_t i = 0; i < CompiledTunes().size(); ++i) {
+    ASSERT_TRUE(std::getline(lines, line)) << "no line for tune " << i;
+    const TuneFacts facts = ExamineTune(CompiledTunes()[i].bytes);
+    char tempo[32];
+    std::snprintf(tempo, sizeof tempo, "%.3g ticks/row", facts.mean_ticks_per_row());
+    EXPECT_EQ(line.rfind(std::to_string(i) + " ", 0), 0u) << line;
+    for (const std::string& wanted :
+         {std::string(CompiledTunes()[i].title), std::to_string(facts.patterns), std::to_string(facts.orders),
+          std::to_string(CompiledTunes()[i].bytes.size()), std::string(tempo)}) {
+      EXPECT_NE(line.find(wanted), std::string::npos) << "tune " << i << " lacks " << wanted << ": " << line;
+    }
   }
-  EXPECT_NE(run.output.find("2.5 ticks/row"), std::string::npos) << "the swung tune's mean speed";
+  EXPECT_FALSE(std::getline(lines, line)) << "a line past the last tune: " << line;
 }
 
 TEST(TunesTool, ExportsTheModuleBytes) {

@@ -231,8 +231,8 @@ TEST(PackMagazine, AnIncludeLineStandsForTheFilesLines) {
   const PackResult packed = PackMagazine(
       {{"issue/Gallery.txt", "before\n@include \"art/boat.ans\"\n@include \"passage.txt\"\nafter"}}, read);
   ASSERT_TRUE(packed.problems.empty()) << FormatProblem(packed.problems[0]);
-  EXPECT_EQ(packed.magazine, "=Gallery=\r\n" + Padded("before", 6) + "\r\n" + Padded("@X0EBOAT", 4) +
-                                 "\r\n" + Padded("kept", 4) + "\r\n" + Padded("apart", 5) + "\r\n" +
+  EXPECT_EQ(packed.magazine, "=Gallery=\r\n" + Padded("before", 6) + "\r\n" + Padded("@X0EBOAT", 4) + "\r\n" +
+                                 Padded("kept", 4) + "\r\n" + Padded("apart", 5) + "\r\n" +
                                  Padded("after", 5) + "\r\n=End=\r\n");
 
   struct Refusal {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "content/menu_ring.h"
+#include "content/menu_table.h"
 
 namespace {
 

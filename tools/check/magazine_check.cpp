@@ -7,27 +7,25 @@
 #include <map>
 #include <optional>
 
-#include "content/menu_ring.h"
+#include "content/coded_line.h"
+#include "content/line_scanner.h"
+#include "content/magazine.h"
+#include "content/menu_table.h"
 #include "platform/cp437.h"
-#include "tools/common/coded_line.h"
 
 namespace tools {
 namespace {
 
-constexpr char kCr = 0x0D;
-constexpr char kLf = 0x0A;
-constexpr char kCtrlZ = 0x1A;
-constexpr std::string_view kEndLine = "=End=";
-constexpr std::string_view kCoverKey = "=Cover=";
-constexpr std::string_view kMenuKey = "=Menu=";
+using content::kCoverKey;
+using content::kEndLine;
+using content::kMenuKey;
+using content::kMenuScreenLines;
 
-// The menu screen fills rows 1 to 24; the rolling menu stands over columns
-// 54 to 71 of rows 13 to 19 of it.
-constexpr std::size_t kMenuScreenLines = 24;
-constexpr std::size_t kMenuFirstRow = 13;
-constexpr std::size_t kMenuLastRow = 19;
-constexpr std::size_t kMenuFirstColumn = 54;
-constexpr std::size_t kMenuLastColumn = 71;
+// The rolling menu's rows and columns on the menu screen, counted from 1.
+constexpr std::size_t kMenuFirstRow = content::kMenuFirstRow;
+constexpr std::size_t kMenuLastRow = content::kMenuLastRow;
+constexpr std::size_t kMenuFirstColumn = content::kMenuColumn;
+constexpr std::size_t kMenuLastColumn = content::kMenuLastColumn;
 constexpr std::size_t kScreenColumns = 80;
 
 // Quoted file text is cut to this many characters in a message.
@@ -62,34 +60,23 @@ struct FileText {
 
 FileText ReadText(std::string_view bytes) {
   FileText text;
-  std::size_t pos = 0;
-  const std::size_t n = bytes.size();
   bool line_open = false;  // the text read so far does not end in a line end
-  while (pos < n && bytes[pos] != kCtrlZ) {
+  while (content::HasLine(bytes)) {
+    content::TextLine read = content::FirstLine(bytes);
     FileLine line;
     line.number = text.lines.size() + 1;
-    while (pos < n && bytes[pos] != kCr && bytes[pos] != kCtrlZ) {
-      if (line.text.size() < kMaxLineBytes) line.text += bytes[pos];
-      if (bytes[pos] == kLf) line.lone_lf = true;
-      ++line.length;
-      ++pos;
-    }
-    line_open = true;
-    if (pos < n && bytes[pos] == kCr) {
-      ++pos;
-      line_open = false;
-      if (pos < n && bytes[pos] == kLf) {
-        ++pos;
-      } else {
-        line.lone_cr = true;
-      }
-    }
+    line.text = std::move(read.kept);
+    line.length = read.length;
+    line.lone_lf = bytes.substr(0, read.length).find(content::kLineFeed) != std::string_view::npos;
+    line.lone_cr = read.line_end == 1;
+    line_open = read.line_end == 0;
+    bytes.remove_prefix(read.length + read.line_end);
     text.lines.push_back(std::move(line));
   }
-  if (pos < n) {
+  if (!bytes.empty()) {
     text.ctrl_z = true;
     text.ctrl_z_line = text.lines.size() + (line_open ? 0 : 1);
-    text.bytes_behind_ctrl_z = n - pos - 1;
+    text.bytes_behind_ctrl_z = bytes.size() - 1;
   }
   return text;
 }
@@ -102,6 +89,13 @@ std::string Quote(std::string_view text) {
   }
   if (text.size() > kQuoteLength) quoted += "...";
   return quoted + "\"";
+}
+
+// Where a finding on the menu screen stands, for its message.
+std::string UnderTheMenu() {
+  return ", under the rolling menu (columns " + std::to_string(kMenuFirstColumn) + " to " +
+         std::to_string(kMenuLastColumn) + " of rows " + std::to_string(kMenuFirstRow) + " to " +
+         std::to_string(kMenuLastRow) + ")";
 }
 
 // Bytes whose glyph is an empty cell.
@@ -193,10 +187,10 @@ class Checker {
 
   void CheckLineEnds() {
     for (const FileLine& line : Lines()) {
-      if (line.length > kMaxLineBytes) {
+      if (line.length > content::kMaxLineLength) {
         Report(line.number, "line is " + std::to_string(line.length) +
                                 " characters long; the reader keeps only the first " +
-                                std::to_string(kMaxLineBytes));
+                                std::to_string(content::kMaxLineLength));
       }
       if (line.lone_lf)
         Report(line.number, "lone LF (no CR in front of it): the reader takes it as text, not as a line end");
@@ -267,21 +261,21 @@ class Checker {
   }
 
   void CheckContentLine(const FileLine& line) {
-    const ShownLine shown = ShowLine(line.text);
+    const content::ShownLine shown = content::ShowLine(line.text);
     if (shown.chars.size() >= kScreenColumns) {
       Report(line.number, "line shows " + std::to_string(shown.chars.size()) +
-                              " characters and wraps past column 80 (" + std::to_string(kWidestLine) +
-                              " fit with the line end)");
+                              " characters and wraps past column 80 (" +
+                              std::to_string(content::kWidestLine) + " fit with the line end)");
     }
-    for (const ColourCode& code : shown.codes) {
+    for (const content::CodedPiece& code : shown.codes) {
       const std::string at = " at character " + std::to_string(code.index + 1);
       const std::string text = Quote(std::string_view(line.text).substr(code.index, code.length));
       if (code.length < 4) {
         Report(line.number, "colour code " + text + at + " is cut off by the end of the line");
-      } else if (!code.background_selects) {
+      } else if (!content::IsCodeChar(code.background_char)) {
         Report(line.number, "colour code " + text + at + ": background character " +
                                 Glyph(code.background_char) + " selects nothing (0-9 or A-F)");
-      } else if (!code.foreground_selects) {
+      } else if (!content::IsCodeChar(code.foreground_char)) {
         Report(line.number, "colour code " + text + at + ": foreground character " +
                                 Glyph(code.foreground_char) + " selects nothing (0-9 or A-F)");
       }
@@ -338,9 +332,9 @@ class Checker {
   void CheckPagerStart(const KnownKey& known, std::size_t marker) {
     if (marker + 1 >= Lines().size() || Lines()[marker + 1].text == kEndLine) return;
     const FileLine& first = Lines()[marker + 1];
-    const ShownLine shown = ShowLine(first.text);
+    const content::ShownLine shown = content::ShowLine(first.text);
     const std::size_t code_at = shown.codes.empty() ? first.text.size() : shown.codes.front().index;
-    for (const ShownChar& cell : shown.chars) {
+    for (const content::ShownChar& cell : shown.chars) {
       if (cell.index >= code_at) break;
       if (!IsBlank(cell.byte)) {
         Report(first.number,
@@ -352,30 +346,30 @@ class Checker {
   }
 
   void CheckMenuScreen(std::size_t marker) {
-    std::vector<const FileLine*> content;
+    std::vector<const FileLine*> screen_lines;
     for (std::size_t i = marker + 1; i < Lines().size() && Lines()[i].text != kEndLine; ++i) {
-      content.push_back(&Lines()[i]);
+      screen_lines.push_back(&Lines()[i]);
     }
-    if (content.size() != kMenuScreenLines) {
-      Report(Lines()[marker].number, "the menu screen has " + std::to_string(content.size()) +
-                                         " lines; it takes exactly 24, rows 1 to 24");
+    if (screen_lines.size() != kMenuScreenLines) {
+      Report(Lines()[marker].number, "the menu screen has " + std::to_string(screen_lines.size()) +
+                                         " lines; it takes exactly " + std::to_string(kMenuScreenLines) +
+                                         ", rows 1 to " + std::to_string(kMenuScreenLines));
     }
-    for (std::size_t row = kMenuFirstRow; row <= kMenuLastRow && row <= content.size(); ++row) {
-      const FileLine& line = *content[row - 1];
-      const ShownLine shown = ShowLine(line.text);
+    for (std::size_t row = kMenuFirstRow; row <= kMenuLastRow && row <= screen_lines.size(); ++row) {
+      const FileLine& line = *screen_lines[row - 1];
+      const content::ShownLine shown = content::ShowLine(line.text);
       for (std::size_t k = kMenuFirstColumn - 1; k < shown.chars.size() && k < kMenuLastColumn; ++k) {
-        const ShownChar& cell = shown.chars[k];
+        const content::ShownChar& cell = shown.chars[k];
         const bool blank = IsBlank(cell.byte);
         const std::string where = "in column " + std::to_string(k + 1) + " of row " + std::to_string(row);
-        constexpr std::string_view kUnder = ", under the rolling menu (columns 54 to 71 of rows 13 to 19)";
         if (!blank) {
           Report(line.number, "the menu screen shows " + Glyph(static_cast<char>(cell.byte)) + " " + where +
-                                  std::string(kUnder));
+                                  UnderTheMenu());
           break;
         }
         if (cell.background != 0) {
           Report(line.number, "the menu screen colours the background (colour " +
-                                  std::to_string(cell.background) + ") " + where + std::string(kUnder));
+                                  std::to_string(cell.background) + ") " + where + UnderTheMenu());
           break;
         }
       }

@@ -7,16 +7,19 @@
 #include <optional>
 #include <set>
 
+#include "content/coded_line.h"
+#include "content/line_scanner.h"
+#include "content/magazine.h"
+#include "content/menu_table.h"
 #include "platform/cp437.h"
-#include "tools/common/coded_line.h"
 #include "tools/pack/ansi_art.h"
 
 namespace tools {
 namespace {
 
-constexpr std::string_view kEndLine = "=End=";
+using content::kEndLine;
 // The menu screen is drawn once on a cleared screen, so its lines stay as written.
-constexpr std::string_view kMenuKey = "=Menu=";
+using content::kMenuKey;
 constexpr std::string_view kResetToBlack = "@X07";
 
 // Bytes that have a glyph in the table but never show it in the reader.
@@ -93,18 +96,18 @@ std::optional<std::string_view> WhyUnshown(std::uint8_t byte) {
 std::string GlyphText(char c) { return std::string(platform::Cp437Utf8(static_cast<std::uint8_t>(c))); }
 
 // The first fault of a line's colour codes, if any.
-std::optional<std::pair<std::size_t, std::string>> CodeProblem(const ShownLine& shown,
+std::optional<std::pair<std::size_t, std::string>> CodeProblem(const content::ShownLine& shown,
                                                                std::string_view bytes) {
-  for (const ColourCode& code : shown.codes) {
+  for (const content::CodedPiece& code : shown.codes) {
     const std::string text(bytes.substr(code.index, code.length));
     if (code.length < 4)
       return {{code.index + 1, "colour code \"" + text + "\" is cut off by the line's end"}};
-    if (!code.background_selects) {
+    if (!content::IsCodeChar(code.background_char)) {
       return {{code.index + 3, "colour code \"@X" + GlyphText(code.background_char) +
                                    GlyphText(code.foreground_char) + "\": background character '" +
                                    GlyphText(code.background_char) + "' selects nothing (use 0-9 or A-F)"}};
     }
-    if (!code.foreground_selects) {
+    if (!content::IsCodeChar(code.foreground_char)) {
       return {{code.index + 4, "colour code \"@X" + GlyphText(code.background_char) +
                                    GlyphText(code.foreground_char) + "\": foreground character '" +
                                    GlyphText(code.foreground_char) + "' selects nothing (use 0-9 or A-F)"}};
@@ -306,8 +309,8 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
     const bool pad = key != kMenuKey;
     std::vector<std::string> credits;
     const std::vector<SourceLine> lines = ExpandSource(source, read, texts, credits, result);
-    for (const std::string& credit : credits) magazine += credit + "\r\n";
-    magazine += key + "\r\n";
+    for (const std::string& credit : credits) magazine += credit + std::string(content::kLineEnd);
+    magazine += key + std::string(content::kLineEnd);
     for (const SourceLine& origin : lines) {
       const std::string_view source_line = origin.text;
       auto refuse = [&](std::size_t column, std::string message) {
@@ -319,43 +322,43 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
         continue;
       }
       std::string line = std::move(converted.bytes);
-      const ShownLine shown = ShowLine(line);
+      const content::ShownLine shown = content::ShowLine(line);
       if (auto problem = CodeProblem(shown, line)) {
         refuse(problem->first, problem->second);
         continue;
       }
-      if (shown.chars.size() > kWidestLine) {
-        refuse(shown.chars[kWidestLine].index + 1, "line shows " + std::to_string(shown.chars.size()) +
-                                                       " characters; " + std::to_string(kWidestLine) +
-                                                       " fit without wrapping");
+      if (shown.chars.size() > content::kWidestLine) {
+        refuse(shown.chars[content::kWidestLine].index + 1,
+               "line shows " + std::to_string(shown.chars.size()) + " characters; " +
+                   std::to_string(content::kWidestLine) + " fit without wrapping");
         continue;
       }
       if (LooksLikeEndLine(line)) {
         refuse(1, "a line \"=End=\" cannot be content: it closes a section");
         continue;
       }
-      if (pad && shown.chars.size() < kWidestLine) {
+      if (pad && shown.chars.size() < content::kWidestLine) {
         std::size_t visible = shown.chars.size();
         // Padding draws in the background in effect; keep it black.
         if (shown.final_background != 0) {
           // A last lone "@" shows with whatever follows it: one space of
           // the padding, so that the reset's own "@" stays a code.
-          if (ShowLine(line + std::string(kResetToBlack)).chars.size() != visible) {
+          if (content::ShowLine(line + std::string(kResetToBlack)).chars.size() != visible) {
             line += ' ';
             ++visible;
           }
           line += kResetToBlack;
         }
-        line.append(kWidestLine - visible, ' ');
+        line.append(content::kWidestLine - visible, ' ');
       }
-      if (line.size() > kMaxLineBytes) {
+      if (line.size() > content::kMaxLineLength) {
         refuse(0, "line is " + std::to_string(line.size()) + " bytes once packed; the reader keeps only " +
-                      std::to_string(kMaxLineBytes));
+                      std::to_string(content::kMaxLineLength));
         continue;
       }
-      magazine += line + "\r\n";
+      magazine += line + std::string(content::kLineEnd);
     }
-    magazine += std::string(kEndLine) + "\r\n";
+    magazine += std::string(kEndLine) + std::string(content::kLineEnd);
   }
   if (result.problems.empty()) result.magazine = std::move(magazine);
   return result;

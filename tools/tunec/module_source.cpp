@@ -31,6 +31,7 @@ std::string ModuleSource(const std::vector<NamedModule>& modules) {
   std::string out =
       "// Written by trimel-tunec from the tune texts in music/tunes/; edit those, not this.\n"
       "#include \"music/compiled_tunes.h\"\n\n"
+      "#include <array>\n\n"
       "namespace music {\nnamespace {\n";
   for (std::size_t i = 0; i < modules.size(); ++i) {
     out += "\n// " + modules[i].title + "\nconstexpr std::uint8_t kTune" + std::to_string(i) + "[] = {";
@@ -38,7 +39,7 @@ std::string ModuleSource(const std::vector<NamedModule>& modules) {
     out += "};\n";
   }
   const std::string count = std::to_string(modules.size());
-  out += "\n}  // namespace\n\nconst std::array<CompiledTuneData, " + count + ">& CompiledTunes() {\n";
+  out += "\n}  // namespace\n\nstd::span<const CompiledTuneData> CompiledTunes() {\n";
   out += "  static constexpr std::array<CompiledTuneData, " + count + "> kTunes{{\n";
   for (std::size_t i = 0; i < modules.size(); ++i) {
     out += "      {" + CppString(modules[i].title) + ", kTune" + std::to_string(i) + "},\n";

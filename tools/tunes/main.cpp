@@ -24,23 +24,27 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr double kMostSeconds = 3600.0;
 
-constexpr std::string_view kUsage =
-    "usage: trimel-tunes list\n"
-    "       trimel-tunes export N file.hsc\n"
-    "       trimel-tunes render N file.wav [seconds]\n"
-    "       trimel-tunes --help | --version\n"
-    "N is a tune number, 0 to 4; render plays one pass unless seconds are given.\n"
-    "Exit status: 0 done, 1 the file cannot be written, 2 a wrong command line.\n";
+std::string UsageText() {
+  return "usage: trimel-tunes list\n"
+         "       trimel-tunes export N file.hsc\n"
+         "       trimel-tunes render N file.wav [seconds]\n"
+         "       trimel-tunes --help | --version\n"
+         "N is a tune number, 0 to " +
+         std::to_string(music::CompiledTunes().size() - 1) +
+         "; render plays one pass unless seconds are given.\n"
+         "Exit status: 0 done, 1 the file cannot be written, 2 a wrong command line.\n";
+}
 
 int Usage() {
-  std::cerr << kUsage;
+  std::cerr << UsageText();
   return kExitUsage;
 }
 
 // The tune number in text, or -1.
 int TuneNumber(const std::string& text) {
-  if (text.size() != 1 || text[0] < '0' || text[0] >= '0' + static_cast<int>(music::kTuneCount)) return -1;
-  return text[0] - '0';
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
+  const int number = std::stoi(text);
+  return number < static_cast<int>(music::CompiledTunes().size()) ? number : -1;
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes) {
@@ -54,7 +58,7 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 int List() {
   std::printf("%-2s  %-20s %8s %6s %6s  %-13s %8s\n", "N", "name", "patterns", "orders", "bytes", "tempo",
               "pass");
-  for (std::size_t i = 0; i < music::kTuneCount; ++i) {
+  for (std::size_t i = 0; i < music::CompiledTunes().size(); ++i) {
     const music::CompiledTuneData& tune = music::CompiledTunes()[i];
     const music::TuneFacts facts = music::ExamineTune(tune.bytes);
     char tempo[32];
@@ -92,7 +96,7 @@ int main(int argc, char** argv) {
   if (version::AnswerVersion(argc, argv, "trimel-tunes")) return 0;
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << kUsage;
+    std::cout << UsageText();
     return 0;
   }
   if (args.size() == 1 && args[0] == "list") return List();
