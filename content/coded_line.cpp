@@ -56,6 +56,11 @@ std::optional<std::uint8_t> CodeForeground(char code_char) { return CodeColourOf
 
 bool IsCodeChar(char code_char) { return CodeColourOf(code_char).has_value(); }
 
+std::string ColourCodeFor(std::uint8_t background, std::uint8_t foreground) {
+  return {kCodeStart, kCodeMark, kCodeColours[background % kCodeColours.size()].code_char,
+          kCodeColours[foreground % kCodeColours.size()].code_char};
+}
+
 CodedPiece CodedPieceAt(std::string_view line, std::size_t index) {
   const std::size_t n = line.size();
   CodedPiece piece;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,10 @@ std::optional<std::uint8_t> CodeForeground(char code_char);
 // One of the sixteen code characters, "0" to "9" and "A" to "F" (as
 // background, "8" to "F" keep the background all the same).
 bool IsCodeChar(char code_char);
+
+// The code for a background and a foreground of 0 to 15 (as background,
+// 8 to 15 keep the background as it is).
+std::string ColourCodeFor(std::uint8_t background, std::uint8_t foreground);
 
 // One step through a line: text that is shown, or one colour code.
 struct CodedPiece {

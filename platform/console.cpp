@@ -3,11 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/console_failure.h"
 #include "platform/ctrl_break.h"
 #include "platform/pc_keys.h"
 
@@ -52,7 +55,11 @@ void RunEndHooks() {
 }
 
 // Ctrl-Break: waiting keys are dropped, "^C" and a line end, exit code 255.
+// A failure the backend has raised comes first: it is why the backend
+// returned, and no Ctrl-C was pressed.
 [[noreturn]] void ActOnBreak() {
+  int error = 0;
+  if (const char* what = ConsoleFailure(error)) FatalError(what, error);
   ConsoleBackend& b = Backend();
   b.DropKeys();
   RunEndHooks();
@@ -60,6 +67,18 @@ void RunEndHooks() {
   b.WriteStdout("^C\r\n");
   b.Terminate(255);
   std::abort();  // Terminate does not return
+}
+
+// Set aside at start-up and given back when memory runs out, so that the
+// way out has room to give the terminal back and say why.
+char* memory_reserve = nullptr;
+constexpr std::size_t kMemoryReserveBytes = 256 * 1024;
+
+void OnOutOfMemory() {
+  delete[] memory_reserve;
+  memory_reserve = nullptr;
+  std::set_new_handler(nullptr);  // a second failure ends at once
+  FatalError("out of memory");
 }
 
 // One frame; the beeps in it ring once.
@@ -72,7 +91,8 @@ void PresentFrame() {
 }  // namespace
 
 void CheckBreak() {
-  if (BreakRequested()) ActOnBreak();
+  int error = 0;
+  if (BreakRequested() || ConsoleFailure(error) != nullptr) ActOnBreak();
 }
 
 void UseConsoleBackend(ConsoleBackend* backend) {
@@ -85,6 +105,7 @@ void UseConsoleBackend(ConsoleBackend* backend) {
   c.ending = false;
   c.wait_deadline_ms.reset();
   ClearBreak();
+  ClearConsoleFailure();
 }
 
 void InitConsole() {
@@ -94,6 +115,8 @@ void InitConsole() {
   const Cell& under = c.screen.At(c.screen.cursor_column, c.screen.cursor_row);
   c.screen.foreground = under.attribute & 0x0F;
   c.screen.background = (under.attribute >> 4) & 0x07;
+  if (memory_reserve == nullptr) memory_reserve = new char[kMemoryReserveBytes];
+  std::set_new_handler(OnOutOfMemory);
   Backend().Open();
 }
 
@@ -195,6 +218,23 @@ void RunError(int code, std::string_view site) {
   b.WriteStdout(report);
   if (after_report_hook != nullptr) after_report_hook(code, site);
   b.Terminate(code);
+  std::abort();
+}
+
+void FatalError(std::string_view what, int error) {
+  ConsoleBackend& b = Backend();
+  RunEndHooks();
+  b.Close();
+  std::string line = "trimel: ";
+  line += what;
+  if (error != 0) {
+    line += ": ";
+    line += std::strerror(error);
+  }
+  line += "\n";
+  std::fflush(stdout);
+  std::fputs(line.c_str(), stderr);
+  b.Terminate(1);
   std::abort();
 }
 

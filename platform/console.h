@@ -40,6 +40,11 @@ std::uint8_t PortIn(std::uint16_t port);
 // output once the terminal is back, and NNN as exit code.
 [[noreturn]] void RunError(int code, std::string_view site);
 
+// The console itself failed (a wait, the keyboard, memory): the end hooks,
+// the terminal given back, then "trimel: WHAT: <the system's reason>" on
+// standard error and exit status 1. error 0 gives no reason.
+[[noreturn]] void FatalError(std::string_view what, int error = 0);
+
 // Work that must happen on every way out that the program controls (normal
 // end, run-time error, Ctrl-Break): the music stops, say. Run in reverse
 // order of registration, before the terminal is given back.

@@ -1,6 +1,7 @@
 #include "platform/terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,13 +21,23 @@ namespace {
 constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?25l";  // alternate screen, cursor off
 // SGR 0, cursor on, main screen.
 constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[?25h\x1b[?1049l";
-// The same and the keypad back in normal mode (rmkx), for a signal handler,
-// which cannot ask libtermkey.
-constexpr std::string_view kEmergencyRestore = "\x1b[0m\x1b[?25h\x1b[?1049l\x1b[?1l\x1b>";
+// For a signal handler, which may cut a frame anywhere: CAN ends an escape
+// sequence in progress, the space ends a UTF-8 sequence cut short (on the
+// alternate screen, which is then left), synchronized output is ended, and
+// then the same as kLeaveScreen with the keypad back in normal mode (rmkx),
+// since a handler cannot ask libtermkey.
+constexpr std::string_view kEmergencyRestore = "\x18 \x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l\x1b[?1l\x1b>";
+// How long a signal handler waits for a stalled terminal to take the
+// restore before it gives up and lets the process end.
+constexpr int kEmergencyWriteWaitMs = 1000;
 
-constexpr std::array<int, 8> kFatalSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                              SIGABRT, SIGBUS, SIGFPE,  SIGILL};
-constexpr std::array<int, 4> kNoticedSignals = {SIGINT, SIGWINCH, SIGTSTP, SIGCONT};
+// Signals whose default action ends the process: each gives the terminal
+// back first. The real-time signals join them at run time. SIGINT is
+// Ctrl-Break; SIGWINCH, SIGTSTP and SIGCONT are noted for the main loop;
+// SIGPIPE and SIGXFSZ are ignored.
+constexpr std::array<int, 19> kFatalSignals = {
+    SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGABRT, SIGBUS,  SIGFPE, SIGILL, SIGTRAP,  SIGSYS,
+    SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,  SIGPWR, SIGSTKFLT};
 // A write past the file-size limit or to a closed pipe fails with its error
 // (EFBIG, EPIPE), which the caller reports, instead of killing the reader.
 constexpr std::array<int, 2> kIgnoredSignals = {SIGXFSZ, SIGPIPE};
@@ -41,20 +52,38 @@ struct TerminalState {
   int wake_read_fd = -1;  // self-pipe
   int wake_write_fd = -1;
   bool handlers_installed = false;
-  std::array<struct sigaction, kFatalSignals.size() + kNoticedSignals.size() + kIgnoredSignals.size()>
-      previous{};
+  std::array<struct sigaction, NSIG> previous{};  // by signal number, of those taken over
+  std::array<bool, NSIG> taken{};
 };
 
 TerminalState state;
 
-void WriteAllRaw(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, bytes, size);
+// As many of the bytes as the terminal takes: all of them unless it fails
+// for good (hung up, EIO) or stays full for longer than wait_ms (for ever
+// when negative). Async-signal-safe.
+std::size_t WriteSome(int fd, const char* bytes, std::size_t size, int wait_ms) {
+  std::size_t written = 0;
+  while (written < size) {
+    const ssize_t n = write(fd, bytes + written, size - written);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal is gone; nothing to be done
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{fd, POLLOUT, 0};
+      const int ready = poll(&out, 1, wait_ms);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0 || (out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) break;
+      continue;
+    }
+    break;
   }
+  return written;
+}
+
+bool WriteAllRaw(int fd, const char* bytes, std::size_t size, int wait_ms) {
+  return WriteSome(fd, bytes, size, wait_ms) == size;
 }
 
 void Wake() {
@@ -62,25 +91,50 @@ void Wake() {
   [[maybe_unused]] const ssize_t n = write(state.wake_write_fd, &byte, 1);  // full pipe: already awake
 }
 
-// Async-signal-safe: write and tcsetattr only.
+// Async-signal-safe: write, poll and tcsetattr only. The modes change at
+// once, not after the output has drained, which a stalled terminal would
+// never let happen; the bytes written before are already past the modes.
 void RestoreFromHandler() {
-  if (state.screen_taken) WriteAllRaw(STDOUT_FILENO, kEmergencyRestore.data(), kEmergencyRestore.size());
-  if (state.have_saved_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &state.saved_modes);
+  if (state.screen_taken) {
+    WriteAllRaw(STDOUT_FILENO, kEmergencyRestore.data(), kEmergencyRestore.size(), kEmergencyWriteWaitMs);
+  }
+  if (state.have_saved_modes) tcsetattr(STDIN_FILENO, TCSANOW, &state.saved_modes);
 }
 
-void SetHandler(int signal_number, void (*handler)(int), struct sigaction* previous) {
+void SetHandler(int signal_number, void (*handler)(int), bool block_all = false) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  if (block_all) {
+    sigfillset(&action.sa_mask);  // one way out at a time
+  } else {
+    sigemptyset(&action.sa_mask);
+  }
   action.sa_flags = SA_RESTART;
-  sigaction(signal_number, &action, previous);
+  sigaction(signal_number, &action, &state.previous[static_cast<std::size_t>(signal_number)]);
+  state.taken[static_cast<std::size_t>(signal_number)] = true;
 }
 
-void OnFatalSignal(int signal_number) {
+// The terminal back, then the end the signal would have given: its exit
+// status, its core dump.
+[[noreturn]] void EndBySignal(int signal_number) {
   RestoreFromHandler();
   RunEmergencyEndHook();
   signal(signal_number, SIG_DFL);
-  raise(signal_number);  // delivered as the handler returns: the usual death and exit status
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  raise(signal_number);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);  // in a handler it is blocked until here
+  _exit(128 + signal_number);                // not reached
+}
+
+void OnFatalSignal(int signal_number) { EndBySignal(signal_number); }
+
+void TakeFatalSignal(int signal_number) {
+  struct sigaction now {};
+  sigaction(signal_number, nullptr, &now);
+  if (now.sa_handler == SIG_IGN) return;  // ignored by whoever started us (nohup): stays so
+  SetHandler(signal_number, OnFatalSignal, true);
 }
 
 void OnInterrupt(int) {
@@ -114,7 +168,11 @@ void OnSuspend(int) {
   sigaddset(&tstp, SIGTSTP);
   raise(SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // stops here until SIGCONT
-  SetHandler(SIGTSTP, OnSuspend, nullptr);
+  struct sigaction again {};
+  again.sa_handler = OnSuspend;
+  sigemptyset(&again.sa_mask);
+  again.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &again, nullptr);
   if (taken) {
     state.resumed = 1;
     Wake();
@@ -130,24 +188,32 @@ void RequireTerminal() {
   std::exit(1);
 }
 
-void SaveModes() {
-  if (tcgetattr(STDIN_FILENO, &state.saved_modes) == 0) state.have_saved_modes = 1;
+bool SaveModes() {
+  if (tcgetattr(STDIN_FILENO, &state.saved_modes) != 0) return false;
+  state.have_saved_modes = 1;
+  return true;
 }
 
 void RestoreModes() {
   if (state.have_saved_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &state.saved_modes);
 }
 
-void AllowSuspend() {
+bool AllowSuspend() {
   termios modes{};
-  if (!state.have_saved_modes || tcgetattr(STDIN_FILENO, &modes) != 0) return;
+  if (!state.have_saved_modes || tcgetattr(STDIN_FILENO, &modes) != 0) return false;
   modes.c_cc[VSUSP] = state.saved_modes.c_cc[VSUSP];
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+  return tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) == 0;
 }
 
-void EnterScreen() {
-  WriteAll(STDOUT_FILENO, kEnterScreen);
+bool EnterScreen() {
+  // Taken before the write, for a signal that comes during it. When the
+  // write fails, what of it did reach the terminal must be given back; when
+  // none did, nothing is undone (leaving a screen never entered would move
+  // the cursor).
   state.screen_taken = 1;
+  const std::size_t written = WriteSome(STDOUT_FILENO, kEnterScreen.data(), kEnterScreen.size(), -1);
+  if (written == 0) state.screen_taken = 0;
+  return written == kEnterScreen.size();
 }
 
 void LeaveScreen() {
@@ -155,6 +221,16 @@ void LeaveScreen() {
   state.screen_taken = 0;
   WriteAll(STDOUT_FILENO, kLeaveScreen);
 }
+
+void LeaveScreenAfterAFault() {
+  if (!state.screen_taken) return;
+  state.screen_taken = 0;
+  WriteAllRaw(STDOUT_FILENO, kEmergencyRestore.data(), kEmergencyRestore.size(), kEmergencyWriteWaitMs);
+}
+
+void HangUp() { EndBySignal(SIGHUP); }
+
+std::string_view EmergencyRestore() { return kEmergencyRestore; }
 
 void InstallSignalHandlers() {
   if (state.handlers_installed) return;
@@ -165,22 +241,23 @@ void InstallSignalHandlers() {
       state.wake_write_fd = fds[1];
     }
   }
-  std::size_t slot = 0;
-  for (int s : kFatalSignals) SetHandler(s, OnFatalSignal, &state.previous[slot++]);
-  SetHandler(SIGINT, OnInterrupt, &state.previous[slot++]);
-  SetHandler(SIGWINCH, OnResize, &state.previous[slot++]);
-  SetHandler(SIGTSTP, OnSuspend, &state.previous[slot++]);
-  SetHandler(SIGCONT, OnContinue, &state.previous[slot++]);
-  for (int s : kIgnoredSignals) SetHandler(s, SIG_IGN, &state.previous[slot++]);
+  for (int s : kFatalSignals) TakeFatalSignal(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) TakeFatalSignal(s);
+  SetHandler(SIGINT, OnInterrupt);
+  SetHandler(SIGWINCH, OnResize);
+  SetHandler(SIGTSTP, OnSuspend);
+  SetHandler(SIGCONT, OnContinue);
+  for (int s : kIgnoredSignals) SetHandler(s, SIG_IGN);
   state.handlers_installed = true;
 }
 
 void RemoveSignalHandlers() {
   if (!state.handlers_installed) return;
-  std::size_t slot = 0;
-  for (int s : kFatalSignals) sigaction(s, &state.previous[slot++], nullptr);
-  for (int s : kNoticedSignals) sigaction(s, &state.previous[slot++], nullptr);
-  for (int s : kIgnoredSignals) sigaction(s, &state.previous[slot++], nullptr);
+  for (std::size_t s = 1; s < state.taken.size(); ++s) {
+    if (!state.taken[s]) continue;
+    sigaction(static_cast<int>(s), &state.previous[s], nullptr);
+    state.taken[s] = false;
+  }
   state.handlers_installed = false;
 }
 
@@ -211,6 +288,6 @@ TerminalSize QuerySize() {
   return TerminalSize{size.ws_col, size.ws_row};
 }
 
-void WriteAll(int fd, std::string_view bytes) { WriteAllRaw(fd, bytes.data(), bytes.size()); }
+bool WriteAll(int fd, std::string_view bytes) { return WriteAllRaw(fd, bytes.data(), bytes.size(), -1); }
 
 }  // namespace platform::terminal

@@ -14,20 +14,33 @@ namespace platform::terminal {
 // input and output are both terminals.
 void RequireTerminal();
 
-// Remembers the terminal's modes as found, for every way out.
-void SaveModes();
+// Remembers the terminal's modes as found, for every way out; false when
+// the terminal does not say.
+bool SaveModes();
 // Puts the saved modes back.
 void RestoreModes();
 // After the keyboard has set its raw modes: Ctrl-Z suspends, as in every
-// full-screen program, rather than arriving as a key.
-void AllowSuspend();
+// full-screen program, rather than arriving as a key. False when the
+// terminal refuses the modes.
+bool AllowSuspend();
 
-// The alternate screen with the cursor hidden; and back to the main screen
-// with colours and cursor as the user had them.
-void EnterScreen();
+// The alternate screen with the cursor hidden (false when the terminal
+// cannot be written); and back to the main screen with colours and cursor
+// as the user had them.
+bool EnterScreen();
 void LeaveScreen();
+// The same after output may have been cut anywhere: in an escape or a
+// UTF-8 sequence, inside synchronized output. Async-signal-safe.
+void LeaveScreenAfterAFault();
+// The bytes that give the screen back from any cut of a frame.
+std::string_view EmergencyRestore();
 
-// From now on a fatal signal restores the terminal before the program dies.
+// The terminal has gone for good (hung up, EIO): ends the program as
+// SIGHUP does, the terminal given back as far as it still can be.
+[[noreturn]] void HangUp();
+
+// From now on every signal that would end the program restores the terminal
+// first and then ends it the same way; SIGPIPE and SIGXFSZ are ignored.
 void InstallSignalHandlers();
 void RemoveSignalHandlers();
 
@@ -44,7 +57,8 @@ SignalEvents TakeSignalEvents();
 // The terminal's size now; 80 x 25 when it does not say.
 TerminalSize QuerySize();
 
-// All of the bytes, however many writes that takes.
-void WriteAll(int fd, std::string_view bytes);
+// All of the bytes, however many writes that takes, waiting while the
+// terminal cannot take more; false when it fails for good.
+bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace platform::terminal

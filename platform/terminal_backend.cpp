@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "platform/console_failure.h"
 #include "platform/ctrl_break.h"
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
@@ -19,6 +21,21 @@ namespace {
 std::string_view Environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
+}
+
+// A start that failed part way: what was changed so far is given back
+// before the one-line reason on standard error.
+[[noreturn]] void StartFailed(Keyboard& keyboard, const char* reason, int error) {
+  terminal::LeaveScreenAfterAFault();
+  keyboard.Close();  // keypad mode off, libtermkey's modes back
+  // libtermkey leaves the keypad on and the modes raw when its own start
+  // fails; the modes as found and the keypad's normal mode, whatever it did.
+  terminal::WriteAll(STDOUT_FILENO, "\x1b[?1l\x1b>");
+  terminal::RestoreModes();
+  terminal::RemoveSignalHandlers();
+  std::fprintf(stderr, "trimel: %s%s%s\n", reason, error != 0 ? ": " : "",
+               error != 0 ? std::strerror(error) : "");
+  std::exit(1);
 }
 
 }  // namespace
@@ -41,15 +58,16 @@ TerminalBackend::~TerminalBackend() { Close(); }
 void TerminalBackend::Open() {
   if (state_->open) return;
   terminal::RequireTerminal();
-  terminal::SaveModes();
-  terminal::InstallSignalHandlers();
-  if (!state_->keyboard.Open()) {
-    terminal::RemoveSignalHandlers();
-    std::fputs("trimel: cannot read the keyboard of this terminal\n", stderr);
+  if (!terminal::SaveModes()) {
+    std::fprintf(stderr, "trimel: cannot read the modes of this terminal: %s\n", std::strerror(errno));
     std::exit(1);
   }
-  terminal::AllowSuspend();
-  terminal::EnterScreen();
+  terminal::InstallSignalHandlers();
+  Keyboard& keyboard = state_->keyboard;
+  errno = 0;
+  if (!keyboard.Open()) StartFailed(keyboard, "cannot read the keyboard of this terminal", 0);
+  if (!terminal::AllowSuspend()) StartFailed(keyboard, "cannot set the modes of this terminal", errno);
+  if (!terminal::EnterScreen()) StartFailed(keyboard, "cannot write to this terminal", errno);
   state_->presenter =
       Presenter(DetectColourMode(Environment("COLORTERM"), Environment("TERM")), terminal::QuerySize());
   state_->open = true;
@@ -66,15 +84,18 @@ void TerminalBackend::TakeSignalEvents(bool repaint) {
     terminal::EnterScreen();
   }
   state_->presenter.Resize(terminal::QuerySize());
-  if (repaint && state_->have_frame) {
-    terminal::WriteAll(STDOUT_FILENO, state_->presenter.Frame(state_->last_screen, state_->last_dac));
+  if (repaint && state_->have_frame &&
+      !terminal::WriteAll(STDOUT_FILENO, state_->presenter.Frame(state_->last_screen, state_->last_dac))) {
+    terminal::HangUp();
   }
 }
 
 void TerminalBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
   if (!state_->open) return;
   TakeSignalEvents(false);
-  terminal::WriteAll(STDOUT_FILENO, state_->presenter.Frame(screen, dac));
+  // A frame is never dropped: the cells it shows are what the presenter
+  // will compare the next frame with.
+  if (!terminal::WriteAll(STDOUT_FILENO, state_->presenter.Frame(screen, dac))) terminal::HangUp();
   state_->last_screen = screen;
   state_->last_screen.pending_beeps = 0;  // rung once
   state_->last_dac = dac;
@@ -90,17 +111,13 @@ std::optional<PcKey> TerminalBackend::ReadKey() {
     PcKey key;
     const Keyboard::Next next = keyboard.Take(key);
     if (next == Keyboard::Next::kKey) return key;
-    if (next == Keyboard::Next::kGone) {
-      // No more keys will come: end as after Ctrl-Break.
-      RequestBreak();
-      return std::nullopt;
-    }
+    if (next == Keyboard::Next::kGone) terminal::HangUp();  // no more keys will come
     pollfd fds[2] = {{keyboard.Fd(), POLLIN, 0}, {terminal::WakeFd(), POLLIN, 0}};
     const int timeout_ms = next == Keyboard::Next::kMaybeEscape ? keyboard.EscapeWaitMs() : -1;
     const int ready = poll(fds, 2, timeout_ms);
     if (ready < 0) {
       if (errno == EINTR) continue;
-      RequestBreak();
+      RaiseConsoleFailure("a wait for the terminal failed", errno);
       return std::nullopt;
     }
     if (ready == 0) {
@@ -109,7 +126,8 @@ std::optional<PcKey> TerminalBackend::ReadKey() {
     }
     if (fds[1].revents != 0) terminal::DrainWake();
     if (fds[0].revents != 0 && !keyboard.Read()) {
-      RequestBreak();
+      if (errno == EIO) terminal::HangUp();
+      RaiseConsoleFailure("cannot read the keyboard", errno);
       return std::nullopt;
     }
   }
@@ -125,7 +143,12 @@ void TerminalBackend::SleepMs(unsigned ms) {
     const std::uint64_t now_ms = NowMs();
     if (now_ms >= until_ms) return;
     pollfd wake{terminal::WakeFd(), POLLIN, 0};
-    if (poll(&wake, 1, static_cast<int>(until_ms - now_ms)) > 0) terminal::DrainWake();
+    const int ready = poll(&wake, 1, static_cast<int>(until_ms - now_ms));
+    if (ready < 0 && errno != EINTR) {
+      RaiseConsoleFailure("a wait for the terminal failed", errno);
+      return;
+    }
+    if (ready > 0) terminal::DrainWake();
   }
 }
 

@@ -55,5 +55,18 @@ TEST(ShowLineTest, GivesEachCharacterItsColoursAndEachCodeItsPlace) {
   }
 }
 
+// What the packer and the art importer write is read back as the colours meant.
+TEST(ColourCodeForTest, EveryPairReadsBackAsItsColours) {
+  for (std::uint8_t background = 0; background < 8; ++background) {
+    for (std::uint8_t foreground = 0; foreground < 16; ++foreground) {
+      const std::string code = content::ColourCodeFor(background, foreground);
+      const content::CodedPiece piece = content::CodedPieceAt(code, 0);
+      EXPECT_TRUE(piece.is_code && piece.length == 4) << code;
+      EXPECT_EQ(piece.background, background) << code;
+      EXPECT_EQ(piece.foreground, foreground) << code;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace content_test

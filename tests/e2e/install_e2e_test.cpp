@@ -76,6 +76,25 @@ TEST_F(Installed, TheInstalledReaderOpensTheInstalledIssueFromAnyFolder) {
   EXPECT_TRUE(fs::is_empty(anywhere.path()));
 }
 
+TEST_F(Installed, TheInstalledReaderPlaysItsMusic) {
+  // The sound lives in a module of its own, which the installed reader must
+  // find beside itself; without it the reader would run on in silence.
+  TempDir anywhere;
+  SessionOptions options;
+  options.program = Under(std::string(TRIMEL_INSTALLED_BINDIR) + "/trimel");
+  options.args = {Under(TRIMEL_INSTALLED_ISSUE)};
+  options.directory = anywhere.path();
+  TempDir audio;
+  options.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.File("out.raw")}};
+  TerminalSession term(options);
+  ASSERT_TRUE(term.WaitForText("THE TEXT-MODE QUARTERLY"));
+  ASSERT_TRUE(term.WaitUntil([&] {
+    return audio.Exists("out.raw") && audio.Read("out.raw").size() > 44100 * 4;
+  })) << "a second of sound";
+  term.SendBytes("\x03");
+  EXPECT_EQ(term.WaitExit(), 255);
+}
+
 TEST_F(Installed, TheHintNamesTheIssueInstalledBesideTheReader) {
   // Found from the program's own place, so the tree may stand under any
   // DESTDIR or prefix.

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <thread>
+
 #include "tests/e2e/reader.h"
 
 namespace e2e {
@@ -77,8 +80,69 @@ INSTANTIATE_TEST_SUITE_P(Signals, DeadlySignal,
                                          Deadly{"SIGQUIT", SIGQUIT, {"InThePager", InThePager}},
                                          Deadly{"SIGTERMDuringAFade", SIGTERM, {"DuringAFade", DuringAFade}},
                                          Deadly{"SIGSEGV", SIGSEGV, {"InTheMenu", InTheMenu}},
-                                         Deadly{"SIGABRT", SIGABRT, {"InThePager", InThePager}}),
+                                         Deadly{"SIGABRT", SIGABRT, {"InThePager", InThePager}},
+                                         Deadly{"SIGUSR1", SIGUSR1, {"InTheMenu", InTheMenu}},
+                                         Deadly{"SIGUSR2", SIGUSR2, {"InThePager", InThePager}},
+                                         Deadly{"SIGALRMDuringAFade", SIGALRM, {"DuringAFade", DuringAFade}},
+                                         Deadly{"SIGVTALRM", SIGVTALRM, {"InTheMenu", InTheMenu}},
+                                         Deadly{"SIGXCPU", SIGXCPU, {"InThePager", InThePager}},
+                                         Deadly{"SIGTRAP", SIGTRAP, {"InTheMenu", InTheMenu}},
+                                         Deadly{"SIGPWRDuringAFade", SIGPWR, {"DuringAFade", DuringAFade}},
+                                         Deadly{"SIGRTMIN", SIGRTMIN, {"InTheMenu", InTheMenu}},
+                                         Deadly{"SIGRTMAX", SIGRTMAX, {"InThePager", InThePager}}),
                          [](const testing::TestParamInfo<Deadly>& d) { return d.param.name; });
+
+// A closed pipe and the file-size limit surface as write errors with their
+// reports; the signals themselves change nothing.
+TEST(IgnoredSignal, PipeAndFileSizeSignalsLeaveTheReaderRunning) {
+  Reader r;
+  ASSERT_TRUE(r.LeaveCoverToMenu());
+  r.term->Signal(SIGPIPE);
+  r.term->Signal(SIGXFSZ);
+  r.term->Down();
+  ASSERT_TRUE(r.WaitForMenu(5));
+  r.term->Escape();
+  ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE"));
+  r.term->Enter();
+  EXPECT_EQ(r.term->WaitExit(), 0);
+  EXPECT_EQ(NotRestored(*r.term), "");
+}
+
+// The terminal takes nothing for a while (its output does not block, so
+// every write meets a full buffer): the reader waits for it and loses no
+// byte, so what it shows and what the keys do still agree.
+TEST(StalledTerminal, TheReaderWaitsAndEndsOnTheRightScreen) {
+  SessionOptions options;
+  options.nonblocking_output = true;
+  Reader r(StandardIssue(), options);
+  ASSERT_TRUE(r.LeaveCoverToMenu());
+  const auto stall = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
+  r.term->Down();
+  r.term->Enter();
+  stall();  // not reading: the fades fill the terminal's buffer
+  EXPECT_TRUE(r.term->WaitUntil(
+      [&] { return r.term->Contains("ARTICLE =Funding=") && r.term->Cell(1, 1).fg == kLightGrey; }, 8000))
+      << "the article, drawn again after its fade-in";
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(r.term->RowText(row), std::string(80, ' ')) << "row " << row;
+  r.term->Escape();
+  stall();
+  EXPECT_TRUE(r.term->WaitUntil(
+      [&] { return r.MenuRows() == MenuRowsAround(5) && r.term->Cell(54, 16).bg == kGreen; }, 8000))
+      << "the menu with the bar on entry 5: " << testing::PrintToString(r.MenuRows());
+  r.term->Up();
+  r.term->Enter();
+  const auto window_shown = [&] {
+    for (int row = 1; row <= 24; ++row) {
+      const std::string line = "Opener line " + std::to_string(row);
+      if (r.term->Text(1, row, static_cast<int>(line.size()) + 1) != line + " ") return false;
+    }
+    return r.term->Cell(1, 1).fg == kLightGrey;
+  };
+  EXPECT_TRUE(r.term->WaitUntil(window_shown, 8000)) << "the entry under the bar opens";
+  r.term->Signal(SIGTERM);
+  EXPECT_EQ(r.term->WaitExit(), 128 + SIGTERM);
+  EXPECT_EQ(NotRestored(*r.term), "");
+}
 
 struct Suspend {
   const char* name;

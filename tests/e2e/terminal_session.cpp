@@ -131,6 +131,7 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : options.unset_env) unsetenv(name.c_str());
+    if (options.nonblocking_output) fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
     if (options.unprivileged && geteuid() == 0) {
       if (setgroups(0, nullptr) != 0 || setgid(kNobodyId) != 0 || setuid(kNobodyId) != 0) _exit(126);
     }
@@ -392,8 +393,11 @@ std::string NotRestored(const TerminalSession& session) {
   if (now.c_lflag != was.c_lflag) problems += "c_lflag differs; ";
   if (now.c_iflag != was.c_iflag) problems += "c_iflag differs; ";
   if (now.c_oflag != was.c_oflag) problems += "c_oflag differs; ";
-  // DECCKM on (smkx) must be followed by DECCKM off (rmkx).
   const std::string& raw = session.raw_output();
+  const std::size_t synchronized = raw.rfind("\x1b[?2026h");
+  if (synchronized != std::string::npos && raw.find("\x1b[?2026l", synchronized) == std::string::npos)
+    problems += "synchronized output is left open; ";
+  // DECCKM on (smkx) must be followed by DECCKM off (rmkx).
   const std::size_t keypad_on = raw.rfind("\x1b[?1h");
   if (keypad_on != std::string::npos) {
     const std::size_t keypad_off = raw.rfind("\x1b[?1l");

@@ -44,6 +44,9 @@ struct SessionOptions {
   bool unprivileged = false;
   // A file-size limit in bytes on the program (RLIMIT_FSIZE); 0 for none.
   unsigned long file_size_limit = 0;
+  // The terminal's output does not block (O_NONBLOCK on the program's side),
+  // as when another program on the same terminal has set it so.
+  bool nonblocking_output = false;
   // Runs the program as the unprivileged user "nobody" when the tests run as
   // root, so that the modes of files and folders deny what they deny a user.
   bool as_unprivileged_user = false;

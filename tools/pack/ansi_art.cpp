@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "content/coded_line.h"
 #include "platform/cp437.h"
 
 namespace tools {
@@ -13,7 +14,7 @@ namespace {
 // The magazine's screen: 80 columns, of which a line may fill 79 (the 80th
 // wraps in the pager); eight backgrounds and sixteen foregrounds.
 constexpr std::size_t kScreenColumns = 80;
-constexpr std::size_t kShownColumns = 79;
+constexpr std::size_t kShownColumns = content::kWidestLine;
 // Far more rows than any picture has; a cursor sent further is held there.
 constexpr std::size_t kMaxRows = 2000;
 constexpr std::size_t kTabStop = 8;
@@ -296,12 +297,6 @@ class Canvas {
   bool held_ = false;
 };
 
-char CodeChar(std::uint8_t colour) { return "0123456789ABCDEF"[colour & 15]; }
-
-std::string ColourCode(std::uint8_t background, std::uint8_t foreground) {
-  return std::string("@X") + CodeChar(background) + CodeChar(foreground);
-}
-
 // The glyph of a byte as source text; the two bytes that the reader acts on
 // instead of showing give way to their look-alikes.
 std::string_view SourceGlyph(std::uint8_t byte) {
@@ -334,7 +329,7 @@ class RowEncoder {
         else
           foreground = cell.foreground;
         background = cell.background;
-        text += ColourCode(background, foreground);
+        text += content::ColourCodeFor(background, foreground);
       }
       if (cell.byte != '@' || i + 1 == end) {
         text += SourceGlyph(cell.byte);

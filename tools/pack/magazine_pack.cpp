@@ -20,7 +20,8 @@ namespace {
 using content::kEndLine;
 // The menu screen is drawn once on a cleared screen, so its lines stay as written.
 using content::kMenuKey;
-constexpr std::string_view kResetToBlack = "@X07";
+// Padding draws in the background in effect; this sets it back to black.
+const std::string kResetToBlack = content::ColourCodeFor(content::kLineBackground, content::kLineForeground);
 
 // Bytes that have a glyph in the table but never show it in the reader.
 struct UnshownByte {
@@ -343,7 +344,7 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
         if (shown.final_background != 0) {
           // A last lone "@" shows with whatever follows it: one space of
           // the padding, so that the reset's own "@" stays a code.
-          if (content::ShowLine(line + std::string(kResetToBlack)).chars.size() != visible) {
+          if (content::ShowLine(line + kResetToBlack).chars.size() != visible) {
             line += ' ';
             ++visible;
           }

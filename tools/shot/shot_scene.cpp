@@ -10,6 +10,7 @@
 #include "content/article_pager.h"
 #include "content/coded_text.h"
 #include "content/menu_ring.h"
+#include "content/menu_table.h"
 #include "effects/palette_fader.h"
 #include "platform/console.h"
 
@@ -101,7 +102,7 @@ void DrawMenuPass(int selection) {
   platform::SetForeground(7);
   platform::SetBackground(0);
   platform::ClearScreen();
-  content::ShowMenuScreen("=Menu=");
+  content::ShowMenuScreen(content::kMenuKey);
   content::ParkCursor();
   content::DrawMenuRows(menu);
   content::ParkCursor();
@@ -127,7 +128,7 @@ SceneResult RenderScene(const Scene& scene, const std::string& magazine_path) {
     switch (scene.kind) {
       case Scene::Kind::kCover:
         platform::ClearScreen();
-        content::ShowArticle("=Cover=");
+        content::ShowArticle(content::kCoverKey);
         break;
       case Scene::Kind::kArticle:
         // From the menu: the pass left black on black in effect.

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/menu_table.h"
 #include "tools/shot/png_file.h"
 #include "tools/shot/shot_scene.h"
 #include "version/version_option.h"
@@ -101,8 +102,9 @@ int main(int argc, char** argv) {
     if (left == 2 && !ParseInt(args[1], 0, INT16_MAX, scene.top_line)) return Usage("TOP is a line count");
   } else if (what == "menu" && left <= 2) {
     scene.kind = shot::Scene::Kind::kMenu;
-    if (left == 2 && !ParseInt(args[1], 1, 15, scene.selection))
-      return Usage("SELECTION is an entry from 1 to 15");
+    const int entries = static_cast<int>(content::MenuTable.size());
+    if (left == 2 && !ParseInt(args[1], 1, entries, scene.selection))
+      return Usage("SELECTION is an entry from 1 to " + std::to_string(entries));
   } else if (what == "article" && (left == 2 || left == 3)) {
     scene.kind = shot::Scene::Kind::kArticle;
     scene.section_key = SectionKey(args[1]);
@@ -110,7 +112,7 @@ int main(int argc, char** argv) {
   } else {
     return Usage("which screen?");
   }
-  if (scene.kind == shot::Scene::Kind::kCover) scene.section_key = "=Cover=";
+  if (scene.kind == shot::Scene::Kind::kCover) scene.section_key = content::kCoverKey;
 
   const shot::SceneResult result = shot::RenderScene(scene, magazine);
   if (!result.ok) {
