@@ -24,7 +24,6 @@ struct ArticlePagerState {
   std::int16_t LineCount = 0;             // lines of the file, counted on entry
   std::int16_t TopOffset = 0;             // file lines above the window; 0 or less shows line 1 on row 1
   std::array<Line, kSlots> LineBuffer{};  // slot k at index k - 1
-  Line ScratchLine{};                     // receives the lines above the window
   bool Leave = false;                     // a leave key was read
   bool Handled = false;                   // a key the pager acts on was read
   std::uint8_t Key = 0;                   // the key just read
@@ -43,20 +42,16 @@ void ReadSlots(ArticlePagerState& pager, std::size_t count) {
 
 // Counting stops at kMaxLineCount: a longer text is shown up to there.
 void CountLines(ArticlePagerState& pager) {
-  pager.LineCount = 0;
-  while (pager.LineCount < kMaxLineCount) {
-    bool at_end = false;
-    Check(pager.File.AtEnd(at_end), kSite, "reading", pager.FileName);
-    if (at_end) break;
-    Check(pager.File.SkipLine(), kSite, "reading", pager.FileName);
-    ++pager.LineCount;
-  }
+  std::int32_t lines = 0;
+  Check(pager.File.SkipLines(kMaxLineCount, lines), kSite, "reading", pager.FileName);
+  pager.LineCount = static_cast<std::int16_t>(lines);
 }
 
+// The lines above the window are passed over, not read: nothing of them is
+// ever shown.
 void Refill(ArticlePagerState& pager) {
-  for (std::int16_t skipped = 0; skipped < pager.TopOffset; ++skipped) {
-    Check(pager.File.ReadLine(pager.ScratchLine), kSite, "reading", pager.FileName);
-  }
+  std::int32_t skipped = 0;
+  Check(pager.File.SkipLines(pager.TopOffset, skipped), kSite, "reading", pager.FileName);
   ReadSlots(pager, static_cast<std::size_t>(kWindowRows));
 }
 

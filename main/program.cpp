@@ -18,7 +18,7 @@ void StartUp(ProgramControl& program, const Options& options) {
   platform::InitConsole();
   effects::SavePalette();
   FillTitleRing(program);
-  MusicPlayer.Create(options.mute ? music::SoundOutput::kNone : music::SoundOutput::kDevice);
+  MusicPlayer.Create(options.mute ? music::SoundOutput::kNone : music::SoundOutput::kDevice, options.synth);
   platform::SeedRandomFromClock();
   const auto& modules = music::MusicModules();
   const auto MusicChoice = static_cast<std::int16_t>(

@@ -10,16 +10,21 @@
 // and once it has returned the screen is blank and the palette black. With
 // flag 1 the file is first made plain (no byte that moves the cursor, no
 // line that wraps), and then every row must show the line that a model of
-// the top offset puts there.
+// the top offset puts there. Before the pager runs, its line skipper is
+// held against the line reader on the same bytes, fed in buffers of a size
+// that flag bits 3 to 5 pick.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "content/article_pager.h"
 #include "content/coded_line.h"
+#include "content/line_scanner.h"
+#include "content/line_skipper.h"
 #include "effects/palette_fader.h"
 #include "fuzz_support.h"
 #include "platform/console.h"
@@ -94,6 +99,47 @@ std::int16_t NextTop(std::int16_t t, std::int16_t n, std::uint8_t scan) {
   }
 }
 
+// Feeds a line scanner or skipper buffer by buffer until it is done; the
+// bytes it passed.
+template <typename Scanner>
+std::size_t FeedAll(Scanner& scanner, std::string_view bytes, std::size_t from, std::size_t buffer) {
+  std::size_t pos = from;
+  while (!scanner.Done()) {
+    if (pos == bytes.size()) {
+      scanner.EndOfFile();
+      break;
+    }
+    const std::size_t taken = scanner.Feed(bytes.substr(pos, std::min(buffer, bytes.size() - pos)));
+    if (taken == 0 && !scanner.Done()) fuzz::Fail("a line scanner took nothing and is not done");
+    pos += taken;
+  }
+  return pos;
+}
+
+// Skipping count lines passes the same bytes as count lines read one by
+// one, and counts those that began before the end of the text.
+void CheckSkipper(std::string_view bytes, std::uint8_t flags) {
+  constexpr std::size_t kBuffers[] = {1, 3, 64, 255, 256, 257, 4096, SIZE_MAX};
+  const std::size_t buffer = kBuffers[(flags >> 3) % std::size(kBuffers)];
+  const auto lines = static_cast<std::int32_t>(fuzz::ModelLines(bytes).size());
+  for (const std::int32_t count : {0, 1, 2, lines / 2, lines - 1, lines, lines + 1, INT32_MAX}) {
+    if (count < 0) continue;
+    std::size_t read_to = 0;
+    std::int32_t read = 0;
+    for (; read < count && read_to < bytes.size() && bytes[read_to] != content::kCtrlZ; ++read) {
+      content::LineScanner scanner(nullptr);
+      read_to = FeedAll(scanner, bytes, read_to, buffer);
+    }
+    content::LineSkipper skipper(count);
+    const std::size_t skipped_to = FeedAll(skipper, bytes, 0, buffer);
+    if (skipped_to != read_to || skipper.skipped() != read) {
+      fuzz::Fail("skipping " + std::to_string(count) + " lines in buffers of " + std::to_string(buffer) +
+                 " passes " + std::to_string(skipped_to) + " bytes and " + std::to_string(skipper.skipped()) +
+                 " lines; reading passes " + std::to_string(read_to) + " and " + std::to_string(read));
+    }
+  }
+}
+
 struct Key {
   bool extended = false;
   std::uint8_t code = 0;  // the character, or the scan code
@@ -163,6 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Key> keys;
   for (std::size_t i = 3 + file_size; i < size && keys.size() < kMaxKeys; ++i)
     keys.push_back(DecodeKey(data[i]));
+
+  CheckSkipper(file_part, flags);
 
   std::vector<std::string> shown;
   const bool plain = flags & kPlainFile;
