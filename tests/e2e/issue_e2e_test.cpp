@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/reader.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace e2e {
 namespace {
@@ -39,7 +40,7 @@ struct Shelf {
     chmod(shelf.File(issue_name).c_str(), 0444);
     chmod(shelf.path().c_str(), read_only ? 0555 : 0755);
     chmod(elsewhere.path().c_str(), 0755);
-    if (geteuid() == 0 && chown(base.path().c_str(), kNobodyId, kNobodyId) != 0) ADD_FAILURE() << "chown";
+    unprivileged::HandTo(base.path(), unprivileged::Nobody());
   }
   ~Shelf() { chmod(shelf.path().c_str(), 0755); }
 
@@ -53,7 +54,7 @@ struct Shelf {
     options.directory = directory;
     options.env = std::move(env);
     options.env["TMPDIR"] = base.path();
-    options.unprivileged = true;
+    options.as_unprivileged_user = true;
     return std::make_unique<TerminalSession>(options);
   }
 
