@@ -4,9 +4,13 @@
 #include <cstdint>
 
 #include "platform/pc_keyboard.h"
+#include "platform/pc_keys.h"
 
 namespace platform {
 namespace {
+
+namespace key = pc_key;
+namespace scan = pc_scan;
 
 constexpr int kShift = TERMKEY_KEYMOD_SHIFT;
 constexpr int kAlt = TERMKEY_KEYMOD_ALT;
@@ -49,17 +53,17 @@ constexpr std::array<SymKey, 34> kSymKeys = {{
     {TERMKEY_SYM_KP0, 0, GreyKey::kInsert},
     {TERMKEY_SYM_KPPERIOD, 0, GreyKey::kDelete},
     {TERMKEY_SYM_KPCOMMA, 0, GreyKey::kDelete},
-    {TERMKEY_SYM_KPENTER, 13},
+    {TERMKEY_SYM_KPENTER, key::kEnter},
     {TERMKEY_SYM_KPPLUS, '+'},
     {TERMKEY_SYM_KPMINUS, '-'},
     {TERMKEY_SYM_KPMULT, '*'},
     {TERMKEY_SYM_KPDIV, '/'},
     {TERMKEY_SYM_KPEQUALS, '='},
     // Plain keys that libtermkey names.
-    {TERMKEY_SYM_ENTER, 13},
-    {TERMKEY_SYM_ESCAPE, 27},
-    {TERMKEY_SYM_BACKSPACE, 8},
-    {TERMKEY_SYM_DEL, 8},  // the Backspace key where it sends DEL
+    {TERMKEY_SYM_ENTER, key::kEnter},
+    {TERMKEY_SYM_ESCAPE, key::kEscape},
+    {TERMKEY_SYM_BACKSPACE, key::kBackspace},
+    {TERMKEY_SYM_DEL, key::kBackspace},  // the Backspace key where it sends DEL
     {TERMKEY_SYM_SPACE, ' '},
 }};
 
@@ -73,8 +77,8 @@ std::optional<PcKey> MapSym(TermKeySym sym, int modifiers) {
     if (k.sym != sym) continue;
     if (k.character != 0) {
       if (modifiers & (kAlt | kCtrl)) {
-        if (sym == TERMKEY_SYM_ENTER && modifiers == kCtrl) return PcKey{10, 0};  // Ctrl+Enter: line feed
-        if (sym == TERMKEY_SYM_BACKSPACE && modifiers == kCtrl) return PcKey{127, 0};
+        if (sym == TERMKEY_SYM_ENTER && modifiers == kCtrl) return PcKey{key::kCtrlEnter, 0};
+        if (sym == TERMKEY_SYM_BACKSPACE && modifiers == kCtrl) return PcKey{key::kCtrlBackspace, 0};
         return std::nullopt;
       }
       return PcKey{k.character, 0};
@@ -82,8 +86,8 @@ std::optional<PcKey> MapSym(TermKeySym sym, int modifiers) {
     return GreyKeyCode(k.grey, Modifiers(modifiers));
   }
   if (sym == TERMKEY_SYM_TAB) {
-    if (modifiers == 0) return PcKey{9, 0};
-    if (modifiers == kShift) return PcKey{0, 15};  // Shift+Tab: the back tab
+    if (modifiers == 0) return PcKey{key::kTab, 0};
+    if (modifiers == kShift) return PcKey{key::kExtended, scan::kShiftTab};
   }
   return std::nullopt;  // Begin (keypad 5) among them
 }

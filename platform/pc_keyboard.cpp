@@ -3,9 +3,13 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/pc_keys.h"
 
 namespace platform {
 namespace {
+
+namespace key = pc_key;
+namespace scan = pc_scan;
 
 struct GreyCodes {
   std::uint8_t scan = 0;
@@ -14,16 +18,16 @@ struct GreyCodes {
 
 // In the order of GreyKey.
 constexpr std::array<GreyCodes, 10> kGreyCodes = {{
-    {72, 0},    // Up
-    {80, 0},    // Down
-    {75, 115},  // Left
-    {77, 116},  // Right
-    {71, 119},  // Home
-    {79, 117},  // End
-    {73, 132},  // Page Up
-    {81, 118},  // Page Down
-    {82, 0},    // Insert
-    {83, 0},    // Delete
+    {scan::kUp, 0},
+    {scan::kDown, 0},
+    {scan::kLeft, scan::kCtrlLeft},
+    {scan::kRight, scan::kCtrlRight},
+    {scan::kHome, scan::kCtrlHome},
+    {scan::kEnd, scan::kCtrlEnd},
+    {scan::kPageUp, scan::kCtrlPageUp},
+    {scan::kPageDown, scan::kCtrlPageDown},
+    {scan::kInsert, 0},
+    {scan::kDelete, 0},
 }};
 
 // Function keys 1 to 12: scan codes plain, with Shift, Ctrl and Alt.
@@ -31,31 +35,22 @@ struct FunctionCodes {
   std::uint8_t scan = 0, shift_scan = 0, ctrl_scan = 0, alt_scan = 0;
 };
 
-constexpr std::array<FunctionCodes, 12> kFunctionCodes = {{
-    {59, 84, 94, 104},
-    {60, 85, 95, 105},
-    {61, 86, 96, 106},
-    {62, 87, 97, 107},
-    {63, 88, 98, 108},
-    {64, 89, 99, 109},
-    {65, 90, 100, 110},
-    {66, 91, 101, 111},
-    {67, 92, 102, 112},
-    {68, 93, 103, 113},
-    {133, 135, 137, 139},
-    {134, 136, 138, 140},
-}};
+constexpr std::uint8_t Nth(std::uint8_t first, std::size_t n) { return static_cast<std::uint8_t>(first + n); }
 
-// Alt+letter: the scan code of the letter's key, 'a' to 'z'.
-constexpr std::array<std::uint8_t, 26> kLetterScans = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                                       49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+// F1 to F10 stand in a row of codes in each group; F11 and F12 came later
+// and stand apart.
+constexpr std::array<FunctionCodes, 12> kFunctionCodes = [] {
+  std::array<FunctionCodes, 12> keys{};
+  for (std::size_t n = 0; n < 10; ++n) {
+    keys[n] = {Nth(scan::kF1, n), Nth(scan::kShiftF1, n), Nth(scan::kCtrlF1, n), Nth(scan::kAltF1, n)};
+  }
+  keys[10] = {scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11};
+  keys[11] = {scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12};
+  return keys;
+}();
+static_assert(kFunctionCodes[9].scan == scan::kF10 && kFunctionCodes[9].alt_scan == scan::kAltF10);
 
-// Alt+digit '1' to '9', then '0': the top row's scan codes.
-constexpr std::array<std::uint8_t, 10> kDigitScans = {120, 121, 122, 123, 124, 125, 126, 127, 128, 129};
-constexpr std::uint8_t kAltMinusScan = 130;
-constexpr std::uint8_t kAltEqualsScan = 131;
-
-constexpr PcKey Extended(std::uint8_t scan) { return PcKey{0, scan}; }
+constexpr PcKey Extended(std::uint8_t scan_code) { return PcKey{key::kExtended, scan_code}; }
 
 }  // namespace
 
@@ -85,12 +80,12 @@ std::optional<PcKey> CharacterKeyCode(char32_t code_point, PcModifiers modifiers
     return std::nullopt;
   }
   if (modifiers.alt) {
-    if (letter) return Extended(kLetterScans[static_cast<std::size_t>(lower - 'a')]);
-    if (code_point >= '1' && code_point <= '9')
-      return Extended(kDigitScans[static_cast<std::size_t>(code_point - '1')]);
-    if (code_point == '0') return Extended(kDigitScans[9]);
-    if (code_point == '-') return Extended(kAltMinusScan);
-    if (code_point == '=') return Extended(kAltEqualsScan);
+    if (letter) return Extended(scan::kLetterKeys[static_cast<std::size_t>(lower - 'a')]);
+    // The top row: 1 to 9, then 0.
+    if (code_point >= '1' && code_point <= '9') return Extended(Nth(scan::kAlt1, code_point - '1'));
+    if (code_point == '0') return Extended(Nth(scan::kAlt1, 9));
+    if (code_point == '-') return Extended(scan::kAltMinus);
+    if (code_point == '=') return Extended(scan::kAltEquals);
     return std::nullopt;
   }
   if (code_point >= 0x20 && code_point < 0x7F) return PcKey{static_cast<std::uint8_t>(code_point), 0};
