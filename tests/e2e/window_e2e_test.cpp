@@ -132,10 +132,13 @@ class WindowEndToEnd : public ::testing::Test {
 
   void StartReader() {
     // SDL draws in software here: its GL path leaks inside the GL library,
-    // which the leak checker of the sanitized build would report as the reader's.
-    reader_ = Spawn(
-        {kReader, "--window", "--mute"},
-        {"DISPLAY=" + display_name_, "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"}, dir_);
+    // and D-Bus keeps what it keeps, which the leak checker of the sanitized
+    // build would report as the reader's.
+    reader_ =
+        Spawn({kReader, "--window", "--mute"},
+              {"DISPLAY=" + display_name_, "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
+               std::string("LSAN_OPTIONS=suppressions=") + TRIMEL_SOURCE_DIR + "/tests/e2e/window_lsan.supp"},
+              dir_);
     const auto until = Clock::now() + std::chrono::seconds(20);
     while (window_ == 0 && Clock::now() < until) {
       window_ = FindWindow(DefaultRootWindow(display_));
