@@ -1,6 +1,7 @@
-// Work for the fatal signals (SIGTERM, SIGHUP, SIGQUIT and the crash
-// signals): the program sets it, the backend's handler runs it once the
-// terminal is back, before the signal's own end.
+// Work for the ends by a signal (every signal whose default ends the
+// program, and a terminal gone for good, which ends as SIGHUP does): the
+// program sets it, the backend's handler runs it once the terminal is back,
+// before the signal's own end.
 #pragma once
 
 namespace platform {

@@ -72,6 +72,7 @@ TEST_P(DeadlySignal, KillsTheReaderAsUsualAfterGivingTheTerminalBack) {
   r.term->Signal(d.signal_number);
   EXPECT_EQ(r.term->WaitExit(), 128 + d.signal_number) << "the signal's own death";
   EXPECT_EQ(NotRestored(*r.term), "");
+  EXPECT_EQ(r.dir.Read("trimel.dat"), PackMagazine(StandardIssue())) << "the magazine file is only ever read";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, DeadlySignal,
@@ -106,6 +107,7 @@ TEST(IgnoredSignal, PipeAndFileSizeSignalsLeaveTheReaderRunning) {
   r.term->Enter();
   EXPECT_EQ(r.term->WaitExit(), 0);
   EXPECT_EQ(NotRestored(*r.term), "");
+  EXPECT_EQ(r.dir.Read("trimel.dat"), PackMagazine(StandardIssue())) << "the magazine file is only ever read";
 }
 
 // The terminal takes nothing for a while (its output does not block, so
@@ -142,6 +144,7 @@ TEST(StalledTerminal, TheReaderWaitsAndEndsOnTheRightScreen) {
   r.term->Signal(SIGTERM);
   EXPECT_EQ(r.term->WaitExit(), 128 + SIGTERM);
   EXPECT_EQ(NotRestored(*r.term), "");
+  EXPECT_EQ(r.dir.Read("trimel.dat"), PackMagazine(StandardIssue())) << "the magazine file is only ever read";
 }
 
 struct Suspend {
@@ -184,6 +187,7 @@ TEST_P(SuspendAndResume, GivesTheTerminalBackWhileStoppedAndRepaintsAfter) {
   r.term->Enter();
   EXPECT_EQ(r.term->WaitExit(), 0);
   EXPECT_EQ(NotRestored(*r.term), "");
+  EXPECT_EQ(r.dir.Read("trimel.dat"), PackMagazine(StandardIssue())) << "the magazine file is only ever read";
 }
 
 void SendStopSignal(TerminalSession& t) { t.Signal(SIGTSTP); }
