@@ -5,10 +5,10 @@
 //   pty_bench script trimel|less LINES    a key script over a text of LINES lines
 //   pty_bench bytes MAGAZINE               bytes per menu move, page flip, fade level, repaint
 //   pty_bench fade MAGAZINE                wall time and frames of one fade in and one fade out
-//   pty_bench idle music|silent SECONDS    CPU of the reader idle in the menu
+//   pty_bench idle music|woody|silent SECONDS   CPU of the reader idle in the menu
 //   pty_bench peer-idle SECONDS PROGRAM [ARGS...]   CPU of another program over SECONDS
 //   pty_bench start music|silent|empty     exec to the first frame (empty: to the empty program's output)
-//   pty_bench memory BYTES                 peak resident size, article of BYTES bytes
+//   pty_bench memory BYTES music|silent    peak resident size and private memory, article of BYTES bytes
 //
 // MAGAZINE is a magazine file (the bundled issue), or "synthetic" for the
 // benchmark issue of bench_texts.h.
@@ -120,8 +120,9 @@ std::string MagazineOf(const std::string& name) {
   return bytes.str();
 }
 
-// Open the article, End, 100 x Page Up, leave: the whole program's CPU, and
-// that of the keys alone.
+// Open the article, End, 100 x Page Up, leave: the whole program's CPU, that
+// of the keys alone, and of End (less's first read of the whole text) apart
+// from the Page Ups.
 int Script(const std::string& program, int lines) {
   const bool is_trimel = program == "trimel";
   if (!is_trimel && program != "less") return Fail("script: trimel or less");
@@ -139,6 +140,7 @@ int Script(const std::string& program, int lines) {
   const auto started = Clock::now();
   int exit_status = -1;
   double keys_cpu_ms = 0;
+  double end_cpu_ms = 0;
   std::string top_row;
   {
     e2e::TerminalSession term(Start(dir, argv, false));
@@ -150,6 +152,7 @@ int Script(const std::string& program, int lines) {
     const double keys_from_ms = bench::ProcessCpuMs(term.pid());
     term.End();
     AnswerKey(term);
+    end_cpu_ms = bench::ProcessCpuMs(term.pid()) - keys_from_ms;
     for (int i = 0; i < kPageUps; ++i) {
       term.PageUp();
       AnswerKey(term);
@@ -170,6 +173,9 @@ int Script(const std::string& program, int lines) {
   f.Add("cpu_ms", bench::ChildrenCpuMs() - cpu_before_ms);
   f.Add("keys_cpu_ms", keys_cpu_ms);
   f.Add("keys", kPageUps + 1);
+  f.Add("end_cpu_ms", end_cpu_ms);
+  f.Add("page_up_cpu_ms", keys_cpu_ms - end_cpu_ms);
+  f.Add("page_ups", kPageUps);
   f.Add("wall_ms", bench::MsBetween(started, Clock::now()));
   f.Add("top_row", top_row.substr(0, top_row.find(':') + 1));
   f.Add("exit", exit_status);
@@ -316,10 +322,14 @@ int Fade(const std::string& magazine) {
   return 0;
 }
 
-int Idle(bool music, int seconds) {
+// mode: silent (no audio device), music (the default core) or woody.
+int Idle(const std::string& mode, int seconds) {
+  const bool music = mode != "silent";
   e2e::TempDir dir;
   dir.Write("trimel.dat", bench::MagazineBytes(bench::BenchIssue(bench::ProseLines(30))));
-  e2e::TerminalSession term(Start(dir, Trimel(), music));
+  std::vector<std::string> argv = Trimel();
+  if (mode == "woody") argv.push_back("--synth=woody");
+  e2e::TerminalSession term(Start(dir, argv, music));
   if (!ToMenu(term)) return Fail("trimel did not reach the menu");
   const std::size_t bytes_before = term.raw_output().size();
   const double cpu_before_ms = bench::ProcessCpuMs(term.pid());
@@ -328,7 +338,7 @@ int Idle(bool music, int seconds) {
   const double cpu_ms = bench::ProcessCpuMs(term.pid()) - cpu_before_ms;
   const double wall_ms = bench::MsBetween(from, Clock::now());
   Figures f;
-  f.Add("music", music ? "yes" : "no");
+  f.Add("mode", mode);
   f.Add("cpu_ms", cpu_ms);
   f.Add("wall_ms", wall_ms);
   f.Add("core_percent", 100 * cpu_ms / wall_ms);
@@ -406,7 +416,7 @@ int StartUp(const std::string& mode) {
   return 0;
 }
 
-int Memory(long bytes) {
+int Memory(long bytes, bool music) {
   e2e::TempDir dir;
   const int lines = static_cast<int>((bytes + bench::kPlainLineBytes - 1) / bench::kPlainLineBytes);
   double magazine_bytes = 0;
@@ -417,8 +427,9 @@ int Memory(long bytes) {
   }
   int exit_status = -1;
   long peak_rss_kb = -1;
+  bench::Memory memory;
   {
-    e2e::TerminalSession term(Start(dir, Trimel(), false));
+    e2e::TerminalSession term(Start(dir, Trimel(), music));
     if (!ToMenu(term)) return Fail("trimel did not reach the menu");
     term.Enter();
     if (!bench::WaitSettled(term, "Line 1:")) return Fail("the article did not open");
@@ -432,13 +443,20 @@ int Memory(long bytes) {
     if (!bench::WaitSettled(term, bench::kCoverText)) return Fail("trimel did not show the cover again");
     // All that is left is a fade and the end.
     peak_rss_kb = bench::PeakRssKb(term.pid());
+    memory = bench::MemoryOf(term.pid());
     term.Enter();
     exit_status = term.WaitExit(10000);
   }
   Figures f;
   f.Add("article_bytes", static_cast<double>(lines) * bench::kPlainLineBytes);
   f.Add("magazine_bytes", magazine_bytes);
+  f.Add("music", music ? "yes" : "no");
   f.Add("peak_rss_kb", static_cast<double>(peak_rss_kb));
+  f.Add("rss_kb", static_cast<double>(memory.rss_kb));
+  f.Add("private_dirty_kb", static_cast<double>(memory.private_dirty_kb));
+  f.Add("anonymous_kb", static_cast<double>(memory.anonymous_kb));
+  f.Add("private_clean_kb", static_cast<double>(memory.private_clean_kb));
+  f.Add("shared_kb", static_cast<double>(memory.shared_kb));
   f.Add("exit", exit_status);
   f.Print();
   return exit_status == 0 && peak_rss_kb > 0 ? 0 : Fail("trimel did not end normally");
@@ -453,10 +471,10 @@ int main(int argc, char** argv) {
   if (what == "script" && args.size() == 3) return Script(arg(1), std::atoi(arg(2).c_str()));
   if (what == "bytes" && args.size() == 2) return Bytes(arg(1));
   if (what == "fade" && args.size() == 2) return Fade(arg(1));
-  if (what == "idle" && args.size() == 3) return Idle(arg(1) == "music", std::atoi(arg(2).c_str()));
+  if (what == "idle" && args.size() == 3) return Idle(arg(1), std::atoi(arg(2).c_str()));
   if (what == "peer-idle" && args.size() >= 3) return PeerIdle(std::atoi(arg(1).c_str()), argv + 3);
   if (what == "start" && args.size() == 2) return StartUp(arg(1));
-  if (what == "memory" && args.size() == 2) return Memory(std::atol(arg(1).c_str()));
+  if (what == "memory" && args.size() == 3) return Memory(std::atol(arg(1).c_str()), arg(2) == "music");
   std::fprintf(stderr, "usage: see the head of bench/pty_bench.cpp\n");
   return 2;
 }

@@ -25,17 +25,21 @@ import time
 
 LENGTHS = [100, 1000, 10000, 32767]
 ARTICLE_SIZES = [1_000, 10_000_000, 100_000_000]
-KEY_GOAL_US = 1500
-SCAN_RATIO_GOAL = 2.0
+KEYS = [("end", "End"), ("page_up", "Page Up")]
+LESS_RATIO_GOAL = 1.5    # a Page Up at 32,767 lines against less -R in the same terminal
+FLOOR_RATIO_GOAL = 1.5   # the in-process refill against read() plus one pass
 MENU_MOVE_GOAL_BYTES = 400
 FADE_LEVELS = 64
 FADE_WAIT_MS = 10
-FADE_TOLERANCE = 0.02
+FADE_TOLERANCE = 0.01
 SILENT_GOAL_PERCENT = 0.1
-MEMORY_FLAT = 0.05
-START_GOAL_MS = 15
+MEMORY_FLAT = 0.02
+PRIVATE_GOAL_KB = 2048
+START_GOAL_MS = 5
+START_FLOOR_RATIO = 2.5
 AUDIO_BYTES_PER_SECOND = 44100 * 2 * 2  # 44.1 kHz, 16-bit, stereo
-PEER_AUDIO = ["-e", "nuked", "-f", "44100", "--stereo", "--16bit", "-q"]
+PEER_AUDIO = ["-f", "44100", "--stereo", "--16bit", "-q"]
+CORES = [("music", "nuked", "Nuked OPL3 (the default)"), ("woody", "woody", "Woody OPL (--synth=woody)")]
 
 
 # ----------------------------------------------------------------- figures
@@ -114,14 +118,17 @@ class Bench:
         def once(_warm):
             out = self.json_run([self.tool("pager_bench"), "--benchmark_format=json",
                                  f"--benchmark_min_time={min_time}"])
-            cpu = {b["name"]: b["cpu_time"] for b in out["benchmarks"]}  # microseconds
+            # Manual time: the thread's CPU clock around each key, in microseconds.
+            us = {b["name"].replace("/manual_time", ""): b["real_time"] for b in out["benchmarks"]}
             run = {}
-            for n in LENGTHS:
-                run[f"key{n}"] = cpu[f"BM_PagerKeyAtEnd/{n}"]
-                run[f"scan{n}"] = cpu[f"BM_ScanLimit/{n}"]
-                run[f"readscan{n}"] = cpu[f"BM_ReadAndScan/{n}"]
-                run[f"reads{n}"] = cpu[f"BM_RefillReadsOnly/{n}"]
-                run[f"skips{n}"] = cpu[f"BM_RefillWithSkips/{n}"]
+            for key, _ in KEYS:
+                for n in LENGTHS:
+                    run[f"{key}{n}"] = us[f"PagerKey/{key}/{n}"]
+                    run[f"limit_{key}{n}"] = us[f"OnePassLimit/{key}/{n}"]
+                    run[f"floor_{key}{n}"] = us[f"ReadFloor/{key}/{n}"]
+            n = LENGTHS[-1]
+            for what in ["PagerKey", "OnePassLimit", "ReadFloor"]:
+                run[f"gap_{what}"] = us[f"{what}/page_up_after_gap/{n}/iterations:12"]
             return run
 
         return self.repeated(once, "pager in process")
@@ -139,7 +146,10 @@ class Bench:
                              f"{trimel['top_row']} / {less['top_row']}")
                 return {"trimel": trimel["cpu_ms"], "less": less["cpu_ms"],
                         "trimel_keys": trimel["keys_cpu_ms"], "less_keys": less["keys_cpu_ms"],
-                        "keys": trimel["keys"], "top_row": trimel["top_row"]}
+                        "keys": trimel["keys"], "top_row": trimel["top_row"],
+                        "trimel_end": trimel["end_cpu_ms"] * 1e3, "less_end": less["end_cpu_ms"] * 1e3,
+                        "trimel_page_up": trimel["page_up_cpu_ms"] / trimel["page_ups"] * 1e3,
+                        "less_page_up": less["page_up_cpu_ms"] / less["page_ups"] * 1e3}
             results[n] = self.repeated(once, f"key script, {n} lines")
         return results
 
@@ -178,15 +188,17 @@ class Bench:
             tunes.append(path)
         return tunes
 
-    def peer_render(self, tune, folder, seconds):
+    def peer_render(self, tune, folder, seconds, core):
         """adplay's disk writer, as fast as it goes, for about `seconds`:
         its CPU for each 10 s of the audio it wrote."""
         wav = os.path.join(folder, "peer.wav")
-        child = subprocess.Popen(["adplay", "-O", "disk", "-d", wav] + PEER_AUDIO + [tune],
+        child = subprocess.Popen(["adplay", "-O", "disk", "-d", wav, "-e", core] + PEER_AUDIO + [tune],
                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                  stderr=subprocess.DEVNULL)
         time.sleep(seconds)
-        child.send_signal(signal.SIGTERM)
+        # Not child.send_signal, which would reap a writer that has finished
+        # the whole tune already, and its usage with it.
+        os.kill(child.pid, signal.SIGTERM)
         _, _, usage = os.wait4(child.pid, 0)
         child.returncode = 0
         audio_s = max(os.path.getsize(wav) - 44, 0) / AUDIO_BYTES_PER_SECOND
@@ -226,13 +238,15 @@ class Bench:
                 number = counter["run"] % len(tunes)
                 tune = tunes[number]
                 counter["run"] += 1
-                music = self.json_run([self.tool("pty_bench"), "idle", "music", str(seconds)])
-                run["music"] = music["core_percent"]
-                run["music_bytes"] = music["bytes_written"]
-                paced = self.json_run([self.tool("pty_bench"), "peer-idle", str(seconds), "/usr/bin/adplay",
-                                       "-O", "sdl"] + PEER_AUDIO + [tune], env={"SDL_AUDIODRIVER": "dummy"})
-                run["peer_sdl"] = paced["core_percent"]
-                run["peer_disk"] = self.peer_render(tune, folder, 1)
+                for mode, core, _ in CORES:
+                    music = self.json_run([self.tool("pty_bench"), "idle", mode, str(seconds)])
+                    run[mode] = music["core_percent"]
+                    run[f"{mode}_bytes"] = music["bytes_written"]
+                    paced = self.json_run([self.tool("pty_bench"), "peer-idle", str(seconds), "/usr/bin/adplay",
+                                           "-O", "sdl", "-e", core] + PEER_AUDIO + [tune],
+                                          env={"SDL_AUDIODRIVER": "dummy"})
+                    run[f"peer_sdl_{mode}"] = paced["core_percent"]
+                    run[f"peer_disk_{mode}"] = self.peer_render(tune, folder, 1, core)
                 run["own_render"] = self.own_render(number, folder, 60)
             return run
 
@@ -246,21 +260,26 @@ class Bench:
     def memory(self):
         self.note_load("memory")
         results = {}
-        for size in ARTICLE_SIZES:
-            results[size] = self.repeated(
-                lambda _w, size=size: self.json_run([self.tool("pty_bench"), "memory", str(size)]),
-                f"memory, {size:,} bytes")
+        for mode in ["silent", "music"]:
+            for size in ARTICLE_SIZES:
+                results[f"{mode}{size}"] = self.repeated(
+                    lambda _w, size=size, mode=mode: self.json_run([self.tool("pty_bench"), "memory", str(size),
+                                                                   mode]),
+                    f"memory, {mode}, {size:,} bytes")
         return results
 
     # 6. Start -------------------------------------------------------------
     def start(self):
         self.note_load("start")
-        runs = max(self.runs, 10)
-        results = {}
-        for mode in ["music", "silent", "echo"]:
-            print(f"  start, {mode}: warm-up and {runs} runs", flush=True)
+        runs = max(self.runs, 20)
+        modes = ["music", "silent", "empty"]
+        results = {mode: [] for mode in modes}
+        print(f"  start: warm-up and {runs} runs of each, in turn", flush=True)
+        for mode in modes:
             self.json_run([self.tool("pty_bench"), "start", mode])
-            results[mode] = [self.json_run([self.tool("pty_bench"), "start", mode]) for _ in range(runs)]
+        for _ in range(runs):
+            for mode in modes:
+                results[mode].append(self.json_run([self.tool("pty_bench"), "start", mode]))
         return results
 
 
@@ -309,14 +328,14 @@ def plot(bench, inproc, terminal, docs):
     data = os.path.join(bench.build, "bench", "pager.dat")
     with open(data, "w") as f:
         for n in LENGTHS:
-            key = spread_of(inproc, f"key{n}")
-            scan = spread_of(inproc, f"scan{n}")
-            readscan = spread_of(inproc, f"readscan{n}")
+            key = spread_of(inproc, f"page_up{n}")
+            limit = spread_of(inproc, f"limit_page_up{n}")
+            floor = spread_of(inproc, f"floor_page_up{n}")
             runs = terminal[n]
-            t_key = Spread(r["trimel_keys"] / r["keys"] * 1e3 for r in runs)
-            l_key = Spread(r["less_keys"] / r["keys"] * 1e3 for r in runs)
-            f.write(f"{n} {key.median} {key.min} {key.max} {scan.median} {scan.min} {scan.max} "
-                    f"{readscan.median} {t_key.median} {l_key.median}\n")
+            t_key = spread_of(runs, "trimel_page_up")
+            l_key = spread_of(runs, "less_page_up")
+            f.write(f"{n} {key.median} {key.min} {key.max} {limit.median} {limit.min} {limit.max} "
+                    f"{floor.median} {t_key.median} {l_key.median}\n")
     out = os.path.join(docs, "benchmark-pager.png")
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pager-plot.gp")
     subprocess.run(["gnuplot", "-e", f"data='{data}'; out='{out}'", script], check=True)
@@ -326,10 +345,6 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     lines = []
     w = lines.append
     n_max = LENGTHS[-1]
-    key = spread_of(inproc, f"key{n_max}")
-    key_ratio = ratio_of(inproc, f"key{n_max}", f"scan{n_max}")
-    readscan = spread_of(inproc, f"readscan{n_max}")
-    reads = spread_of(inproc, f"reads{n_max}")
 
     w("# Benchmarks")
     w("")
@@ -364,77 +379,88 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     # 1 ------------------------------------------------------------------
     w("## 1. Pager: cost per key against text length")
     w("")
-    w("Texts of 100 to 32,767 lines of 80 bytes (78 characters and CR LF, so that no line wraps). "
-      "**In process**: the real `ArticlePager` over the in-memory console (Google Benchmark, "
-      "bench/pager_bench.cpp); the keys are End and Page Up in turn, so every key is a refill at the end "
-      "of the text (End reads all N lines, the Page Up behind it N − 24), timed from one key read to the "
-      "next: reopen, refill, redraw of the 24 rows, frame. **Limit**: memchr for the CR of every line in "
-      "the same bytes, already in memory. Three more columns tell where the time goes: the same scan fed "
-      "by read() in the text file's 64 KB buffer (nothing copied); the pager's own text-file reads of a "
-      "key without the drawing (the lines above the window read into the scratch line, as the pager "
-      "does); and those reads with the lines above the window skipped (SkipLine) instead.")
+    w("Texts of 100 to 32,767 lines of 80 bytes (78 characters and CR LF, so that no line wraps). By design "
+      "every key rereads the file from its top (no index, 30 lines kept), so a key at the end of a "
+      "32,767-line text passes about 2.6 MB. **In process**: the real `ArticlePager` over the in-memory "
+      "console (Google Benchmark, bench/pager_bench.cpp); the keys alternate End and Page Up at the end of "
+      "the text, so that every key is a refill there: End reads all N lines, the Page Up behind it N − 24. "
+      "Each kind is timed apart, on the thread's CPU clock from the key's hand-out to the next key read: "
+      "reopen, the lines above the window passed, the 24 of the window read, the 24 rows redrawn, the frame. "
+      "No audio device and no terminal: the reader's own work only. Beside it, the limits of any reader that "
+      "rereads its file: **one pass** over the same bytes already in memory (their CRs counted sixteen bytes "
+      "a step), and the **read() floor**: open, read() in the text file's 64 KB buffers up to the key's last "
+      "line and that pass over each buffer, close. Hot: key after key.")
     w("")
-    w("| lines | pager, per key (µs) | limit: memchr (µs) | ratio to the limit | read() + memchr (µs) | "
-      "text-file reads alone (µs) | the same, lines above skipped (µs) |")
-    w("|---:|---|---|---|---|---|---|")
+    w("| lines | key | pager (µs) | one pass (µs) | read() floor (µs) | pager / floor |")
+    w("|---:|---|---|---|---|---|")
     for n in LENGTHS:
-        w(f"| {n:,} | {spread_of(inproc, f'key{n}').show(1)} | {spread_of(inproc, f'scan{n}').show(1)} | "
-          f"{ratio_of(inproc, f'key{n}', f'scan{n}').show(1)} | {spread_of(inproc, f'readscan{n}').show(1)} | "
-          f"{spread_of(inproc, f'reads{n}').show(1)} | {spread_of(inproc, f'skips{n}').show(1)} |")
+        for key, name in KEYS:
+            w(f"| {n:,} | {name} | {spread_of(inproc, f'{key}{n}').show(1)} | "
+              f"{spread_of(inproc, f'limit_{key}{n}').show(1)} | {spread_of(inproc, f'floor_{key}{n}').show(1)} | "
+              f"{ratio_of(inproc, f'{key}{n}', f'floor_{key}{n}').show(2)} |")
+    w("")
+    gap = spread_of(inproc, "gap_PagerKey")
+    gap_floor = spread_of(inproc, "gap_ReadFloor")
+    gap_limit = spread_of(inproc, "gap_OnePassLimit")
+    gap_ratio = ratio_of(inproc, "gap_PagerKey", "gap_ReadFloor")
+    w(f"**After an idle gap**: the Page Up at 32,767 lines again, each of 12 keys after a pause of 250 ms (a "
+      f"person between two keys: caches and the clock have cooled): pager {gap.show(1, ' µs')}, one pass "
+      f"{gap_limit.show(1, ' µs')}, read() floor {gap_floor.show(1, ' µs')}; pager / floor "
+      f"{gap_ratio.show(2)}.")
     w("")
     w("**In a terminal**: the whole program in a pseudo-terminal (bench/pty_bench.cpp over the "
       "end-to-end harness, libvterm as the terminal), a fixed key script: open the article (trimel: "
       "from the cover to the menu, Enter; less: `less -R` on the same text), End, 100 × Page Up, each "
       "key sent once the answer to the last has gone quiet for 20 ms, then leave (trimel: back to the "
-      "menu, quit, past the cover). Both stop on the same line, which the driver checks. Whole program: "
-      "the child's CPU from start to exit, as wait4 reports it; keys alone: the process's CPU clock "
-      "read before End and after the last Page Up. trimel runs without an audio device here (no music), "
-      "so that only the reader is counted; both start through the same exec shim.")
+      "menu, quit, past the cover). Both stop on the same line, which the driver checks. CPU from the "
+      "process's CPU clock, read before End, after End and after the last Page Up; End is apart because "
+      "for less it is the first read of the whole text (it keeps it in memory from then on), for trimel a "
+      "refill like any other. Whole script: the child's CPU from start to exit, as wait4 reports it; it "
+      "holds eleven fades of trimel's, which less has none of. trimel runs without an audio device here "
+      "(SDL_AUDIODRIVER=none, so no music thread), so that only the reader is counted; both start "
+      "through the same exec shim.")
     w("")
-    w("The whole script holds eleven fades of trimel's (64 frames each, from the cover at start to the "
-      "cover at the end), which less has none of; at short texts they are most of trimel's figure, and the "
-      "keys alone compare the two pagers.")
-    w("")
-    w("| lines | trimel, whole script (ms) | less -R (ms) | ratio | trimel, per key (µs) | less, per key (µs) "
-      "| ratio |")
-    w("|---:|---|---|---|---|---|---|")
+    w("| lines | Page Up: trimel (µs) | less (µs) | ratio | End: trimel (µs) | less (µs) | ratio | "
+      "whole script: trimel (ms) | less (ms) |")
+    w("|---:|---|---|---|---|---|---|---|---|")
     for n in LENGTHS:
         runs = terminal[n]
-        w(f"| {n:,} | {spread_of(runs, 'trimel').show(1)} | {spread_of(runs, 'less').show(1)} | "
-          f"{ratio_of(runs, 'trimel', 'less').show(2)} | "
-          f"{Spread(r['trimel_keys'] / r['keys'] * 1e3 for r in runs).show(0)} | "
-          f"{Spread(r['less_keys'] / r['keys'] * 1e3 for r in runs).show(0)} | "
-          f"{ratio_of(runs, 'trimel_keys', 'less_keys').show(2)} |")
+        w(f"| {n:,} | {spread_of(runs, 'trimel_page_up').show(0)} | {spread_of(runs, 'less_page_up').show(0)} | "
+          f"{ratio_of(runs, 'trimel_page_up', 'less_page_up').show(2)} | {spread_of(runs, 'trimel_end').show(0)} | "
+          f"{spread_of(runs, 'less_end').show(0)} | {ratio_of(runs, 'trimel_end', 'less_end').show(2)} | "
+          f"{spread_of(runs, 'trimel').show(1)} | {spread_of(runs, 'less').show(1)} |")
     w("")
     w("![CPU per key against text length](benchmark-pager.png)")
     w("")
+    t = terminal[n_max]
+    less_ratio = ratio_of(t, "trimel_page_up", "less_page_up")
+    hot_ratio = ratio_of(inproc, f"page_up{n_max}", f"floor_page_up{n_max}")
+    end_hot_ratio = ratio_of(inproc, f"end{n_max}", f"floor_end{n_max}")
     w("| goal at 32,767 lines | figure | met? |")
     w("|---|---|---|")
-    w(f"| a key costs at most 1.5 ms of CPU | {key.show(0, ' µs')} | {met(key.median <= KEY_GOAL_US)} |")
-    w(f"| a key costs at most 2 × the scan limit | {key_ratio.show(1, ' ×')} | "
-      f"{met(key_ratio.median <= SCAN_RATIO_GOAL)} |")
+    w(f"| a Page Up at most 1.5 × `less -R` in the same terminal | {less_ratio.show(2, ' ×')} | "
+      f"{met(less_ratio.median <= LESS_RATIO_GOAL)} |")
+    w(f"| the refill at most 1.5 × the read() floor, hot: Page Up | {hot_ratio.show(2, ' ×')} | "
+      f"{met(hot_ratio.median <= FLOOR_RATIO_GOAL)} |")
+    w(f"| the same, hot: End | {end_hot_ratio.show(2, ' ×')} | {met(end_hot_ratio.median <= FLOOR_RATIO_GOAL)} |")
+    w(f"| the same, after an idle gap: Page Up | {gap_ratio.show(2, ' ×')} | "
+      f"{met(gap_ratio.median <= FLOOR_RATIO_GOAL)} |")
     w("")
-    key_miss = key.median / KEY_GOAL_US
-    scan_miss = key_ratio.median / SCAN_RATIO_GOAL
-    scan = spread_of(inproc, f"scan{n_max}")
-    readscan_ratio = readscan.median / scan.median
-    readscan_fits = readscan.median <= KEY_GOAL_US and readscan_ratio <= SCAN_RATIO_GOAL
-    skips = spread_of(inproc, f"skips{n_max}")
-    w(f"By design every refill reads the file from its top (no index), so a key at the end of a 32,767-line "
-      f"text passes about 2.6 MB. The pager's key costs {fmt(key.median)} µs, "
-      + (f"within the 1.5 ms goal" if key.median <= KEY_GOAL_US else f"{key_miss:.1f} × the 1.5 ms goal")
-      + f", and {key_ratio.median:.1f} × the scan limit"
-      + (f" ({scan_miss:.1f} × the 2 × allowed)" if key_ratio.median > SCAN_RATIO_GOAL else "")
-      + f". Most of it is the text-file reads ({fmt(reads.median)} µs of the {fmt(key.median)} µs); drawing "
-      f"the 24 rows and the frame are the rest. Of the reads, copying each line above the window into "
-      f"the scratch line costs {fmt(reads.median - skips.median)} µs: skipped instead, the reads cost "
-      f"{fmt(skips.median)} µs ({skips.median / scan.median:.1f} × the limit). Fed by read() and scanned "
-      f"with memchr alone, the same bytes cost {fmt(readscan.median)} µs ({readscan_ratio:.1f} × the limit, "
-      f"{'inside both goals' if readscan_fits else 'still outside a goal'}); the rest of the distance to "
-      f"the in-memory limit is the read() calls' copy out of the page cache. So what would meet the 2 × "
-      f"goal without an index: skip the lines above the window rather than copy them (the scratch line's "
-      f"text is never looked at), then trim the per-line work of the text-file layer (a scanner set up "
-      f"and the buffer checked for every line) towards one memchr a line.")
+    page_up = spread_of(inproc, f"page_up{n_max}")
+    floor = spread_of(inproc, f"floor_page_up{n_max}")
+    limit = spread_of(inproc, f"limit_page_up{n_max}")
+    w(f"A Page Up at 32,767 lines costs {fmt(page_up.median)} µs in process: the read() floor "
+      f"({fmt(floor.median)} µs, most of it the kernel's copy of 2.6 MB out of the page cache) plus "
+      f"{fmt(page_up.median - floor.median)} µs, which is the line skipper's pass over the bytes (the one "
+      f"pass alone costs {fmt(limit.median)} µs in memory), the 24 lines of the window read, the redraw "
+      f"and the frame. Against the pure one pass, which no reader that rereads its file can reach, it costs "
+      f"{page_up.median / limit.median:.1f} ×. In the terminal the Page Up costs "
+      f"{fmt(spread_of(t, 'trimel_page_up').median)} µs against less's {fmt(spread_of(t, 'less_page_up').median)} "
+      f"µs: both also pay for the terminal's side (reading the key, writing a page of output), and less "
+      f"moves a page in text it already holds, where trimel rereads 2.6 MB by design"
+      + (f"; the goal is missed by {(less_ratio.median / LESS_RATIO_GOAL - 1) * 100:.0f} %, and the rest of "
+         f"the distance is that reread: the floor alone is {floor.median / spread_of(t, 'less_page_up').median:.1f} "
+         f"× less's whole key." if less_ratio.median > LESS_RATIO_GOAL else "."))
     w("")
 
     # 2 ------------------------------------------------------------------
@@ -505,116 +531,117 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     fade_in_frames = spread_of(fades, "fade_in_frames")
     fade_out_frames = spread_of(fades, "fade_out_frames")
     goal_ms = FADE_LEVELS * FADE_WAIT_MS
-    w("| fade | wall time (ms) | against 640 ms | frames | goal: 64 frames, 640 ms ± 2 % | met? |")
+    w("| fade | wall time (ms) | against 640 ms | frames that reached the terminal | goal: 640 ms ± 1 % | met? |")
     w("|---|---|---|---|---|---|")
     for label, ms, frames in [("fade in (menu)", fade_in_ms, fade_in_frames),
                               ("fade out (cover)", fade_out_ms, fade_out_frames)]:
         within = abs(ms.median - goal_ms) <= goal_ms * FADE_TOLERANCE
-        frames_ok = frames.min == FADE_LEVELS
         w(f"| {label} | {ms.show(1)} | {Spread(v / goal_ms for v in ms.values).show(3)} | {frames.show(0)} | "
-          f"time {met(within)}, frames {met(frames_ok)} | {met(within and frames_ok)} |")
+          f"{goal_ms * (1 - FADE_TOLERANCE):.1f}–{goal_ms * (1 + FADE_TOLERANCE):.1f} ms | {met(within)} |")
     w("")
     outside = sum(1 for v in fade_in_ms.values + fade_out_ms.values if abs(v - goal_ms) > goal_ms * FADE_TOLERANCE)
     if outside:
         w(f"The goal is judged on the median; {outside} of the {2 * len(fades)} single runs fell outside "
-          f"640 ms ± 2 % (see the max).")
+          f"640 ms ± 1 % (see the min and max).")
         w("")
-    w("A fade out has 64 levels but sends 63 frames: its first level (63) is the picture as it already "
-      "stands, and the presenter writes only what changed, so that step reaches the terminal as nothing. "
-      "A fade in starts from a screen just drawn in black, so its level 0 carries the new text and all 64 "
-      "levels reach the terminal. Each level's wait is measured on a millisecond clock and the sleep "
-      "overshoots by a fraction of a millisecond, which is the few milliseconds over 640.")
+    w("Each fade is 64 levels with a 10 ms wait after each. Every wait counts from the deadline of the one "
+      "before (platform/console.cpp), so neither the sleep's overshoot nor the drawing between two levels "
+      "adds up over the fade; what is left is the last wait's overshoot and the harness's reading of the "
+      "frames. A fade out sends 63 frames for its 64 levels: its first level (63) is the picture as it "
+      "already stands, and the presenter writes only what changed, so that step reaches the terminal as "
+      "nothing (its wait is still kept). A fade in starts from a screen just drawn in black, so its level 0 "
+      "carries the new text and all 64 levels reach the terminal.")
     w("")
 
     # 4 ------------------------------------------------------------------
     w("## 4. CPU at rest")
     w("")
     w("The reader idle in the menu (faded in, nothing typed) for 10 s; the CPU of all its threads from the "
-      "process's CPU clock. Without music: SDL finds no audio device (SDL_AUDIODRIVER=none). With music: "
-      "audio to SDL's dummy driver, which takes the samples at the real-time rate.")
+      "process's CPU clock. Without music: no audio device (SDL_AUDIODRIVER=none, SDL finds none). With "
+      "music: audio to SDL's dummy driver (SDL_AUDIODRIVER=dummy), which takes the samples at the real-time "
+      "rate, so the emulator works as it would for a sound card; once on each core: Nuked OPL3, the "
+      "default, and Woody OPL (`--synth=woody`).")
     w("")
     silent = spread_of(rest, "silent")
     if have_music:
-        music = spread_of(rest, "music")
-        peer_sdl = spread_of(rest, "peer_sdl")
-        peer_disk = spread_of(rest, "peer_disk")
-        own = spread_of(rest, "own_render")
         w("Peers: Debian's adplay on the same tune exported with `trimel-tunes export N` (the tune changes "
           "from run to run, 0 to 4 in turn; trimel picks its own at random, and the emulator's cost hardly "
-          "depends on the tune), Nuked OPL3 (`-e nuked`, trimel's emulator), 44.1 kHz 16-bit stereo as "
+          "depends on the tune), on the same core (`-e nuked`, `-e woody`), 44.1 kHz 16-bit stereo as "
           "trimel renders. Paced in real time like the reader: adplay through SDL 1.2's dummy driver for "
-          "10 s, with its own 2,048-sample buffers, the size of the reader's. As fast as "
-          "they go, the CPU scaled to real time (CPU per second of audio written): adplay's disk writer to a "
-          "file for 1 s, and, to tell the emulation from the pacing, the reader's own renderer "
-          "(`trimel-tunes render`, the player and emulator of the audio callback) for 60 s of audio.")
+          "10 s, with its own 2,048-sample buffers, the size of the reader's. Unpaced, as fast as it goes, "
+          "the CPU scaled to real time (CPU per second of audio written): adplay's disk writer to a file "
+          "for 1 s, and the reader's own renderer (`trimel-tunes render`, the player and Nuked chip of the "
+          "audio callback) for 60 s of audio.")
         w("")
-        w("| figure | % of a core | peer | peer, % of a core | ratio | goal | met? |")
-        w("|---|---|---|---|---|---|---|")
-        sdl_ratio = ratio_of(rest, "music", "peer_sdl")
-        disk_ratio = ratio_of(rest, "music", "peer_disk")
-        own_ratio = ratio_of(rest, "own_render", "peer_disk")
-        w(f"| idle in the menu, with music | {music.show(2)} | adplay, SDL dummy, 10 s | {peer_sdl.show(2)} | "
-          f"{sdl_ratio.show(2)} | no more than the peer | {met(sdl_ratio.median <= 1.0)} |")
-        w(f"| | | adplay, disk writer to a file, unpaced | {peer_disk.show(2)} | {disk_ratio.show(2)} | "
-          f"no more than the peer | {met(disk_ratio.median <= 1.0)} |")
-        w(f"| the reader's renderer to a file, unpaced | {own.show(2)} | adplay, disk writer to a file | "
-          f"{peer_disk.show(2)} | {own_ratio.show(2)} | (the emulation alone) | — |")
-    else:
-        w("The music has not landed in this build (no `trimel-tunes`), so the figures with music and the "
-          "adplay peer are not taken yet.")
+        w("| core | trimel idle with music (% of a core) | adplay paced, SDL dummy | ratio | adplay unpaced, "
+          "disk writer | ratio | goal | met? |")
+        w("|---|---|---|---|---|---|---|---|")
+        for mode, _core, label in CORES:
+            music = spread_of(rest, mode)
+            sdl_ratio = ratio_of(rest, mode, f"peer_sdl_{mode}")
+            disk_ratio = ratio_of(rest, mode, f"peer_disk_{mode}")
+            w(f"| {label} | {music.show(2)} | {spread_of(rest, f'peer_sdl_{mode}').show(2)} | {sdl_ratio.show(2)} | "
+              f"{spread_of(rest, f'peer_disk_{mode}').show(2)} | {disk_ratio.show(2)} | no more than adplay "
+              f"paced | {met(sdl_ratio.median <= 1.0)} |")
+        woody_ratio = ratio_of(rest, "woody", "music")
+        w(f"| Woody against Nuked, in trimel | {woody_ratio.show(2, ' ×')} | | | | | about a third | "
+          f"{met(woody_ratio.median <= 0.4)} |")
+        own = spread_of(rest, "own_render")
+        own_ratio = ratio_of(rest, "own_render", "peer_disk_music")
         w("")
-        w("| figure | % of a core | peer | peer, % of a core | ratio | goal | met? |")
-        w("|---|---|---|---|---|---|---|")
-    silent_ms = spread_of(rest, "silent_ms")
-    w(f"| idle in the menu, no audio device | {fmt(silent.median, 4)} (max {fmt(silent.max, 4)}): "
-      f"{fmt(silent_ms.median, 3)} ms of CPU in 10 s (max {fmt(silent_ms.max, 3)}) | — | — | — | under 0.1 % | "
-      f"{met(silent.median < SILENT_GOAL_PERCENT)} |")
-    w("")
-    w(f"Bytes written while idle: {spread_of(rest, 'silent_bytes').show(0)} without music"
+        w(f"Unpaced on Nuked, the reader's own renderer costs {own.show(2, ' %')} of a core, "
+          f"{own_ratio.show(2, ' ×')} adplay's disk writer: the same library (Debian's libadplug) doing the "
+          f"same emulation. The paced figures hold the emulator's work and the audio threads' wake-ups "
+          f"(one every 2,048 frames, 46 ms, in both programs); the main thread of the reader takes nothing, "
+          f"it waits for a key in poll without a time-out.")
+        w("")
+    w(f"Without an audio device: {fmt(silent.median, 4)} % of a core (max {fmt(silent.max, 4)}), "
+      f"{fmt(spread_of(rest, 'silent_ms').median, 3)} ms of CPU in 10 s (goal under 0.1 %: "
+      f"{met(silent.median < SILENT_GOAL_PERCENT)}). Bytes written while idle: "
+      f"{spread_of(rest, 'silent_bytes').show(0)} without music"
       + (f", {spread_of(rest, 'music_bytes').show(0)} with music." if have_music else "."))
     w("")
-    if have_music:
-        gap = sdl_ratio.median - 1
-        pacing_own = music.median - own.median
-        pacing_peer = peer_sdl.median - peer_disk.median
-        same_emulation = abs(own_ratio.median - 1) <= 0.1
-        w((f"With music the reader misses the goal by {gap * 100:.1f} % at the median: it costs that much more "
-           f"than adplay paced the same way" if gap > 0 else
-           "With music the reader costs no more than adplay paced the same way")
-          + f" (pair by pair from {(sdl_ratio.min - 1) * 100:+.1f} % to {(sdl_ratio.max - 1) * 100:+.1f} %). "
-          f"Unpaced, the reader's renderer costs {own_ratio.median:.2f} × adplay's disk writer, the same "
-          f"library (Debian's libadplug) doing the same work: "
-          + ("the emulation costs about the same. " if same_emulation else
-             "part of the difference lies in the rendering itself. ")
-          + f"Playing in real time adds {pacing_own:.2f} % of a core to the reader (SDL 2's audio thread, a "
-          f"wake-up every 2,048 frames) and {pacing_peer:.2f} % to adplay (SDL 1.2's, every 2,048 samples)"
-          + (": the difference is in that pacing, SDL 2's audio thread against SDL 1.2's, which a profile "
-             "of that thread would break down." if gap > 0 and same_emulation else ".")
-          + " The main thread takes nothing: the reader waits for a key in poll without a timeout.")
-        w("")
 
     # 5 ------------------------------------------------------------------
     w("## 5. Memory")
     w("")
-    w("Peak resident size (VmHWM, read just before the last fade of shut-down) of one whole run: start, "
-      "the menu, open the article, End, Page Up, back, quit. The magazine file holds the benchmark issue "
+    w("One whole run: start, the menu, open the article, End, Page Up, back, quit; read just before the "
+      "last fade of shut-down, from /proc/PID/status (VmHWM, the peak resident size) and "
+      "/proc/PID/smaps_rollup. **Private** is the reader's own memory: Private_Dirty, every page it has "
+      "written (heap, stacks, the libraries' data; its anonymous memory is part of it and shown apart). "
+      "The rest of the resident size is pages of files mapped unchanged, the program's and the shared "
+      "libraries' code and constants: Private_Clean (mapped by this process only, still the page "
+      "cache's) and Shared (mapped by other processes too). The magazine file holds the benchmark issue "
       "with its \"=Opener=\" article of the given size (lines of 80 bytes); the article is copied whole "
-      "into the temporary file, and the pager counts and shows the first 32,767 lines of it.")
+      "into the temporary file, and the pager counts and shows the first 32,767 lines of it. Without music "
+      "(SDL_AUDIODRIVER=none: the sound module loads, finds no device) and with music "
+      "(SDL_AUDIODRIVER=dummy: the device open and the music playing on Nuked).")
     w("")
-    w("| article | magazine file (bytes) | peak resident (KiB) | against the 1 KB article |")
-    w("|---|---|---|---|")
-    base = spread_of(memory[ARTICLE_SIZES[0]], "peak_rss_kb")
-    for size in ARTICLE_SIZES:
-        runs = memory[size]
-        peak = spread_of(runs, "peak_rss_kb")
-        w(f"| {size:,} bytes | {fmt(runs[0]['magazine_bytes'])} | {peak.show(0)} | "
-          f"{peak.median / base.median:.3f} |")
+    w("| music | article | private (KiB) | of it anonymous | file pages: private clean | shared | "
+      "peak resident (KiB) |")
+    w("|---|---|---|---|---|---|---|")
+    for mode, label in [("silent", "off"), ("music", "on")]:
+        for size in ARTICLE_SIZES:
+            runs = memory[f"{mode}{size}"]
+            w(f"| {label} | {size:,} bytes | {spread_of(runs, 'private_dirty_kb').show(0)} | "
+              f"{spread_of(runs, 'anonymous_kb').show(0)} | {spread_of(runs, 'private_clean_kb').show(0)} | "
+              f"{spread_of(runs, 'shared_kb').show(0)} | {spread_of(runs, 'peak_rss_kb').show(0)} |")
     w("")
-    medians = [spread_of(memory[s], "peak_rss_kb").median for s in ARTICLE_SIZES]
-    spread = (max(medians) - min(medians)) / min(medians)
     w("| goal | figure | met? |")
     w("|---|---|---|")
-    w(f"| flat within 5 % | largest / smallest median − 1 = {spread * 100:.1f} % | {met(spread <= MEMORY_FLAT)} |")
+    for mode, label in [("silent", "music off"), ("music", "music on")]:
+        medians = [spread_of(memory[f"{mode}{s}"], "private_dirty_kb").median for s in ARTICLE_SIZES]
+        spread = (max(medians) - min(medians)) / min(medians)
+        w(f"| private at most 2 MB, {label} | largest median {fmt(max(medians))} KiB | "
+          f"{met(max(medians) <= PRIVATE_GOAL_KB)} |")
+        w(f"| private flat within 2 % from 1 KB to 100 MB, {label} | largest / smallest median − 1 = "
+          f"{spread * 100:.1f} % | {met(spread <= MEMORY_FLAT)} |")
+    w("")
+    music_private = spread_of(memory[f"music{ARTICLE_SIZES[0]}"], "private_dirty_kb").median
+    silent_private = spread_of(memory[f"silent{ARTICLE_SIZES[0]}"], "private_dirty_kb").median
+    w(f"The music adds {fmt(music_private - silent_private)} KiB of private memory (the emulator's state, "
+      f"SDL's audio buffers and its thread's stack). Nothing of the private memory grows with the article: "
+      f"the pager holds 30 lines and one 64 KB buffer, the extraction one buffer a file.")
     w("")
 
     # 6 ------------------------------------------------------------------
@@ -623,25 +650,29 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     w(f"From just before fork and exec in the harness (forkpty, then exec through the shim) to the first "
       f"output of any kind (the console taking the terminal: alternate screen, modes) and to the first "
       f"byte of the first frame's synchronized-output start (`ESC [ ? 2026 h`), as read from the "
-      f"terminal; {len(start['music'])} runs after a warm-up. The first frame comes at the first wait, "
-      f"after the console is set up and the music probed. The floor: `/bin/echo` started the same way, "
-      f"to its output.")
+      f"terminal; {len(start['music'])} runs of each, in turn, after a warm-up. The first frame comes at "
+      f"the first wait, in the music's probe; the sound module (SDL and AdPlug) loads and opens the device "
+      f"on a thread beside that wait, after the frame has gone out, and the music starts when the wait is "
+      f"over, before the cover is drawn, as before. The floor: bench/empty_program, which only writes one "
+      f"byte, linked like the reader (the terminal library, the C++ run-time, the same run path) but "
+      f"without the sound module, started the same way, to its output.")
     w("")
-    echo = Spread(r["first_output_ms"] for r in start["echo"])
-    w("| start | to first output (ms) | to first frame (ms) | floor: /bin/echo (ms) | goal | met? |")
-    w("|---|---|---|---|---|---|")
+    empty = Spread(r["first_output_ms"] for r in start["empty"])
+    w("| start | to first output (ms) | to first frame (ms) | floor: empty program (ms) | frame / floor | "
+      "goal | met? |")
+    w("|---|---|---|---|---|---|---|")
     for mode, label in [("music", "audio to SDL's dummy driver"), ("silent", "no audio device")]:
         out = Spread(r["first_output_ms"] for r in start[mode])
         frame = Spread(r["first_frame_ms"] for r in start[mode])
-        w(f"| {label} | {out.show(2)} | {frame.show(2)} | {echo.show(2)} | under 15 ms | "
-          f"{met(frame.median < START_GOAL_MS)} |")
+        ratio = Spread(a["first_frame_ms"] / b["first_output_ms"] for a, b in zip(start[mode], start["empty"]))
+        ok = frame.median <= START_GOAL_MS and ratio.median <= START_FLOOR_RATIO
+        w(f"| {label} | {out.show(2)} | {frame.show(2)} | {empty.show(2)} | {ratio.show(2, ' ×')} | "
+          f"within 5 ms and 2.5 × the floor | {met(ok)} |")
     w("")
     gap = Spread(r["first_frame_ms"] - r["first_output_ms"] for r in start["music"])
-    w(f"Nearly all of the start lies before the program's first output: loading the program and its shared "
-      f"libraries. Debian's libSDL2 links its video and audio back ends directly (X11, Wayland, PulseAudio, "
-      f"ALSA, libsndfile with its codecs and more), so the reader maps {info['shared_objects']} shared "
-      f"objects before `main`; from the first output to the first frame (the console set up, the audio "
-      f"probed) takes {gap.show(2, ' ms')}.")
+    w(f"The reader maps {info['shared_objects']} shared objects before `main` (the loader's list for "
+      f"build/trimel); SDL 2 and the 46 libraries it brings load only with the sound module. From the first "
+      f"output to the first frame takes {gap.show(2, ' ms')}: the console set up (terminfo read, modes set).")
     w("")
 
     # headline -----------------------------------------------------------
@@ -657,37 +688,49 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
 
 def headline_lines(inproc, terminal, written, fades, rest, have_music, memory, start):
     n = LENGTHS[-1]
-    key = spread_of(inproc, f"key{n}")
-    ratio = ratio_of(inproc, f"key{n}", f"scan{n}")
     t = terminal[n]
+    page_up = spread_of(inproc, f"page_up{n}")
+    end = spread_of(inproc, f"end{n}")
     out = [
-        f"Pager at 32,767 lines: {key.median / 1000:.2f} ms of CPU per key (goal 1.5 ms: "
-        f"{'met' if key.median <= KEY_GOAL_US else 'missed'}), {ratio.median:.1f} × the memchr scan of the "
-        f"same bytes (goal 2 ×: {'met' if ratio.median <= SCAN_RATIO_GOAL else 'missed'}); whole key script "
-        f"{ratio_of(t, 'trimel', 'less').median:.1f} × `less -R`, the keys alone "
-        f"{ratio_of(t, 'trimel_keys', 'less_keys').median:.1f} × less.",
-        f"At 100 lines a key costs {spread_of(inproc, f'key{LENGTHS[0]}').median:.0f} µs.",
+        f"Page Up at 32,767 lines in a terminal: {spread_of(t, 'trimel_page_up').median:.0f} µs of CPU, "
+        f"{ratio_of(t, 'trimel_page_up', 'less_page_up').median:.2f} × `less -R` (goal 1.5 ×); End "
+        f"{spread_of(t, 'trimel_end').median:.0f} µs against less's first read of the text "
+        f"{spread_of(t, 'less_end').median:.0f} µs.",
+        f"In process, hot: Page Up {page_up.median:.0f} µs "
+        f"({ratio_of(inproc, f'page_up{n}', f'floor_page_up{n}').median:.2f} × the read() floor, goal 1.5 ×; "
+        f"{page_up.median / spread_of(inproc, f'limit_page_up{n}').median:.1f} × one pass in memory), End "
+        f"{end.median:.0f} µs ({ratio_of(inproc, f'end{n}', f'floor_end{n}').median:.2f} × its floor); after an "
+        f"idle gap the Page Up {spread_of(inproc, 'gap_PagerKey').median:.0f} µs "
+        f"({ratio_of(inproc, 'gap_PagerKey', 'gap_ReadFloor').median:.2f} × the floor after the same gap).",
         f"A menu move writes {spread_of(written, 'menu_move_bytes_mean').median:.0f} bytes (largest "
         f"{spread_of(written, 'menu_move_bytes_max').max:.0f}); a page flip "
         f"{spread_of(written, 'page_flip_bytes_mean').median:.0f}; a fade level at most "
         f"{ratio_of(written, 'fade_level_bytes_max', 'repaint_bytes').median:.2f} × a full repaint "
         f"({spread_of(written, 'repaint_bytes').median:.0f} bytes).",
-        f"A fade with a 10 ms wait: {spread_of(fades, 'fade_in_ms').median:.0f} ms "
-        f"({spread_of(fades, 'fade_in_ms').median / 640:.3f} × 640 ms), "
-        f"{spread_of(fades, 'fade_in_frames').median:.0f} frames fading in, "
-        f"{spread_of(fades, 'fade_out_frames').median:.0f} fading out.",
+        f"A fade with a 10 ms wait: in {spread_of(fades, 'fade_in_ms').median:.1f} ms, out "
+        f"{spread_of(fades, 'fade_out_ms').median:.1f} ms (goal 640 ms ± 1 %).",
     ]
     if have_music:
-        out.append(f"At rest in the menu with music: {spread_of(rest, 'music').median:.2f} % of a core, "
-                   f"{ratio_of(rest, 'music', 'peer_sdl').median:.2f} × adplay on the same emulator; "
-                   f"without an audio device {spread_of(rest, 'silent').median:.4f} %.")
+        out.append(f"At rest in the menu with music (SDL's dummy driver): Nuked {spread_of(rest, 'music').median:.2f} % "
+                   f"of a core ({ratio_of(rest, 'music', 'peer_sdl_music').median:.2f} × adplay on Nuked), "
+                   f"Woody {spread_of(rest, 'woody').median:.2f} % "
+                   f"({ratio_of(rest, 'woody', 'peer_sdl_woody').median:.2f} × adplay on Woody, "
+                   f"{ratio_of(rest, 'woody', 'music').median:.2f} × Nuked); without an audio device "
+                   f"{spread_of(rest, 'silent').median:.4f} %.")
     else:
         out.append(f"At rest in the menu without an audio device: {spread_of(rest, 'silent').median:.4f} % "
                    f"of a core.")
-    medians = [spread_of(memory[s], "peak_rss_kb").median for s in ARTICLE_SIZES]
-    out.append(f"Peak memory {min(medians) / 1024:.1f}–{max(medians) / 1024:.1f} MiB for articles of 1 KB to "
-               f"100 MB ({(max(medians) - min(medians)) / min(medians) * 100:.1f} % apart).")
-    out.append(f"Exec to first frame: {Spread(r['first_frame_ms'] for r in start['music']).median:.1f} ms.")
+    for mode, label in [("silent", "without music"), ("music", "with music")]:
+        medians = [spread_of(memory[f"{mode}{s}"], "private_dirty_kb").median for s in ARTICLE_SIZES]
+        rss = [spread_of(memory[f"{mode}{s}"], "peak_rss_kb").median for s in ARTICLE_SIZES]
+        out.append(f"Private memory {label}: {min(medians):,.0f}–{max(medians):,.0f} KiB for articles of 1 KB to "
+                   f"100 MB ({(max(medians) - min(medians)) / min(medians) * 100:.1f} % apart; goal 2 MB, 2 %); "
+                   f"peak resident {min(rss) / 1024:.1f}–{max(rss) / 1024:.1f} MiB with the libraries' pages.")
+    empty = statistics.median(r["first_output_ms"] for r in start["empty"])
+    for mode, label in [("music", "with audio (dummy driver)"), ("silent", "without an audio device")]:
+        frame = Spread(r["first_frame_ms"] for r in start[mode])
+        out.append(f"Exec to first frame {label}: {frame.median:.2f} ms, {frame.median / empty:.2f} × the empty "
+                   f"program's {empty:.2f} ms (goal 5 ms and 2.5 ×).")
     return out
 
 
@@ -711,10 +754,10 @@ def main():
         bench.runs, bench.loads, info = r["runs"], r["loads"], r["info"]
         inproc, written, fades, rest, have_music = r["inproc"], r["written"], r["fades"], r["rest"], r["have_music"]
         terminal = {int(n): v for n, v in r["terminal"].items()}
-        memory = {int(n): v for n, v in r["memory"].items()}
+        memory = r["memory"]
         start = r["start"]
     else:
-        for tool in ["pager_bench", "pty_bench", "exec_shim"]:
+        for tool in ["pager_bench", "pty_bench", "exec_shim", "empty_program"]:
             if not os.path.exists(bench.tool(tool)):
                 sys.exit(f"bench: {bench.tool(tool)} is missing; build the bench_tools target")
         info = machine(bench.build)

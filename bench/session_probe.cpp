@@ -67,6 +67,27 @@ long PeakRssKb(pid_t pid) {
   return -1;
 }
 
+Memory MemoryOf(pid_t pid) {
+  Memory m;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  long shared_clean = 0, shared_dirty = 0;
+  std::string range;
+  std::getline(in, range);  // the address range of the whole roll-up
+  for (std::string name; in >> name;) {
+    long kb = 0;
+    if (!(in >> kb)) break;
+    in.ignore(64, '\n');
+    if (name == "Rss:") m.rss_kb = kb;
+    if (name == "Private_Dirty:") m.private_dirty_kb = kb;
+    if (name == "Private_Clean:") m.private_clean_kb = kb;
+    if (name == "Anonymous:") m.anonymous_kb = kb;
+    if (name == "Shared_Clean:") shared_clean = kb;
+    if (name == "Shared_Dirty:") shared_dirty = kb;
+  }
+  m.shared_kb = shared_clean + shared_dirty;
+  return m;
+}
+
 bool WaitSettled(e2e::TerminalSession& term, const std::string& text, int quiet_ms) {
   return term.WaitForText(text, 10000, quiet_ms);
 }

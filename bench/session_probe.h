@@ -49,6 +49,20 @@ bool WaitSettled(e2e::TerminalSession& term, const std::string& text, int quiet_
 // Reads output until frames() has grown by at least count; false on time-out.
 bool WaitFrames(e2e::TerminalSession& term, int frames_before, int count, int max_ms = 5000);
 
+// A running process's memory as it stands, from /proc/PID/smaps_rollup, in
+// KiB: what is its own (written pages: the heap, stacks, the data of the
+// libraries; anonymous memory is part of it) apart from the pages of files
+// it maps unchanged (the program's and the shared libraries' code and
+// constants), which the page cache shares with every process that maps them.
+struct Memory {
+  long rss_kb = -1;
+  long private_dirty_kb = -1;  // written pages of its own
+  long anonymous_kb = -1;      // of which not backed by a file
+  long private_clean_kb = -1;  // file pages only it maps, unchanged
+  long shared_kb = -1;         // file pages other processes map too
+};
+Memory MemoryOf(pid_t pid);
+
 // The startup load average, to say how busy the machine was.
 std::string LoadAverage();
 

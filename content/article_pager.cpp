@@ -8,6 +8,7 @@
 #include "content/text_file.h"
 #include "effects/palette_fader.h"
 #include "platform/console.h"
+#include "platform/pc_keys.h"
 
 namespace content {
 namespace {
@@ -16,10 +17,6 @@ constexpr std::string_view kSite = "ArticlePager";
 constexpr std::size_t kSlots = 30;        // slots 25 to 30 are filled on entry only, never drawn
 constexpr std::uint8_t kFadeWaitMs = 10;  // per palette level
 
-constexpr std::uint8_t kExtendedKey = 0;  // the scan code follows
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
-
 // The state of one call of the pager.
 struct ArticlePagerState {
   std::string_view FileName{};
@@ -27,7 +24,6 @@ struct ArticlePagerState {
   std::int16_t LineCount = 0;             // lines of the file, counted on entry
   std::int16_t TopOffset = 0;             // file lines above the window; 0 or less shows line 1 on row 1
   std::array<Line, kSlots> LineBuffer{};  // slot k at index k - 1
-  Line ScratchLine{};                     // receives the lines above the window
   bool Leave = false;                     // a leave key was read
   bool Handled = false;                   // a key the pager acts on was read
   std::uint8_t Key = 0;                   // the key just read
@@ -46,20 +42,16 @@ void ReadSlots(ArticlePagerState& pager, std::size_t count) {
 
 // Counting stops at kMaxLineCount: a longer text is shown up to there.
 void CountLines(ArticlePagerState& pager) {
-  pager.LineCount = 0;
-  while (pager.LineCount < kMaxLineCount) {
-    bool at_end = false;
-    Check(pager.File.AtEnd(at_end), kSite, "reading", pager.FileName);
-    if (at_end) break;
-    Check(pager.File.SkipLine(), kSite, "reading", pager.FileName);
-    ++pager.LineCount;
-  }
+  std::int32_t lines = 0;
+  Check(pager.File.SkipLines(kMaxLineCount, lines), kSite, "reading", pager.FileName);
+  pager.LineCount = static_cast<std::int16_t>(lines);
 }
 
+// The lines above the window are passed over, not read: nothing of them is
+// ever shown.
 void Refill(ArticlePagerState& pager) {
-  for (std::int16_t skipped = 0; skipped < pager.TopOffset; ++skipped) {
-    Check(pager.File.ReadLine(pager.ScratchLine), kSite, "reading", pager.FileName);
-  }
+  std::int32_t skipped = 0;
+  Check(pager.File.SkipLines(pager.TopOffset, skipped), kSite, "reading", pager.FileName);
   ReadSlots(pager, static_cast<std::size_t>(kWindowRows));
 }
 
@@ -84,14 +76,14 @@ void ActOnScanCode(ArticlePagerState& pager, std::uint8_t scan) {
 void ActOnKey(ArticlePagerState& pager) {
   pager.Key = platform::GetKey();
   switch (pager.Key) {
-    case kEnter:
-    case kEscape:
+    case platform::pc_key::kEnter:
+    case platform::pc_key::kEscape:
     case 'Q':
     case 'q':
       pager.Leave = true;
       pager.Handled = true;
       return;
-    case kExtendedKey:
+    case platform::pc_key::kExtended:  // the scan code follows
       ActOnScanCode(pager, platform::GetKey());
       return;
     default:

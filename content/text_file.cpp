@@ -129,9 +129,9 @@ int TextFile::AtEnd(bool& at_end) {
   return 0;
 }
 
-int TextFile::Scan(Line* line) {
+template <typename Scanner>
+int TextFile::Scan(Scanner& scanner) {
   if (mode_ != Mode::kRead) return kAccessDenied;
-  LineScanner scanner(line);
   while (!scanner.Done()) {
     if (pos_ == len_) {
       if (const int code = Fill(); code != 0) return code;
@@ -147,10 +147,21 @@ int TextFile::Scan(Line* line) {
 
 int TextFile::ReadLine(Line& line) {
   line.clear();
-  return Scan(&line);
+  LineScanner scanner(&line);
+  return Scan(scanner);
 }
 
-int TextFile::SkipLine() { return Scan(nullptr); }
+int TextFile::SkipLine() {
+  LineScanner scanner(nullptr);
+  return Scan(scanner);
+}
+
+int TextFile::SkipLines(std::int32_t count, std::int32_t& skipped) {
+  LineSkipper skipper(count);
+  const int code = Scan(skipper);
+  skipped = skipper.skipped();
+  return code;
+}
 
 int TextFile::Put(std::string_view bytes) {
   while (!bytes.empty()) {

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "content/line_scanner.h"
+#include "content/line_skipper.h"
 
 namespace content {
 
@@ -48,6 +50,10 @@ class TextFile {
   int ReadLine(Line& line);
   // Passes over the rest of the line and its line end; never over a Ctrl-Z.
   int SkipLine();
+  // Passes over count lines as count calls of SkipLine would, counting line
+  // ends a buffer at a time without copying; skipped receives how many of
+  // them began before the end of the text (count, or fewer).
+  int SkipLines(std::int32_t count, std::int32_t& skipped);
   // The line's characters, then CR LF; may stay in the buffer until Flush.
   int WriteLine(std::string_view line);
   // Writes out what is held for a handle open for writing; nothing to do
@@ -63,8 +69,9 @@ class TextFile {
   enum class Mode { kClosed, kRead, kWrite };
   int Open(std::string_view name, Mode mode, const TextFile* apart_from);
   static int Refuse(int fd, Mode mode, const TextFile* apart_from);
-  int Fill();            // next buffer of a file open for reading
-  int Scan(Line* line);  // one line by the reading rules; nullptr skips
+  int Fill();  // next buffer of a file open for reading
+  template <typename Scanner>
+  int Scan(Scanner& scanner);  // feeds the scanner buffers until it is done
   int Put(std::string_view bytes);
   int FlushBuffer();
 

@@ -45,11 +45,19 @@ std::string ApplyTune(CommandLine& line, std::string_view value) {
   return {};
 }
 
-constexpr std::array<OptionRow, 4> kOptionTable = {{
+std::string ApplySynth(CommandLine& line, std::string_view value) {
+  const std::optional<music::SynthCore> core = music::SynthCoreNamed(value);
+  if (!core) return "--synth: '" + std::string(value) + "' is not a synthesis core (nuked or woody)";
+  line.options.synth = *core;
+  return {};
+}
+
+constexpr std::array<OptionRow, 5> kOptionTable = {{
     {"help", 'h', false, &ApplyHelp},
     {"version", 'V', false, &ApplyVersion},
     {"mute", 'm', false, &ApplyMute},
     {"tune", 't', true, &ApplyTune},
+    {"synth", 's', true, &ApplySynth},
 }};
 
 // getopt_long reports an option by its short letter, or by its index in
@@ -146,6 +154,8 @@ gone again when it ends.
 
   -m, --mute       no sound: no audio device is opened, no music is played
   -t, --tune=N     play tune N (0 to 4) instead of one picked at random
+  -s, --synth=CORE the FM synthesis the music plays on: nuked (the default,
+                   the most accurate) or woody (as clean, a third of the CPU)
   -h, --help       show this help and end
   -V, --version    show the version and end
 

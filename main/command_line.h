@@ -8,13 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "music/synth_core.h"
+
 namespace trimel {
 
 // What a run was asked for. Every default is the reader without arguments.
 struct Options {
-  bool mute = false;                   // no audio device opened and no music synthesised
-  std::optional<int> tune{};           // 0 to 4 in place of the random pick
-  std::optional<std::string> issue{};  // a magazine file or a folder holding trimel.dat
+  bool mute = false;                                  // no audio device opened and no music synthesised
+  std::optional<int> tune{};                          // 0 to 4 in place of the random pick
+  std::optional<std::string> issue{};                 // a magazine file or a folder holding trimel.dat
+  music::SynthCore synth = music::SynthCore::kNuked;  // the OPL emulator the music plays on
 };
 
 enum class CommandAction { kRun, kHelp, kVersion, kUsageError };

@@ -42,8 +42,10 @@ void EnterIssue(const std::string& issue) {
   const trimel::IssueFile file = trimel::LocateIssue(issue);
   if (!file.error.empty()) Refuse(file.error, kExitNoInput);
   // Every end removes the folder: the program's own ends through its end
-  // hooks, any other exit through atexit, the fatal signals in their handler.
+  // hooks, any other exit through atexit, the signals in their handlers
+  // (ours until the console takes them, then the console's).
   std::atexit(&trimel::RemoveWorkingFolder);
+  trimel::RemoveWorkingFolderOnSignals();
   platform::AtEmergencyEnd(&trimel::RemoveWorkingFolder);
   const std::string failure = trimel::EnterWorkingFolder(
       trimel::WorkingFolderBase([](const char* name) -> const char* { return std::getenv(name); }),

@@ -4,9 +4,13 @@
 #include <cstdint>
 
 #include "platform/cp437.h"
+#include "platform/pc_keys.h"
 
 namespace platform {
 namespace {
+
+namespace key = pc_key;
+namespace scan = pc_scan;
 
 constexpr int kShift = TERMKEY_KEYMOD_SHIFT;
 constexpr int kAlt = TERMKEY_KEYMOD_ALT;
@@ -23,41 +27,41 @@ struct SymKey {
 };
 
 constexpr std::array<SymKey, 34> kSymKeys = {{
-    {TERMKEY_SYM_UP, 0, 72, 0},
-    {TERMKEY_SYM_DOWN, 0, 80, 0},
-    {TERMKEY_SYM_LEFT, 0, 75, 115},
-    {TERMKEY_SYM_RIGHT, 0, 77, 116},
-    {TERMKEY_SYM_HOME, 0, 71, 119},
-    {TERMKEY_SYM_FIND, 0, 71, 119},  // CSI 1~ under xterm's terminfo
-    {TERMKEY_SYM_END, 0, 79, 117},
-    {TERMKEY_SYM_SELECT, 0, 79, 117},  // CSI 4~ under xterm's terminfo
-    {TERMKEY_SYM_PAGEUP, 0, 73, 132},
-    {TERMKEY_SYM_PAGEDOWN, 0, 81, 118},
-    {TERMKEY_SYM_INSERT, 0, 82, 0},
-    {TERMKEY_SYM_DELETE, 0, 83, 0},
+    {TERMKEY_SYM_UP, 0, scan::kUp, 0},
+    {TERMKEY_SYM_DOWN, 0, scan::kDown, 0},
+    {TERMKEY_SYM_LEFT, 0, scan::kLeft, scan::kCtrlLeft},
+    {TERMKEY_SYM_RIGHT, 0, scan::kRight, scan::kCtrlRight},
+    {TERMKEY_SYM_HOME, 0, scan::kHome, scan::kCtrlHome},
+    {TERMKEY_SYM_FIND, 0, scan::kHome, scan::kCtrlHome},  // CSI 1~ under xterm's terminfo
+    {TERMKEY_SYM_END, 0, scan::kEnd, scan::kCtrlEnd},
+    {TERMKEY_SYM_SELECT, 0, scan::kEnd, scan::kCtrlEnd},  // CSI 4~ under xterm's terminfo
+    {TERMKEY_SYM_PAGEUP, 0, scan::kPageUp, scan::kCtrlPageUp},
+    {TERMKEY_SYM_PAGEDOWN, 0, scan::kPageDown, scan::kCtrlPageDown},
+    {TERMKEY_SYM_INSERT, 0, scan::kInsert, 0},
+    {TERMKEY_SYM_DELETE, 0, scan::kDelete, 0},
     // The keypad with Num Lock off: the grey keys' codes; 5 gives nothing.
-    {TERMKEY_SYM_KP8, 0, 72, 0},
-    {TERMKEY_SYM_KP2, 0, 80, 0},
-    {TERMKEY_SYM_KP4, 0, 75, 115},
-    {TERMKEY_SYM_KP6, 0, 77, 116},
-    {TERMKEY_SYM_KP7, 0, 71, 119},
-    {TERMKEY_SYM_KP1, 0, 79, 117},
-    {TERMKEY_SYM_KP9, 0, 73, 132},
-    {TERMKEY_SYM_KP3, 0, 81, 118},
-    {TERMKEY_SYM_KP0, 0, 82, 0},
-    {TERMKEY_SYM_KPPERIOD, 0, 83, 0},
-    {TERMKEY_SYM_KPCOMMA, 0, 83, 0},
-    {TERMKEY_SYM_KPENTER, 13, 0, 0},
+    {TERMKEY_SYM_KP8, 0, scan::kUp, 0},
+    {TERMKEY_SYM_KP2, 0, scan::kDown, 0},
+    {TERMKEY_SYM_KP4, 0, scan::kLeft, scan::kCtrlLeft},
+    {TERMKEY_SYM_KP6, 0, scan::kRight, scan::kCtrlRight},
+    {TERMKEY_SYM_KP7, 0, scan::kHome, scan::kCtrlHome},
+    {TERMKEY_SYM_KP1, 0, scan::kEnd, scan::kCtrlEnd},
+    {TERMKEY_SYM_KP9, 0, scan::kPageUp, scan::kCtrlPageUp},
+    {TERMKEY_SYM_KP3, 0, scan::kPageDown, scan::kCtrlPageDown},
+    {TERMKEY_SYM_KP0, 0, scan::kInsert, 0},
+    {TERMKEY_SYM_KPPERIOD, 0, scan::kDelete, 0},
+    {TERMKEY_SYM_KPCOMMA, 0, scan::kDelete, 0},
+    {TERMKEY_SYM_KPENTER, key::kEnter, 0, 0},
     {TERMKEY_SYM_KPPLUS, '+', 0, 0},
     {TERMKEY_SYM_KPMINUS, '-', 0, 0},
     {TERMKEY_SYM_KPMULT, '*', 0, 0},
     {TERMKEY_SYM_KPDIV, '/', 0, 0},
     {TERMKEY_SYM_KPEQUALS, '=', 0, 0},
     // Plain keys that libtermkey names.
-    {TERMKEY_SYM_ENTER, 13, 0, 0},
-    {TERMKEY_SYM_ESCAPE, 27, 0, 0},
-    {TERMKEY_SYM_BACKSPACE, 8, 0, 0},
-    {TERMKEY_SYM_DEL, 8, 0, 0},  // the Backspace key where it sends DEL
+    {TERMKEY_SYM_ENTER, key::kEnter, 0, 0},
+    {TERMKEY_SYM_ESCAPE, key::kEscape, 0, 0},
+    {TERMKEY_SYM_BACKSPACE, key::kBackspace, 0, 0},
+    {TERMKEY_SYM_DEL, key::kBackspace, 0, 0},  // the Backspace key where it sends DEL
     {TERMKEY_SYM_SPACE, ' ', 0, 0},
 }};
 
@@ -66,42 +70,35 @@ struct FunctionKey {
   std::uint8_t scan = 0, shift_scan = 0, ctrl_scan = 0, alt_scan = 0;
 };
 
-constexpr std::array<FunctionKey, 12> kFunctionKeys = {{
-    {59, 84, 94, 104},
-    {60, 85, 95, 105},
-    {61, 86, 96, 106},
-    {62, 87, 97, 107},
-    {63, 88, 98, 108},
-    {64, 89, 99, 109},
-    {65, 90, 100, 110},
-    {66, 91, 101, 111},
-    {67, 92, 102, 112},
-    {68, 93, 103, 113},
-    {133, 135, 137, 139},
-    {134, 136, 138, 140},
-}};
+constexpr std::uint8_t Nth(std::uint8_t first, std::size_t n) { return static_cast<std::uint8_t>(first + n); }
+
+// F1 to F10 stand in a row of codes in each group; F11 and F12 came later
+// and stand apart.
+constexpr std::array<FunctionKey, 12> kFunctionKeys = [] {
+  std::array<FunctionKey, 12> keys{};
+  for (std::size_t n = 0; n < 10; ++n) {
+    keys[n] = {Nth(scan::kF1, n), Nth(scan::kShiftF1, n), Nth(scan::kCtrlF1, n), Nth(scan::kAltF1, n)};
+  }
+  keys[10] = {scan::kF11, scan::kShiftF11, scan::kCtrlF11, scan::kAltF11};
+  keys[11] = {scan::kF12, scan::kShiftF12, scan::kCtrlF12, scan::kAltF12};
+  return keys;
+}();
+static_assert(kFunctionKeys[9].scan == scan::kF10 && kFunctionKeys[9].alt_scan == scan::kAltF10);
 
 // xterm's terminfo names F1 to F12 with modifiers as F13 to F60, in groups
 // of twelve: Shift, Ctrl, Ctrl+Shift, Alt; libtermkey reports those numbers
 // without the modifier.
 constexpr std::array<int, 5> kFunctionGroupModifiers = {0, kShift, kCtrl, kCtrl | kShift, kAlt};
 
-// Alt+letter: the scan code of the letter's key, 'a' to 'z'.
-constexpr std::array<std::uint8_t, 26> kLetterScans = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                                       49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
-// Alt+digit '1' to '9', then '0': the top row's scan codes.
-constexpr std::array<std::uint8_t, 10> kDigitScans = {120, 121, 122, 123, 124, 125, 126, 127, 128, 129};
-
-constexpr PcKey Extended(std::uint8_t scan) { return PcKey{0, scan}; }
+constexpr PcKey Extended(std::uint8_t scan_code) { return PcKey{key::kExtended, scan_code}; }
 
 std::optional<PcKey> MapSym(TermKeySym sym, int modifiers) {
   for (const SymKey& k : kSymKeys) {
     if (k.sym != sym) continue;
     if (k.character != 0) {
       if (modifiers & (kAlt | kCtrl)) {
-        if (sym == TERMKEY_SYM_ENTER && modifiers == kCtrl) return PcKey{10, 0};  // Ctrl+Enter: line feed
-        if (sym == TERMKEY_SYM_BACKSPACE && modifiers == kCtrl) return PcKey{127, 0};
+        if (sym == TERMKEY_SYM_ENTER && modifiers == kCtrl) return PcKey{key::kCtrlEnter, 0};
+        if (sym == TERMKEY_SYM_BACKSPACE && modifiers == kCtrl) return PcKey{key::kCtrlBackspace, 0};
         return std::nullopt;
       }
       return PcKey{k.character, 0};
@@ -111,8 +108,8 @@ std::optional<PcKey> MapSym(TermKeySym sym, int modifiers) {
     return Extended(k.scan);
   }
   if (sym == TERMKEY_SYM_TAB) {
-    if (modifiers == 0) return PcKey{9, 0};
-    if (modifiers == kShift) return Extended(15);  // Shift+Tab: the back tab
+    if (modifiers == 0) return PcKey{key::kTab, 0};
+    if (modifiers == kShift) return Extended(scan::kShiftTab);
   }
   return std::nullopt;  // Begin (keypad 5) among them
 }
@@ -138,12 +135,13 @@ std::optional<PcKey> MapCharacter(long code_point, int modifiers) {
     return std::nullopt;
   }
   if (modifiers & kAlt) {
-    if (letter) return Extended(kLetterScans[static_cast<std::size_t>(lower - 'a')]);
+    if (letter) return Extended(scan::kLetterKeys[static_cast<std::size_t>(lower - 'a')]);
+    // The top row: 1 to 9, then 0.
     if (code_point >= '1' && code_point <= '9')
-      return Extended(kDigitScans[static_cast<std::size_t>(code_point - '1')]);
-    if (code_point == '0') return Extended(kDigitScans[9]);
-    if (code_point == '-') return Extended(130);
-    if (code_point == '=') return Extended(131);
+      return Extended(Nth(scan::kAlt1, static_cast<std::size_t>(code_point - '1')));
+    if (code_point == '0') return Extended(Nth(scan::kAlt1, 9));
+    if (code_point == '-') return Extended(scan::kAltMinus);
+    if (code_point == '=') return Extended(scan::kAltEquals);
     return std::nullopt;
   }
   if (code_point >= 0x20 && code_point < 0x7F) return PcKey{static_cast<std::uint8_t>(code_point), 0};

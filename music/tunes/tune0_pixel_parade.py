@@ -29,7 +29,7 @@ pad = Instrument("pad: soft additive organ",
                  op(mult=1, eg=1, tl=18, ar=12, dr=2, sl=3, rr=5),
                  op(mult=2, eg=1, vib=1, tl=16, ar=11, dr=2, sl=3, rr=5), feedback=1, connection="additive")
 tune.instrument(4, pad)
-tune.instrument(5, pad.with_(fine=1))
+tune.instrument(5, pad)  # a second chord tone: no detune, which would sour it
 tune.instrument(6, Instrument("kick: sine thump, fast-falling FM click",
                               op(mult=2, eg=0, tl=10, ar=15, dr=10, sl=15, rr=10),
                               op(mult=1, eg=0, tl=0, ar=15, dr=7, sl=15, rr=7), feedback=2))

@@ -29,7 +29,7 @@ pad = Instrument("pad: slow swell with vibrato",
                  op(mult=1, eg=1, tl=34, ar=4, dr=2, sl=2, rr=4),
                  op(mult=1, eg=1, vib=1, tl=8, ar=5, dr=1, sl=2, rr=4), feedback=3)
 tune.instrument(3, pad)
-tune.instrument(4, pad.with_(fine=3))
+tune.instrument(4, pad)  # a second chord tone: no detune, which would sour it
 tune.instrument(5, Instrument("electric piano: 1:1 tine, fast-falling brightness",
                               op(mult=1, eg=0, tl=22, ar=15, dr=5, sl=6, rr=5),
                               op(mult=1, eg=0, tl=6, ar=15, dr=3, sl=4, rr=5), feedback=1))

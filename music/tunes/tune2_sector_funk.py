@@ -23,7 +23,7 @@ tune.instrument(0, Instrument("lead: saw-like, punchy",
                               op(mult=1, eg=1, vib=1, tl=0, ar=15, dr=2, sl=2, rr=6), feedback=6))
 tune.instrument(1, Instrument("horns: a slight swell, under the lead",
                               op(mult=1, eg=1, tl=21, ar=12, dr=3, sl=2, rr=6),
-                              op(mult=1, eg=1, tl=4, ar=13, dr=2, sl=2, rr=6), feedback=5, fine=2))
+                              op(mult=1, eg=1, tl=4, ar=13, dr=2, sl=2, rr=6), feedback=5))
 tune.instrument(2, Instrument("slap bass: bright attack that falls away",
                               op(mult=1, eg=1, tl=17, ar=15, dr=6, sl=6, rr=8),
                               op(mult=1, eg=1, tl=0, ar=15, dr=3, sl=4, rr=9), feedback=6))
@@ -31,7 +31,7 @@ clav = Instrument("clavinet: nasal 1:3 pluck",
                   op(mult=3, eg=0, ksl="1.5", tl=24, ar=15, dr=6, sl=8, rr=7),
                   op(mult=1, eg=0, tl=5, ar=15, dr=5, sl=6, rr=7, wave=1), feedback=3)
 tune.instrument(3, clav)
-tune.instrument(4, clav.with_(fine=2))
+tune.instrument(4, clav)  # a second chord tone: no detune, which would sour it
 tune.instrument(5, Instrument("guitar chank: muted, noisy pluck",
                               op(mult=5, eg=0, tl=24, ar=15, dr=8, sl=15, rr=8),
                               op(mult=1, eg=0, tl=2, ar=15, dr=7, sl=15, rr=8), feedback=7))

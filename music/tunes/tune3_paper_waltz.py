@@ -31,10 +31,10 @@ harp = Instrument("harp: bright pluck, gone before the next bar",
                   op(mult=3, eg=0, tl=30, ar=15, dr=5, sl=7, rr=6),
                   op(mult=1, eg=0, tl=6, ar=15, dr=5, sl=8, rr=7), feedback=2)
 tune.instrument(3, harp)
-tune.instrument(4, harp.with_(fine=2))
+tune.instrument(4, harp)  # a second chord tone: no detune, which would sour it
 tune.instrument(5, Instrument("strings: slow swell, vibrato",
                               op(mult=1, eg=1, tl=30, ar=5, dr=2, sl=2, rr=4),
-                              op(mult=1, eg=1, vib=1, tl=10, ar=4, dr=1, sl=2, rr=4), feedback=4, fine=1))
+                              op(mult=1, eg=1, vib=1, tl=10, ar=4, dr=1, sl=2, rr=4), feedback=4))
 tune.instrument(6, Instrument("kick: soft and low",
                               op(mult=2, eg=0, tl=16, ar=15, dr=10, sl=15, rr=10),
                               op(mult=1, eg=0, tl=0, ar=15, dr=6, sl=15, rr=6), feedback=1))

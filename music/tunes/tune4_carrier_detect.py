@@ -26,14 +26,15 @@ tune.instrument(0, Instrument("acid riff: feedback-rich, its modulator swept by 
 tune.instrument(1, Instrument("arpeggio: glassy 1:4 pluck",
                               op(mult=4, eg=0, tl=34, ar=15, dr=6, sl=8, rr=7),
                               op(mult=1, eg=0, tl=8, ar=15, dr=5, sl=7, rr=7), feedback=2))
+# The bass sits under the riff: 4.5 dB down from the chip's full level.
 tune.instrument(2, Instrument("bass: short and round",
                               op(mult=1, eg=0, tl=22, ar=15, dr=6, sl=6, rr=8),
-                              op(mult=1, eg=0, tl=0, ar=15, dr=4, sl=5, rr=8), feedback=4))
+                              op(mult=1, eg=0, tl=6, ar=15, dr=4, sl=5, rr=8), feedback=4))
 pad = Instrument("pad: slow swell, vibrato",
                  op(mult=2, eg=1, tl=36, ar=4, dr=2, sl=2, rr=4),
                  op(mult=1, eg=1, vib=1, tl=8, ar=4, dr=1, sl=2, rr=4), feedback=4)
 tune.instrument(3, pad)
-tune.instrument(4, pad.with_(fine=3))
+tune.instrument(4, pad)  # a second chord tone: no detune, which would sour it
 tune.instrument(5, Instrument("clap: noise with a softer edge",
                               op(mult=15, eg=0, tl=0, ar=15, dr=6, sl=15, rr=6),
                               op(mult=4, eg=0, tl=0, ar=14, dr=6, sl=15, rr=6), feedback=7))
@@ -44,15 +45,15 @@ tune.instrument(6, Instrument("bass drum (rhythm mode)",
                               op(mult=1, eg=0, tl=5, ar=15, dr=7, sl=15, rr=6)))
 tune.instrument(7, Instrument("hi-hat (rhythm mode: the modulator)",
                               op(mult=1, eg=0, tl=8, ar=15, dr=8, sl=15, rr=8),
-                              op(mult=1, eg=0, tl=63, ar=15, dr=8, sl=15, rr=8)))
+                              op(mult=1, eg=0, tl=63, ar=15, dr=8, sl=15, rr=8), sounding=("modulator",)))
 tune.instrument(8, Instrument("cymbal (rhythm mode: the carrier)",
                               op(mult=1, eg=0, tl=63, ar=15, dr=6, sl=15, rr=6),
                               op(mult=1, eg=0, tl=12, ar=15, dr=6, sl=15, rr=6)))
 
 BD, HH, CY, CLAP = note("A1"), note("C6"), note("C6"), note("D4")
-CHORDS = ["Am", "Am", "F", "G"]
+# Each section has its own four bars of harmony, all in A minor.
 
-# One bar of the riff, an A pedal that fits Am, F and G alike.
+# One bar of the riff, an A pedal that fits Am, Dm, F and G alike.
 RIFF = "A4:1 r:1 A5:1 r:1 E5:1 A4:1 r:1 G5:1 r:1 A4:1 r:1 E5:1 r:1 D5:1 C5:1 r:1"
 RIFF_HIGH = "A5:1 r:1 A5:1 E5:1 r:1 A5:1 G5:1 r:1 A5:1 r:1 C6:1 r:1 B5:1 r:1 G5:1 E5:1"
 
@@ -67,7 +68,7 @@ def sweep(p, start, end, closed, opened):
 
 
 def section(comment, lead=None, arp=True, pads=True, bass=True, drum_bars=None, sweep_levels=(9, 3),
-            lead_text=None, chords=CHORDS):
+            lead_text=None, chords=None):
     p = tune.pattern(comment)
     if lead_text:
         end = p.line(0, 0, lead_text)
@@ -110,17 +111,17 @@ BUSY_HATS = ["x.x.xxx.x.x.xxx."]
 CLAPS = ["....x.......x..."]
 NO = ["................"]
 
-section("intro: kick, hats and the rolling bass", arp=False, pads=False,
+section("intro: kick, hats and the rolling bass", arp=False, pads=False, chords=["Am", "Am", "F", "G"],
         drum_bars=(NO * 2 + CLAPS * 2, FOUR, OFFBEAT_HATS, ["x..............."] + NO * 3))
-section("groove: the arpeggio joins",
+section("groove: the arpeggio joins", chords=["Am", "F", "C", "G"],
         drum_bars=(CLAPS, FOUR, OFFBEAT_HATS, ["x..............."] + NO * 3))
-section("main: the acid riff", lead=RIFF,
+section("main: the acid riff", lead=RIFF, chords=["Am", "Am", "Dm", "F"],
         drum_bars=(CLAPS * 3 + ["....x.......x.xx"], FOUR, BUSY_HATS, ["x..............."] + NO * 3))
 section("breakdown: no kick, the melody over the pads",
         lead_text="E5:8 D5:4 C5:4  A4:16  F5:8 E5:4 C5:4  D5:12 r:4", bass=False,
         drum_bars=(NO * 3 + ["x.x.x.x.XXXXXXXX"], NO, ["..x...x...x...x."], NO),
-        chords=["Am", "Am", "F", "G"])
-section("peak: everything, the riff up an octave", lead=RIFF_HIGH, sweep_levels=(8, 1),
+        chords=["C", "Am", "Dm", "G"])
+section("peak: everything, the riff up an octave", lead=RIFF_HIGH, sweep_levels=(8, 1), chords=["F", "G", "Am", "Am"],
         drum_bars=(CLAPS * 3 + ["....x.......xgxx"], FOUR, BUSY_HATS, ["x.x...x...x...x."] + ["..x...x...x...x."] * 3))
 
 tune.orders = [0, 1, 2, 2, 3, 4, 4, 2, 3, 4, 1]

@@ -39,9 +39,12 @@ def op(mult=1, ksr=0, eg=1, vib=0, am=0, ksl="0", tl=0, ar=15, dr=0, sl=0, rr=0,
 
 
 class Instrument:
-    def __init__(self, name, modulator, carrier, feedback=0, connection="fm", fine=0):
+    def __init__(self, name, modulator, carrier, feedback=0, connection="fm", fine=0, sounding=None):
         self.name, self.modulator, self.carrier = name, modulator, carrier
         self.feedback, self.connection, self.fine = feedback, connection, fine
+        # The operators heard: the carrier in FM, both when additive; a
+        # rhythm-mode hi-hat sounds its modulator alone.
+        self.sounding = sounding or (("modulator", "carrier") if connection == "additive" else ("carrier",))
 
     def with_(self, name=None, fine=None, car_tl=None, mod_tl=None, **_):
         import copy
@@ -120,12 +123,26 @@ class Pattern:
         raise ValueError(f"row {row} has no free cell for effect {effect:02X}")
 
 
+# Headroom: every sounding operator and every volume effect (An, Cn) stands
+# this many level steps of 0.75 dB under what a tune's script writes, so that
+# the hotter emulators of other players (about 6 dB above the accurate one)
+# still peak under full scale. A multiple of 4, one step of An and Cn.
+HEADROOM_STEPS = 4
+
+
+def _trimmed(effect):
+    if effect is not None and effect >> 4 in (0xA, 0xC):
+        return (effect & 0xF0) | min(15, (effect & 15) + HEADROOM_STEPS // 4)
+    return effect
+
+
 def _cell_text(cell):
     if cell is None:
         return "... .."
     if cell[0] == "inst":
         return f"I{cell[1]:<5}"
     _, n, eff = cell
+    eff = _trimmed(eff)
     text = "..." if n is None else ("===" if n == "off" else note_text(n))
     return text + " " + (".." if eff is None else f"{eff:02X}")
 
@@ -158,7 +175,9 @@ class Tune:
             inst = self.instruments[number]
             out.append(f'instrument {number} "{inst.name}"')
             for side in ("modulator", "carrier"):
-                o = getattr(inst, side)
+                o = dict(getattr(inst, side))
+                if side in inst.sounding:
+                    o["tl"] = min(63, o["tl"] + HEADROOM_STEPS)
                 fields = " ".join(f"{k}={o[k]}" for k in
                                   ("mult", "ksr", "eg", "vib", "am", "ksl", "tl", "ar", "dr", "sl", "rr",
                                    "wave"))

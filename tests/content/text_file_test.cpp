@@ -128,6 +128,50 @@ TEST_F(TextFileReadTest, ReadsAFileOfManyBuffers) {
   EXPECT_EQ(ReadAll(file), expected);
 }
 
+// The pager passes the lines above its window with SkipLines: the file must
+// then stand where reading them one by one would have left it.
+TEST_F(TextFileReadTest, SkippingLinesLeavesTheFileWhereReadingThemWould) {
+  const std::size_t edge = TextFile::kBufferSize;
+  std::string lines_to_the_edge;  // 80-byte lines, then one whose CR is the buffer's last byte
+  for (int i = 0; i < 800; ++i) lines_to_the_edge += Repeat('x', 78) + "\r\n";
+  lines_to_the_edge += Repeat('y', edge - 1 - lines_to_the_edge.size()) + "\r";
+  std::string many;
+  for (int i = 0; i < 20000; ++i)
+    many += std::to_string(i) + Repeat('.', i % 300) + (i % 3 == 0 ? "\r" : "\r\n");
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::int32_t stride;  // counts tried: every stride-th, and the last few
+  } cases[] = {
+      {"CR last in the buffer, LF first in the next", Repeat('a', edge - 1) + "\r\nb\r\nc", 1},
+      {"many lines up to that CR, LF first in the next", lines_to_the_edge + "\nnext\r\nlast", 1},
+      {"many lines up to that CR, an empty line first in the next", lines_to_the_edge + "\r\nlast", 1},
+      {"CR LF, then Ctrl-Z first in the next buffer",
+       Repeat('a', edge - 2) + "\r\n\x1A"
+                               "b\r\n",
+       1},
+      {"lines of 0 to 299 characters over forty buffers", many, 997},
+  };
+  for (const auto& c : cases) {
+    WriteBytes("text", c.bytes);
+    TextFile reader;
+    ASSERT_EQ(reader.OpenRead("text"), 0);
+    const std::vector<std::string> lines = ReadAll(reader);
+    const auto n = static_cast<std::int32_t>(lines.size());
+    for (std::int32_t count = 0; count <= n + 1; count += (count + 3 >= n ? 1 : c.stride)) {
+      TextFile file;
+      ASSERT_EQ(file.OpenRead("text"), 0);
+      std::int32_t skipped = -1;
+      ASSERT_EQ(file.SkipLines(count, skipped), 0);
+      EXPECT_EQ(skipped, std::min(count, n)) << c.name << ", " << count << " lines";
+      Line next;
+      ASSERT_EQ(file.ReadLine(next), 0);
+      EXPECT_EQ(next, count < n ? lines[static_cast<std::size_t>(count)] : "")
+          << c.name << ", " << count << " lines";
+    }
+  }
+}
+
 TEST_F(TextFileReadTest, OpeningAnOpenHandleStartsAgainFromTheTop) {
   WriteBytes("text", "one\r\ntwo\r\nthree\r\n");
   TextFile file;
@@ -296,6 +340,9 @@ TEST_F(TextFileErrorTest, AFailedReadIsCode100) {
   Line line;
   EXPECT_EQ(file.ReadLine(line), 100);
   EXPECT_EQ(file.SkipLine(), 100);
+  std::int32_t skipped = -1;
+  EXPECT_EQ(file.SkipLines(10, skipped), 100);
+  EXPECT_EQ(skipped, 0);
 }
 
 TEST_F(TextFileErrorTest, AFullDiskIsCode101OnFlushAndOnClose) {
@@ -386,6 +433,8 @@ TEST_F(TextFileErrorTest, OperationsInTheWrongModeAreDenied) {
   EXPECT_EQ(writing.ReadLine(line), 5);
   bool at_end = false;
   EXPECT_EQ(writing.AtEnd(at_end), 5);
+  std::int32_t skipped = -1;
+  EXPECT_EQ(writing.SkipLines(3, skipped), 5);
   TextFile closed;
   EXPECT_EQ(closed.WriteLine("y"), 5);
   EXPECT_EQ(closed.Flush(), 5);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/reader.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace e2e {
 namespace {
@@ -39,7 +40,7 @@ struct Shelf {
     chmod(shelf.File(issue_name).c_str(), 0444);
     chmod(shelf.path().c_str(), read_only ? 0555 : 0755);
     chmod(elsewhere.path().c_str(), 0755);
-    if (geteuid() == 0 && chown(base.path().c_str(), kNobodyId, kNobodyId) != 0) ADD_FAILURE() << "chown";
+    unprivileged::HandTo(base.path(), unprivileged::Nobody());
   }
   ~Shelf() { chmod(shelf.path().c_str(), 0755); }
 
@@ -53,7 +54,7 @@ struct Shelf {
     options.directory = directory;
     options.env = std::move(env);
     options.env["TMPDIR"] = base.path();
-    options.unprivileged = true;
+    options.as_unprivileged_user = true;
     return std::make_unique<TerminalSession>(options);
   }
 
@@ -101,7 +102,11 @@ TEST(NamedIssue, OpensFromItsReadOnlyFolderAndFromAnotherAndLeavesNothing) {
     const std::string issue = start.issue.empty() ? folder_issue.path() : start.issue;
     auto term = s.Start({"--mute", issue}, start.directory);
     ASSERT_TRUE(term->WaitForText(kCover));
-    EXPECT_EQ(s.WorkingFolders().size(), 1u) << "one private folder while it runs";
+    ASSERT_EQ(s.WorkingFolders().size(), 1u) << "one private folder while it runs";
+    struct stat folder {};
+    ASSERT_EQ(stat((fs::path(s.base.path()) / s.WorkingFolders()[0]).c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
+    EXPECT_EQ(folder.st_uid, geteuid() == 0 ? kNobodyId : geteuid()) << "made by the reader's own user";
     EXPECT_EQ(ReadAnArticleAndLeave(*term), 0);
     EXPECT_EQ(NotRestored(*term), "");
     EXPECT_EQ(s.WorkingFolders(), std::vector<std::string>{}) << "nothing left behind";

@@ -50,6 +50,28 @@ TEST(MusicEndToEnd, TheRunningReaderPlaysNonSilentAudio) {
   EXPECT_FALSE(played.term->Contains("ALSA")) << "no library noise on the screen";
 }
 
+// The same tune on the two cores: the option reaches the chip.
+TEST(MusicEndToEnd, TheSynthOptionPlaysTheTuneOnAnotherCore) {
+  std::string pcm[2];
+  const char* cores[2] = {"nuked", "woody"};
+  for (int k = 0; k < 2; ++k) {
+    TempDir audio;
+    SessionOptions options;
+    options.args = {"--tune=0", std::string("--synth=") + cores[k]};
+    options.env = {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.File("out.raw")}};
+    Reader played(StandardIssue(), options);
+    ASSERT_EQ(ReadToTheEnd(played), 0) << cores[k];
+    // The paused device writes silence before the tune starts, as long as
+    // the start took; the tune itself begins at the first sample not zero.
+    const std::string out = audio.Read("out.raw");
+    const std::size_t first = out.find_first_not_of('\0');
+    ASSERT_NE(first, std::string::npos) << cores[k] << ": the tune sounds";
+    pcm[k] = out.substr(first / 4 * 4, 44100u * 4);
+    ASSERT_EQ(pcm[k].size(), 44100u * 4) << cores[k] << ": at least a second of 16-bit stereo";
+  }
+  EXPECT_NE(pcm[0], pcm[1]) << "the two cores gave the same samples";
+}
+
 // SDL and AdPlug come with the sound module, loaded once the first frame is
 // out; were the reader linked to them, the loader would map some fifty
 // libraries before it could draw anything.

@@ -34,24 +34,17 @@ Reader::Reader(const std::vector<Section>& issue, SessionOptions options,
   if (prepare) prepare(dir);
   if (options.program.empty()) options.program = BuildPath("trimel");
   options.directory = dir.path();
-  if (options.as_unprivileged_user) GiveToUnprivilegedUser(options.program);
+  if (options.as_unprivileged_user) GiveToUnprivilegedUser();
   term = std::make_unique<TerminalSession>(options);
 }
 
-void Reader::GiveToUnprivilegedUser(std::string& program) {
+void Reader::GiveToUnprivilegedUser() {
   namespace fs = std::filesystem;
   if (!unprivileged::RunningAsRoot()) return;
   const unprivileged::User user = unprivileged::Nobody();
   unprivileged::HandTo(dir.path(), user);
   for (const fs::directory_entry& entry : fs::directory_iterator(dir.path()))
     unprivileged::HandTo(entry.path().string(), user);
-  program_dir = std::make_unique<TempDir>();
-  fs::permissions(program_dir->path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-  const std::string copy = program_dir->File(fs::path(program).filename().string());
-  fs::copy_file(program, copy);
-  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
-  program = copy;
 }
 
 bool Reader::WaitFor(const std::string& text, int max_ms) { return term->WaitForText(text, max_ms); }

@@ -24,14 +24,11 @@ struct Reader {
   explicit Reader(const std::vector<Section>& issue = StandardIssue(), SessionOptions options = {},
                   const std::function<void(const TempDir&)>& prepare = {});
   TempDir dir;
-  // The program copied where an unprivileged user reaches it, when it runs as one.
-  std::unique_ptr<TempDir> program_dir;
   std::unique_ptr<TerminalSession> term;
 
-  // As an unprivileged user's own: the folder and what is in it handed to the
-  // user, and the program copied where the user reaches it (the build tree
-  // may lie below a folder closed to others). Nothing when not root.
-  void GiveToUnprivilegedUser(std::string& program);
+  // The folder and what is in it handed to the unprivileged user, as that
+  // user's own. Nothing when not root.
+  void GiveToUnprivilegedUser();
 
   // Waits until the text stands on the screen and every fade has settled.
   bool WaitFor(const std::string& text, int max_ms = 8000);

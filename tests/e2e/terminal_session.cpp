@@ -80,6 +80,19 @@ void RunAsForegroundJob(int report_fd) {
   _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
 }
 
+// The program copied into folder, which every user may enter, as a program
+// every user may run; gives the copy's path.
+std::string CopyForAnyUser(const std::string& program, const TempDir& folder) {
+  namespace fs = std::filesystem;
+  constexpr fs::perms kEnter = fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec;
+  constexpr fs::perms kRun = kEnter | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(folder.path(), kEnter);
+  const std::string copy = folder.File(fs::path(program).filename().string());
+  fs::copy_file(program, copy);
+  fs::permissions(copy, kRun);
+  return copy;
+}
+
 }  // namespace
 
 TerminalSession::TerminalSession(const SessionOptions& options) {
@@ -113,6 +126,11 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
   int report[2] = {-1, -1};  // the job's pid, from the session leader
   if (options.job_control && pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const unprivileged::User user = unprivileged::Nobody();  // no name lookup after the fork
+  std::string program = options.program;
+  if (options.as_unprivileged_user && unprivileged::RunningAsRoot()) {
+    program_copy_ = std::make_unique<TempDir>();
+    program = CopyForAnyUser(program, *program_copy_);
+  }
   child_ = forkpty(&master_, nullptr, &modes, &size);
   if (child_ < 0) throw std::runtime_error("forkpty failed");
   if (child_ == 0) {
@@ -132,15 +150,12 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : options.unset_env) unsetenv(name.c_str());
     if (options.nonblocking_output) fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
-    if (options.unprivileged && geteuid() == 0) {
-      if (setgroups(0, nullptr) != 0 || setgid(kNobodyId) != 0 || setuid(kNobodyId) != 0) _exit(126);
-    }
     if (options.job_control) RunAsForegroundJob(report[1]);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(options.program.c_str()));
+    argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(options.program.c_str(), argv.data());
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   pid_ = child_;

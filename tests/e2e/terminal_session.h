@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,21 +40,19 @@ struct SessionOptions {
   // its own under a session leader that waits for it, so that a stop signal
   // stops it (the kernel drops stop signals in an orphaned process group).
   bool job_control = false;
-  // Run as the unprivileged user nobody when the tests run as root, who may
-  // write and read anything: for what a read-only folder means to a user.
-  bool unprivileged = false;
   // A file-size limit in bytes on the program (RLIMIT_FSIZE); 0 for none.
   unsigned long file_size_limit = 0;
   // The terminal's output does not block (O_NONBLOCK on the program's side),
   // as when another program on the same terminal has set it so.
   bool nonblocking_output = false;
   // Runs the program as the unprivileged user "nobody" when the tests run as
-  // root, so that the modes of files and folders deny what they deny a user.
+  // root, who may read and write anything, so that the modes of files and
+  // folders deny what they deny a user. The program runs from a copy that the
+  // user reaches: the build tree may lie below a folder closed to others.
   bool as_unprivileged_user = false;
 };
 
-// The user and group of an unprivileged run.
-inline constexpr unsigned kNobodyId = 65534;
+class TempDir;
 
 class TerminalSession {
  public:
@@ -133,6 +132,7 @@ class TerminalSession {
   std::string raw_{};
   std::string pending_{};
   termios initial_modes_{};
+  std::unique_ptr<TempDir> program_copy_{};  // for an unprivileged run
 };
 
 // What of the terminal the program has not given back as it found it: the

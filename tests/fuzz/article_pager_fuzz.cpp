@@ -10,19 +10,25 @@
 // and once it has returned the screen is blank and the palette black. With
 // flag 1 the file is first made plain (no byte that moves the cursor, no
 // line that wraps), and then every row must show the line that a model of
-// the top offset puts there.
+// the top offset puts there. Before the pager runs, its line skipper is
+// held against the line reader on the same bytes, fed in buffers of a size
+// that flag bits 3 to 5 pick.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "content/article_pager.h"
 #include "content/coded_line.h"
+#include "content/line_scanner.h"
+#include "content/line_skipper.h"
 #include "effects/palette_fader.h"
 #include "fuzz_support.h"
 #include "platform/console.h"
+#include "platform/pc_keys.h"
 #include "platform/screen_model.h"
 #include "platform/vga_dac.h"
 #include "tests/support/memory_backend.h"
@@ -34,8 +40,10 @@ constexpr std::uint8_t kFinalLineEnd = 2;  // flag: the plain file's last line h
 constexpr std::uint8_t kLoneCr = 4;        // flag: the plain file's lines end in CR alone
 constexpr std::size_t kMaxKeys = 512;      // keeps one input quick
 constexpr int kWindowRows = 24;
-constexpr std::array<std::uint8_t, 8> kMoveScans = {80, 77, 72, 75, 81, 73, 79, 71};
-constexpr std::uint8_t kEscape = 27;
+constexpr std::array<std::uint8_t, 8> kMoveScans = {platform::pc_scan::kDown,     platform::pc_scan::kRight,
+                                                    platform::pc_scan::kUp,       platform::pc_scan::kLeft,
+                                                    platform::pc_scan::kPageDown, platform::pc_scan::kPageUp,
+                                                    platform::pc_scan::kEnd,      platform::pc_scan::kHome};
 const std::string kFileName = "page.txt";
 
 // The glyphs a line shows, its colour codes taken out.
@@ -65,27 +73,70 @@ std::string PlainFile(std::string_view bytes, std::uint8_t flags, std::vector<st
   return plain;
 }
 
+namespace scan = platform::pc_scan;
+
 // The top offset after one key, by the table of moves, all in 16 bits.
 std::int16_t NextTop(std::int16_t t, std::int16_t n, std::uint8_t scan) {
   const auto add = [](int a, int b) { return static_cast<std::int16_t>(a + b); };
   const bool more_below = add(t, kWindowRows) < n;
   switch (scan) {
-    case 80:
-    case 77:
+    case scan::kDown:
+    case scan::kRight:
       return more_below ? add(t, 1) : t;
-    case 72:
-    case 75:
+    case scan::kUp:
+    case scan::kLeft:
       return std::max<std::int16_t>(0, add(t, -1));
-    case 81:
+    case scan::kPageDown:
       return more_below ? std::min(add(t, kWindowRows), add(n, -kWindowRows)) : t;
-    case 73:
+    case scan::kPageUp:
       return std::max<std::int16_t>(0, add(t, -kWindowRows));
-    case 79:
+    case scan::kEnd:
       return add(n, -kWindowRows);
-    case 71:
+    case scan::kHome:
       return std::min<std::int16_t>(0, add(n, -kWindowRows));
     default:
       return t;
+  }
+}
+
+// Feeds a line scanner or skipper buffer by buffer until it is done; the
+// bytes it passed.
+template <typename Scanner>
+std::size_t FeedAll(Scanner& scanner, std::string_view bytes, std::size_t from, std::size_t buffer) {
+  std::size_t pos = from;
+  while (!scanner.Done()) {
+    if (pos == bytes.size()) {
+      scanner.EndOfFile();
+      break;
+    }
+    const std::size_t taken = scanner.Feed(bytes.substr(pos, std::min(buffer, bytes.size() - pos)));
+    if (taken == 0 && !scanner.Done()) fuzz::Fail("a line scanner took nothing and is not done");
+    pos += taken;
+  }
+  return pos;
+}
+
+// Skipping count lines passes the same bytes as count lines read one by
+// one, and counts those that began before the end of the text.
+void CheckSkipper(std::string_view bytes, std::uint8_t flags) {
+  constexpr std::size_t kBuffers[] = {1, 3, 64, 255, 256, 257, 4096, SIZE_MAX};
+  const std::size_t buffer = kBuffers[(flags >> 3) % std::size(kBuffers)];
+  const auto lines = static_cast<std::int32_t>(fuzz::ModelLines(bytes).size());
+  for (const std::int32_t count : {0, 1, 2, lines / 2, lines - 1, lines, lines + 1, INT32_MAX}) {
+    if (count < 0) continue;
+    std::size_t read_to = 0;
+    std::int32_t read = 0;
+    for (; read < count && read_to < bytes.size() && bytes[read_to] != content::kCtrlZ; ++read) {
+      content::LineScanner scanner(nullptr);
+      read_to = FeedAll(scanner, bytes, read_to, buffer);
+    }
+    content::LineSkipper skipper(count);
+    const std::size_t skipped_to = FeedAll(skipper, bytes, 0, buffer);
+    if (skipped_to != read_to || skipper.skipped() != read) {
+      fuzz::Fail("skipping " + std::to_string(count) + " lines in buffers of " + std::to_string(buffer) +
+                 " passes " + std::to_string(skipped_to) + " bytes and " + std::to_string(skipper.skipped()) +
+                 " lines; reading passes " + std::to_string(read_to) + " and " + std::to_string(read));
+    }
   }
 }
 
@@ -159,6 +210,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 3 + file_size; i < size && keys.size() < kMaxKeys; ++i)
     keys.push_back(DecodeKey(data[i]));
 
+  CheckSkipper(file_part, flags);
+
   std::vector<std::string> shown;
   const bool plain = flags & kPlainFile;
   fuzz::WriteBytes(kFileName, plain ? PlainFile(file_part, flags, shown) : std::string(file_part));
@@ -171,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       console.Type(std::string(1, static_cast<char>(key.code)));
     }
   }
-  console.Type(std::string(1, static_cast<char>(kEscape)));
+  console.Type(std::string(1, static_cast<char>(platform::pc_key::kEscape)));
   Watch watch{&keys, plain ? &shown : nullptr};
   console.on_read_key = [&] { CheckWhileWaiting(watch, console); };
   platform::UseConsoleBackend(&console);

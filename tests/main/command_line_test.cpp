@@ -15,6 +15,7 @@ struct RunCase {
   bool mute;
   int tune;  // -1: the random pick
   std::string issue;
+  music::SynthCore synth = music::SynthCore::kNuked;
 };
 
 TEST(CommandLine, ChoosesTheRunAsWritten) {
@@ -30,6 +31,9 @@ TEST(CommandLine, ChoosesTheRunAsWritten) {
       {{"issue.dat", "--mute"}, true, -1, "issue.dat"},
       {{"--", "--mute"}, false, -1, "--mute"},  // after "--" a name, however it looks
       {{"--tune=1", "--tune=3"}, false, 3, ""},
+      {{"--synth=woody"}, false, -1, "", music::SynthCore::kWoody},
+      {{"-s", "nuked"}, false, -1, "", music::SynthCore::kNuked},
+      {{"-mswoody", "issue.dat"}, true, -1, "issue.dat", music::SynthCore::kWoody},
   };
   for (const RunCase& c : cases) {
     std::string written;
@@ -39,6 +43,7 @@ TEST(CommandLine, ChoosesTheRunAsWritten) {
     EXPECT_EQ(line.options.mute, c.mute) << written;
     EXPECT_EQ(line.options.tune.value_or(-1), c.tune) << written;
     EXPECT_EQ(line.options.issue.value_or(""), c.issue) << written;
+    EXPECT_EQ(line.options.synth, c.synth) << written;
   }
 }
 
@@ -69,6 +74,11 @@ TEST(CommandLine, AWrongCommandLineIsOneLineThatNamesTheOption) {
       {{"--tune="}, "trimel: --tune: '' is not a tune number (0 to 4) (see trimel --help)"},
       {{"a.dat", "b.dat"}, "trimel: one issue at a time: 'b.dat' is one too many (see trimel --help)"},
       {{""}, "trimel: the issue's name is empty (see trimel --help)"},
+      {{"--synth=mame"},
+       "trimel: --synth: 'mame' is not a synthesis core (nuked or woody) (see trimel --help)"},
+      {{"--synth=Woody"},
+       "trimel: --synth: 'Woody' is not a synthesis core (nuked or woody) (see trimel --help)"},
+      {{"--synth"}, "trimel: option '--synth' needs a value (see trimel --help)"},
   };
   for (const ErrorCase& c : cases) {
     std::string written;
@@ -91,7 +101,7 @@ TEST(CommandLine, EachParseStartsAfresh) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheInstalledIssue) {
   const std::string help = HelpText("/opt/x/share/trimel/phosphor9.dat");
-  for (const char* option : {"--mute", "--tune=N", "--help", "--version", "[ISSUE]"})
+  for (const char* option : {"--mute", "--tune=N", "--synth=CORE", "--help", "--version", "[ISSUE]"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_NE(help.find("trimel /opt/x/share/trimel/phosphor9.dat"), std::string::npos);
 }

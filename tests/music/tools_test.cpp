@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -43,8 +45,27 @@ void WriteAll(const std::string& path, const std::string& text) {
 
 bool Exists(const std::string& path) { return static_cast<bool>(std::ifstream(path)); }
 
+// A scratch folder of this process alone, removed when it ends: other
+// suites on the machine run these tests at the same time, with the same
+// file names.
+struct ScratchFolder {
+  ScratchFolder() {
+    std::string made = testing::TempDir() + "trimel-tools-test-XXXXXX";
+    if (mkdtemp(made.data()) != nullptr) path = made;
+  }
+  ~ScratchFolder() {
+    if (!path.empty()) std::filesystem::remove_all(path);
+  }
+  std::string path;
+};
+
+std::string OwnTempDir() {
+  static const ScratchFolder folder;
+  return folder.path.empty() ? testing::TempDir() : folder.path + "/";
+}
+
 TEST(TuneCompilerProgram, ReportsMistakesAsFileLineAndWritesNothing) {
-  const std::string dir = testing::TempDir();
+  const std::string dir = OwnTempDir();
   const std::string tune = dir + "bad-tune.txt";
   const std::string out = dir + "bad-tune.hsc";
   std::remove(out.c_str());
@@ -57,7 +78,7 @@ TEST(TuneCompilerProgram, ReportsMistakesAsFileLineAndWritesNothing) {
 }
 
 TEST(TuneCompilerProgram, WritesAModuleAndTheProgramSource) {
-  const std::string dir = testing::TempDir();
+  const std::string dir = OwnTempDir();
   const std::string tune = dir + "good-tune.txt";
   WriteAll(tune, "title \"Good\"\norder 0\npattern 0\n00 | C-4\n");
   ASSERT_EQ(RunCommand(std::string(TRIMEL_TUNEC) + " " + tune + " " + dir + "good.hsc").exit_code, 0);
@@ -91,7 +112,7 @@ TEST(TunesTool, ListsEveryTuneWithItsFacts) {
 }
 
 TEST(TunesTool, ExportsTheModuleBytes) {
-  const std::string path = testing::TempDir() + "tune3.hsc";
+  const std::string path = OwnTempDir() + "tune3.hsc";
   ASSERT_EQ(RunCommand(std::string(TRIMEL_TUNES) + " export 3 " + path).exit_code, 0);
   const std::string bytes = ReadAll(path);
   const Module module = MusicModules()[3];
@@ -99,7 +120,7 @@ TEST(TunesTool, ExportsTheModuleBytes) {
 }
 
 TEST(TunesTool, RendersAStereoWav) {
-  const std::string path = testing::TempDir() + "tune1.wav";
+  const std::string path = OwnTempDir() + "tune1.wav";
   ASSERT_EQ(RunCommand(std::string(TRIMEL_TUNES) + " render 1 " + path + " 0.5").exit_code, 0);
   const std::string wav = ReadAll(path);
   ASSERT_EQ(wav.size(), 44u + 22050u * 4u);
