@@ -106,7 +106,8 @@ TEST(NamedIssue, OpensFromItsReadOnlyFolderAndFromAnotherAndLeavesNothing) {
     struct stat folder {};
     ASSERT_EQ(stat((fs::path(s.base.path()) / s.WorkingFolders()[0]).c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 07777, 0700u);
-    EXPECT_EQ(folder.st_uid, geteuid() == 0 ? kNobodyId : geteuid()) << "made by the reader's own user";
+    EXPECT_EQ(folder.st_uid, unprivileged::RunningAsRoot() ? unprivileged::Nobody().uid : geteuid())
+        << "made by the reader's own user";
     EXPECT_EQ(ReadAnArticleAndLeave(*term), 0);
     EXPECT_EQ(NotRestored(*term), "");
     EXPECT_EQ(s.WorkingFolders(), std::vector<std::string>{}) << "nothing left behind";
