@@ -10,9 +10,11 @@
 #include "content/coded_line.h"
 #include "content/line_scanner.h"
 #include "content/magazine.h"
+#include "content/menu_contents.h"
 #include "content/menu_table.h"
 #include "platform/cp437.h"
 #include "tools/pack/ansi_art.h"
+#include "tools/pack/contents_source.h"
 
 namespace tools {
 namespace {
@@ -295,6 +297,8 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
   std::string magazine;
   std::set<std::string> keys;
   std::list<std::string> texts;  // what the includes read, for the lines that point into it
+  std::vector<std::string> section_keys;
+  for (const SectionSource& source : sources) section_keys.push_back(SectionKeyFor(source.path));
   for (const SectionSource& source : sources) {
     const std::string key = SectionKeyFor(source.path);
     const std::string_view name = std::string_view(key).substr(1, key.size() - 2);
@@ -312,6 +316,14 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
     const std::vector<SourceLine> lines = ExpandSource(source, read, texts, credits, result);
     for (const std::string& credit : credits) magazine += credit + std::string(content::kLineEnd);
     magazine += key + std::string(content::kLineEnd);
+    if (key == content::kContentsKey) {
+      std::vector<ContentsSourceLine> entries;
+      for (const SourceLine& origin : lines) entries.push_back({origin.number, origin.text});
+      for (const std::string& line : PackContents(source.path, entries, section_keys, result.problems))
+        magazine += line + std::string(content::kLineEnd);
+      magazine += std::string(kEndLine) + std::string(content::kLineEnd);
+      continue;
+    }
     for (const SourceLine& origin : lines) {
       const std::string_view source_line = origin.text;
       auto refuse = [&](std::size_t column, std::string message) {
