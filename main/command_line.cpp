@@ -37,6 +37,11 @@ std::string ApplyMute(CommandLine& line, std::string_view) {
   return {};
 }
 
+std::string ApplyWindow(CommandLine& line, std::string_view) {
+  line.options.window = true;
+  return {};
+}
+
 std::string ApplyTune(CommandLine& line, std::string_view value) {
   const int tune_count = static_cast<int>(music::MusicModules().size());
   if (value.size() != 1 || value[0] < '0' || value[0] >= '0' + tune_count)
@@ -63,13 +68,14 @@ std::string ApplySection(CommandLine& line, std::string_view value) {
   return {};
 }
 
-constexpr std::array<OptionRow, 6> kOptionTable = {{
+constexpr std::array<OptionRow, 7> kOptionTable = {{
     {"help", 'h', false, &ApplyHelp},
     {"version", 'V', false, &ApplyVersion},
     {"mute", 'm', false, &ApplyMute},
     {"tune", 't', true, &ApplyTune},
     {"synth", 's', true, &ApplySynth},
     {"section", 'S', true, &ApplySection},
+    {"window", 'w', false, &ApplyWindow},
 }};
 
 // getopt_long reports an option by its short letter, or by its index in
@@ -171,6 +177,8 @@ gone again when it ends.
   -S, --section=KEY
                    show only the section KEY (=Name= or Name) in the pager,
                    no cover and no menu; leaving it ends the reader
+  -w, --window     show the PC's VGA picture in a window of its own instead of
+                   the terminal (also when started from no terminal at all)
   -h, --help       show this help and end
   -V, --version    show the version and end
 
