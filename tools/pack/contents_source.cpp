@@ -48,14 +48,17 @@ std::vector<std::string> PackContents(std::string_view path, const std::vector<C
       continue;
     }
     if (key.find('|') != std::string_view::npos) {
-      refuse(bar + 2, "a title cannot hold \"|\"; it parts the title from the key");
+      refuse(1, "a title cannot hold \"|\"; it parts the title from the key");
       continue;
     }
+    // Columns in characters are bytes here: a key is plain ASCII.
+    const auto key_column = [&] { return static_cast<std::size_t>(key.data() - source.text.data()) + 1; };
     const bool as_typed = title.size() >= 2 && title.front() == '"' && title.back() == '"';
     if (as_typed) title = title.substr(1, title.size() - 2);
     const ConvertedLine converted = ConvertLine(title);
-    if (converted.problem_column != 0) {
-      refuse(converted.problem_column + (as_typed ? 1 : 0), converted.problem);
+    if (!converted.problems.empty()) {
+      for (const LineProblem& problem : converted.problems)
+        refuse(problem.column + (as_typed ? 1 : 0), problem.message);
       continue;
     }
     if (converted.bytes.size() > content::kTitleLength) {
@@ -72,17 +75,18 @@ std::vector<std::string> PackContents(std::string_view path, const std::vector<C
       section = !key.empty() && key.front() == '=' ? std::string(key) : "=" + std::string(key) + "=";
       if (!content::IsSectionKeyForm(section) || section == content::kContentsKey ||
           section == content::kMenuKey) {
-        refuse(bar + 2, "\"" + std::string(key) + "\" cannot be an entry's section: write =Name= or QUIT");
+        refuse(key_column(),
+               "\"" + std::string(key) + "\" cannot be an entry's section: write =Name= or QUIT");
         continue;
       }
       if (std::find(section_keys.begin(), section_keys.end(), section) == section_keys.end()) {
         std::string message = "no section " + section + " is packed for this entry";
         if (auto near = NearestName(section, section_keys)) message += "; did you mean " + *near + "?";
-        refuse(bar + 2, message);
+        refuse(key_column(), message);
         continue;
       }
       if (std::find(seen.begin(), seen.end(), section) != seen.end()) {
-        refuse(bar + 2, "a second entry opens " + section + "; give each section one entry");
+        refuse(key_column(), "a second entry opens " + section + "; give each section one entry");
         continue;
       }
       seen.push_back(section);

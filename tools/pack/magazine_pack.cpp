@@ -95,28 +95,76 @@ std::optional<std::string_view> WhyUnshown(std::uint8_t byte) {
   return std::nullopt;
 }
 
+// What to write for a common character the reader cannot show.
+struct Replacement {
+  char32_t code_point;
+  std::string_view write;
+};
+constexpr std::array<Replacement, 22> kReplacements = {{
+    {0x2010, "-"},   {0x2011, "-"},    {0x2012, "-"},      {0x2013, "-"},  {0x2014, "-"},  {0x2015, "-"},
+    {0x2212, "-"},   {0x2018, "'"},    {0x2019, "'"},      {0x201A, "'"},  {0x201C, "\""}, {0x201D, "\""},
+    {0x201E, "\""},  {0x2026, "..."},  {0x2002, " "},      {0x2003, " "},  {0x2009, " "},  {0x202F, " "},
+    {0x20AC, "EUR"}, {0x2122, "(TM)"}, {0x2022, "\u2219"}, {0x2192, "->"},
+}};
+
+std::string Suggestion(char32_t c) {
+  for (const Replacement& replacement : kReplacements) {
+    if (replacement.code_point == c) return "; write \"" + std::string(replacement.write) + "\" instead";
+  }
+  return {};
+}
+
 // The source text of one character of a converted line, for messages.
 std::string GlyphText(char c) { return std::string(platform::Cp437Utf8(static_cast<std::uint8_t>(c))); }
 
-// The first fault of a line's colour codes, if any.
-std::optional<std::pair<std::size_t, std::string>> CodeProblem(const content::ShownLine& shown,
-                                                               std::string_view bytes) {
+// Every fault of a line's colour codes.
+std::vector<LineProblem> CodeProblems(const content::ShownLine& shown, std::string_view bytes) {
+  std::vector<LineProblem> problems;
   for (const content::CodedPiece& code : shown.codes) {
     const std::string text(bytes.substr(code.index, code.length));
-    if (code.length < 4)
-      return {{code.index + 1, "colour code \"" + text + "\" is cut off by the line's end"}};
-    if (!content::IsCodeChar(code.background_char)) {
-      return {{code.index + 3, "colour code \"@X" + GlyphText(code.background_char) +
-                                   GlyphText(code.foreground_char) + "\": background character '" +
-                                   GlyphText(code.background_char) + "' selects nothing (use 0-9 or A-F)"}};
-    }
-    if (!content::IsCodeChar(code.foreground_char)) {
-      return {{code.index + 4, "colour code \"@X" + GlyphText(code.background_char) +
-                                   GlyphText(code.foreground_char) + "\": foreground character '" +
-                                   GlyphText(code.foreground_char) + "' selects nothing (use 0-9 or A-F)"}};
+    const std::string written =
+        "colour code \"@X" + GlyphText(code.background_char) + GlyphText(code.foreground_char);
+    if (code.length < 4) {
+      problems.push_back({code.index + 1, "colour code \"" + text + "\" is cut off by the line's end"});
+    } else if (!content::IsCodeChar(code.background_char)) {
+      problems.push_back({code.index + 3, written + "\": background character '" +
+                                              GlyphText(code.background_char) +
+                                              "' selects nothing (use 0-9 or A-F)"});
+    } else if (!content::IsCodeChar(code.foreground_char)) {
+      problems.push_back({code.index + 4, written + "\": foreground character '" +
+                                              GlyphText(code.foreground_char) +
+                                              "' selects nothing (use 0-9 or A-F)"});
     }
   }
-  return std::nullopt;
+  return problems;
+}
+
+// What packs but shows otherwise than it seems to mean: "@x" written for a
+// code, a background that does not exist, text in its own background colour.
+std::vector<LineProblem> CodeWarnings(const content::ShownLine& shown, std::string_view bytes) {
+  std::vector<LineProblem> warnings;
+  for (std::size_t at = bytes.find("@x"); at != std::string_view::npos; at = bytes.find("@x", at + 1)) {
+    if (at + 3 < bytes.size() && content::IsCodeChar(bytes[at + 2]) && content::IsCodeChar(bytes[at + 3]))
+      warnings.push_back({at + 1, "\"" + std::string(bytes.substr(at, 4)) +
+                                      "\" shows as text: only a capital X makes a colour code (\"@X" +
+                                      std::string(bytes.substr(at + 2, 2)) + "\")"});
+  }
+  for (const content::CodedPiece& code : shown.codes) {
+    if (code.length == 4 && content::IsCodeChar(code.background_char) && !code.background)
+      warnings.push_back({code.index + 3, "colour code \"" + std::string(bytes.substr(code.index, 4)) +
+                                              "\": there is no background '" +
+                                              GlyphText(code.background_char) +
+                                              "' (backgrounds are 0-7); the background stays as it was"});
+  }
+  for (const content::ShownChar& cell : shown.chars) {
+    if (cell.background == cell.foreground && cell.byte != ' ' && cell.byte != 0 && cell.byte != 0xFF) {
+      warnings.push_back(
+          {cell.index + 1, "text from here is invisible: its foreground is its background, colour " +
+                               std::to_string(cell.foreground)});
+      break;
+    }
+  }
+  return warnings;
 }
 
 std::string_view TrimSpaces(std::string_view text) {
@@ -264,29 +312,33 @@ ConvertedLine ConvertLine(std::string_view utf8) {
   ConvertedLine converted;
   std::size_t column = 1;
   auto refuse = [&](std::string message) {
-    converted.problem_column = column;
-    converted.problem = std::move(message);
-    converted.bytes.clear();
-    return converted;
+    converted.problems.push_back({column, std::move(message)});
+    converted.bytes += '?';
   };
   while (!utf8.empty()) {
     const Decoded decoded = DecodeUtf8(utf8);
     if (decoded.length == 0) {
-      return refuse("invalid UTF-8 byte 0x" + Hex(static_cast<std::uint8_t>(utf8.front()), 2));
+      refuse("invalid UTF-8 byte 0x" + Hex(static_cast<std::uint8_t>(utf8.front()), 2));
+      // The bytes that would have continued it go with it: one character, one problem.
+      utf8.remove_prefix(1);
+      while (!utf8.empty() && (static_cast<std::uint8_t>(utf8.front()) & 0xC0u) == 0x80u) utf8.remove_prefix(1);
+      ++column;
+      continue;
     }
     const std::string character(utf8.substr(0, decoded.length));
     const char32_t c = decoded.code_point;
-    if (c < 0x20 || c == 0x7F) {
-      return refuse("control character " + CodePointName(c) + " is not text; write spaces or its glyph");
-    }
-    const std::optional<std::uint8_t> byte = platform::Cp437FromCodePoint(c);
-    if (!byte) return refuse("character " + CodePointName(c) + " '" + character + "' has no CP437 glyph");
-    if (auto why = WhyUnshown(*byte)) {
-      return refuse("character " + CodePointName(c) + " '" + character + "' is byte 0x" + Hex(*byte, 2) +
-                    ", " + std::string(*why) + ", not as a glyph");
-    }
-    converted.bytes += static_cast<char>(*byte);
     utf8.remove_prefix(decoded.length);
+    const std::optional<std::uint8_t> byte = platform::Cp437FromCodePoint(c);
+    if (c < 0x20 || c == 0x7F) {
+      refuse("control character " + CodePointName(c) + " is not text; write spaces or its glyph");
+    } else if (!byte) {
+      refuse("character " + CodePointName(c) + " '" + character + "' has no CP437 glyph" + Suggestion(c));
+    } else if (auto why = WhyUnshown(*byte)) {
+      refuse("character " + CodePointName(c) + " '" + character + "' is byte 0x" + Hex(*byte, 2) + ", " +
+             std::string(*why) + ", not as a glyph" + Suggestion(c));
+    } else {
+      converted.bytes += static_cast<char>(*byte);
+    }
     ++column;
   }
   return converted;
@@ -330,27 +382,27 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
         result.problems.push_back({std::string(origin.path), origin.number, column, std::move(message)});
       };
       ConvertedLine converted = ConvertLine(source_line);
-      if (converted.problem_column != 0) {
-        refuse(converted.problem_column, converted.problem);
-        continue;
-      }
+      std::vector<LineProblem> problems = std::move(converted.problems);
       std::string line = std::move(converted.bytes);
+      if (&origin == &lines.front() && line == key) {
+        result.warnings.push_back(
+            {std::string(origin.path), origin.number, 1,
+             "the marker line \"" + key + "\" is the packer's to write; this one is dropped"});
+        continue;
+      }
       const content::ShownLine shown = content::ShowLine(line);
-      if (auto problem = CodeProblem(shown, line)) {
-        refuse(problem->first, problem->second);
-        continue;
-      }
+      for (LineProblem& problem : CodeProblems(shown, line)) problems.push_back(std::move(problem));
       if (shown.chars.size() > content::kWidestLine) {
-        refuse(shown.chars[content::kWidestLine].index + 1,
-               "line shows " + std::to_string(shown.chars.size()) + " characters; " +
-                   std::to_string(content::kWidestLine) + " fit without wrapping");
-        continue;
+        problems.push_back({shown.chars[content::kWidestLine].index + 1,
+                            "line shows " + std::to_string(shown.chars.size()) + " characters; " +
+                                std::to_string(content::kWidestLine) + " fit without wrapping"});
       }
-      if (LooksLikeEndLine(line)) {
-        refuse(1, "a line \"=End=\" cannot be content: it closes a section");
-        continue;
-      }
-      if (pad && shown.chars.size() < content::kWidestLine) {
+      if (LooksLikeEndLine(line))
+        problems.push_back({1, "a line \"=End=\" cannot be content: it closes a section"});
+      for (const LineProblem& warning : CodeWarnings(shown, line))
+        result.warnings.push_back({std::string(origin.path), origin.number, warning.column, warning.message});
+      const std::size_t typed = line.size();
+      if (problems.empty() && pad && shown.chars.size() < content::kWidestLine) {
         std::size_t visible = shown.chars.size();
         // Padding draws in the background in effect; keep it black.
         if (shown.final_background != 0) {
@@ -364,9 +416,17 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
         }
         line.append(content::kWidestLine - visible, ' ');
       }
-      if (line.size() > content::kMaxLineLength) {
-        refuse(0, "line is " + std::to_string(line.size()) + " bytes once packed; the reader keeps only " +
-                      std::to_string(content::kMaxLineLength));
+      if (problems.empty() && line.size() > content::kMaxLineLength) {
+        std::string message = "line is " + std::to_string(line.size()) +
+                              " bytes once packed; the reader keeps only " +
+                              std::to_string(content::kMaxLineLength);
+        if (typed <= content::kMaxLineLength)
+          message += " (" + std::to_string(line.size() - typed) +
+                     " of them are the packer's padding to 79 columns; fewer colour codes make room)";
+        problems.push_back({0, message});
+      }
+      if (!problems.empty()) {
+        for (LineProblem& problem : problems) refuse(problem.column, std::move(problem.message));
         continue;
       }
       magazine += line + std::string(content::kLineEnd);
