@@ -16,42 +16,32 @@ namespace {
 
 constexpr std::string_view kSite = "ReadContents";
 
-// The marker-like lines of the file, and the contents section's lines with
-// the file line of its marker; nullopt when the file cannot be read.
-struct MagazineOutline {
-  std::set<std::string> markers{};
-  std::optional<std::size_t> contents_marker{};
-  std::vector<std::string> contents{};
-};
-
-std::optional<MagazineOutline> ReadOutline() {
+// The lines of the form "=Name=" in the whole file; nullopt when it cannot
+// be read.
+std::optional<std::set<std::string>> ReadMarkers() {
   TextFile file;
   if (file.OpenRead(kMagazineFileName) != 0) return std::nullopt;
-  MagazineOutline outline;
-  bool in_contents = false;
-  bool contents_done = false;
-  for (std::size_t number = 1;; ++number) {
+  std::set<std::string> markers;
+  for (;;) {
     bool at_end = false;
     if (file.AtEnd(at_end) != 0) return std::nullopt;
     if (at_end) break;
     Line line;
     if (file.ReadLine(line) != 0) return std::nullopt;
-    if (in_contents) {
-      // As the extraction copies a section: up to its end line, or the end of the text.
-      if (line == kEndLine) {
-        in_contents = false;
-        contents_done = true;
-      } else {
-        outline.contents.push_back(line);
-      }
-    } else if (!contents_done && line == kContentsKey) {
-      in_contents = true;
-      outline.contents_marker = number;
-    }
-    if (line.size() >= 2 && line.front() == '=' && line.back() == '=') outline.markers.insert(line);
+    if (IsSectionKeyForm(line)) markers.insert(line);
   }
   file.Close();
-  return outline;
+  return markers;
+}
+
+// The contents section at the start of the file, if it has one.
+std::optional<ContentsAtStart> ReadContentsAtStart() {
+  TextFile file;
+  std::string_view start;
+  if (file.OpenRead(kMagazineFileName) != 0 || file.PeekStart(start) != 0) return std::nullopt;
+  std::optional<ContentsAtStart> found = FindContentsAtStart(start);
+  file.Close();
+  return found;
 }
 
 // The entries live as long as the run: the ring's table points into them.
@@ -70,14 +60,17 @@ std::vector<MenuEntry> Table;
 }  // namespace
 
 MenuEntries LoadMenuEntries() {
-  const std::optional<MagazineOutline> outline = ReadOutline();
-  if (!outline || !outline->contents_marker) return MenuTable;
-  const std::size_t marker = *outline->contents_marker;
-  const ParsedContents parsed = ParseContents(outline->contents);
+  const std::optional<ContentsAtStart> contents = ReadContentsAtStart();
+  if (!contents) return MenuTable;
+  const std::size_t marker = contents->marker_line;
+  if (!contents->ended)
+    Refuse(marker, {0, "no \"=End=\" within the first " + std::to_string(kContentsWindow / 1024) + " KiB"});
+  const ParsedContents parsed = ParseContents(contents->lines);
   if (!parsed.problems.empty()) Refuse(marker, parsed.problems.front());
-  for (std::size_t i = 0; i < parsed.entries.size(); ++i) {
+  const std::optional<std::set<std::string>> markers = ReadMarkers();
+  for (std::size_t i = 0; markers && i < parsed.entries.size(); ++i) {
     const std::string& key = parsed.entries[i].section_key;
-    if (!key.empty() && !outline->markers.contains(key))
+    if (!key.empty() && !markers->contains(key))
       Refuse(marker,
              {i + 1, "entry " + std::to_string(i + 1) + " opens " + key + ", and there is no such section"});
   }
@@ -92,8 +85,8 @@ MenuEntries LoadMenuEntries() {
 }
 
 bool MagazineHasSection(std::string_view key) {
-  const std::optional<MagazineOutline> outline = ReadOutline();
-  return !outline || outline->markers.contains(std::string(key));
+  const std::optional<std::set<std::string>> markers = ReadMarkers();
+  return !markers || markers->contains(std::string(key));
 }
 
 }  // namespace content

@@ -8,9 +8,11 @@
 
 namespace content {
 
-// Reads the magazine file once, at start-up, before anything is shown. A
-// file that cannot be read or has no contents section gives the table, and
-// the cover's extraction meets the file as always. A bad contents section,
+// Looks at the start of the magazine file once, at start-up, before
+// anything is shown: the contents section is the file's first section. A
+// file that cannot be read or has none gives the table, and the cover's
+// extraction meets the file as always. With one, the whole file is read
+// for the sections its entries open. A bad contents section,
 // or one naming a section the file lacks, ends the program with the
 // run-time error report, code 2, at "ReadContents, <what is wrong>".
 MenuEntries LoadMenuEntries();

@@ -1,5 +1,6 @@
 #include "content/menu_contents.h"
 
+#include "content/line_scanner.h"
 #include "content/magazine.h"
 #include "content/menu_table.h"
 
@@ -11,6 +12,27 @@ bool IsSectionKeyForm(std::string_view key) {
     if (c <= ' ' || c > '~' || c == '=') return false;
   }
   return true;
+}
+
+std::optional<ContentsAtStart> FindContentsAtStart(std::string_view start) {
+  start = start.substr(0, kContentsWindow);
+  std::optional<ContentsAtStart> found;
+  for (std::size_t number = 1; HasLine(start); ++number) {
+    const TextLine line = FirstLine(start);
+    start.remove_prefix(line.length + line.line_end);
+    if (found) {
+      if (line.kept == kEndLine) {
+        found->ended = true;
+        return found;
+      }
+      found->lines.push_back(line.kept);
+    } else if (line.kept == kContentsKey) {
+      found = ContentsAtStart{number, {}, false};
+    } else if (IsSectionKeyForm(line.kept)) {
+      return std::nullopt;
+    }
+  }
+  return found;
 }
 
 std::string ContentsLine(std::string_view title, std::string_view section_key) {

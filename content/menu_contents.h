@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,18 @@ struct ParsedContents {
 
 // The lines between the contents section's marker line and its end line.
 ParsedContents ParseContents(const std::vector<std::string>& lines);
+
+// Where the reader looks for the contents section: as the first section of
+// the file, within its first 64 KiB, so that a file without one is read no
+// further than it always was. start is the file's first bytes.
+inline constexpr std::size_t kContentsWindow = 64 * 1024;
+struct ContentsAtStart {
+  std::size_t marker_line = 0;       // the file line of "=Contents=", from 1
+  std::vector<std::string> lines{};  // up to its "=End="
+  bool ended = false;                // its "=End=" stands within the window
+};
+// nullopt when the first line of the form "=Name=" is not "=Contents=".
+std::optional<ContentsAtStart> FindContentsAtStart(std::string_view start);
 
 // A line "=Name=" that can be a section key: a name of printable
 // characters without spaces or equals signs; never "=End=".

@@ -19,13 +19,14 @@ SessionOptions Muted(std::vector<std::string> more = {}) {
   return options;
 }
 
-// Cover, menu screen, a contents section of these lines, and one article
-// "PIECE <name>" for every name.
+// A contents section of these lines (first, as the packer writes it), the
+// cover, the menu screen, and one article "PIECE <name>" for every name.
 std::vector<Section> IssueWithContents(const std::vector<std::string>& contents,
                                        const std::vector<std::string>& articles) {
-  std::vector<Section> issue = StandardIssue();
-  issue.resize(2);  // the cover and the menu screen
-  issue.push_back({"=Contents=", contents});
+  std::vector<Section> issue = {{"=Contents=", contents}};
+  for (Section& section : StandardIssue()) {
+    if (section.key == "=Cover=" || section.key == "=Menu=") issue.push_back(std::move(section));
+  }
   for (const std::string& name : articles) issue.push_back({"=" + name + "=", {"@X0FPIECE " + name}});
   return issue;
 }
@@ -115,7 +116,7 @@ TEST_P(BadContentsEndToEnd, EndsAtStartWithTheReportAndCodeTwo) {
   EXPECT_EQ(out.find("COVER"), std::string::npos) << "the cover was shown";
 }
 
-// The contents section's marker is line 11 of the fixture file, behind its title line.
+// The contents section's marker is line 2 of the fixture file, behind its title line.
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadContentsEndToEnd,
     testing::Values(
@@ -123,16 +124,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadContents{"empty", {}, ": the menu has 0 entries; it takes 1 to 99"},
         BadContents{"missing section",
                     {"Ash|=Ash=", "Oak|=Oak=", "QUIT|"},
-                    " line 13: entry 2 opens =Oak=, and there is no such section"},
+                    " line 4: entry 2 opens =Oak=, and there is no such section"},
         BadContents{"title too long",
                     {"A title of nineteen|=Ash=", "QUIT|"},
-                    " line 12: the title \"A title of nineteen\" is 19 characters; the menu shows 18"},
+                    " line 3: the title \"A title of nineteen\" is 19 characters; the menu shows 18"},
         BadContents{"no separator",
                     {"Ash =Ash=", "QUIT|"},
-                    " line 12: \"Ash =Ash=\" is no entry: write TITLE|=Key=, or TITLE| for QUIT"},
+                    " line 3: \"Ash =Ash=\" is no entry: write TITLE|=Key=, or TITLE| for QUIT"},
         BadContents{"not a key",
                     {"Ash|Ash", "QUIT|"},
-                    " line 12: \"Ash\" cannot be a section key (write =Name=, or nothing for QUIT)"}),
+                    " line 3: \"Ash\" cannot be a section key (write =Name=, or nothing for QUIT)"}),
     [](const testing::TestParamInfo<BadContents>& param) {
       std::string name;
       for (const char* p = param.param.what; *p; ++p)

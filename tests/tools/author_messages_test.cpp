@@ -134,8 +134,15 @@ std::vector<std::string> MenuScreen() {
   return lines;
 }
 
-std::vector<std::string> Issue(std::vector<std::string> tail) {
-  std::vector<std::string> lines = {"=Cover=", "@X07cover", "=End="};
+// contents (as packed: first), the cover, the menu screen, then tail.
+std::vector<std::string> Issue(std::vector<std::string> contents, std::vector<std::string> tail) {
+  std::vector<std::string> lines;
+  if (!contents.empty()) {
+    lines.push_back("=Contents=");
+    for (std::string& line : contents) lines.push_back(std::move(line));
+    lines.push_back("=End=");
+  }
+  for (const char* line : {"=Cover=", "@X07cover", "=End="}) lines.push_back(line);
   for (const std::string& line : MenuScreen()) lines.push_back(line);
   for (std::string& line : tail) lines.push_back(std::move(line));
   return lines;
@@ -144,12 +151,10 @@ std::vector<std::string> Issue(std::vector<std::string> tail) {
 TEST(AuthorMessages, TheCheckerHoldsTheFileAgainstItsOwnContents) {
   const std::vector<CheckMistake> cases = {
       {"a clean issue with its own menu: the design's sections are not missed",
-       Dat(Issue({"=Contents=", "  Ash             |=Ash=", "  QUIT            |",
-                  "=End=", "=Ash=", "@X07ash", "=End="})),
+       Dat(Issue({"  Ash             |=Ash=", "  QUIT            |"}, {"=Ash=", "@X07ash", "=End="})),
        {}},
       {"an entry's section misspelt in the file",
-       Dat(Issue({"=Contents=", "  Ash             |=Ash=", "  QUIT            |",
-                  "=End=", "=Asj=", "@X07ash", "=End="})),
+       Dat(Issue({"  Ash             |=Ash=", "  QUIT            |"}, {"=Asj=", "@X07ash", "=End="})),
        {"t.dat:34: section \"=Asj=\" is never shown: \"=Ash=\" is looked for (menu entry 1 \"  Ash           "
         "  \"): "
         "one of the two is probably misspelt",
@@ -157,11 +162,11 @@ TEST(AuthorMessages, TheCheckerHoldsTheFileAgainstItsOwnContents) {
         "mean "
         "\"=Asj=\"?"}},
       {"an entry twice, a title too long, no QUIT",
-       Dat(Issue({"=Contents=", "Ash|=Ash=", "Ash again|=Ash=", "A title of nineteen|=Ash=", "=End=", "=Ash=",
-                  "@X07ash", "=End="})),
-       {"t.dat:30: the menu's contents: the menu has no QUIT entry (a line TITLE| with no key)",
-        "t.dat:32: menu entry 2 opens \"=Ash=\" as entry 1 does",
-        "t.dat:33: the menu's contents: the title \"A title of nineteen\" is 19 characters; the menu shows "
+       Dat(Issue({"Ash|=Ash=", "Ash again|=Ash=", "A title of nineteen|=Ash="},
+                 {"=Ash=", "@X07ash", "=End="})),
+       {"t.dat:1: the menu's contents: the menu has no QUIT entry (a line TITLE| with no key)",
+        "t.dat:3: menu entry 2 opens \"=Ash=\" as entry 1 does",
+        "t.dat:4: the menu's contents: the title \"A title of nineteen\" is 19 characters; the menu shows "
         "18"}},
       {"=Galery= in the design's menu",
        [] {
@@ -173,7 +178,7 @@ TEST(AuthorMessages, TheCheckerHoldsTheFileAgainstItsOwnContents) {
            tail.push_back("@X07text");
            tail.push_back("=End=");
          }
-         return Dat(Issue(tail));
+         return Dat(Issue({}, tail));
        }(),
        {"t.dat:30: section \"=Galery=\" is never shown: probably a misspelling of \"=Gallery=\", which the "
         "reader "
@@ -182,6 +187,15 @@ TEST(AuthorMessages, TheCheckerHoldsTheFileAgainstItsOwnContents) {
         "you mean "
         "\"=Galery=\"?"}},
   };
+  {
+    std::vector<std::string> late = Issue({}, {"=Contents=", "Ash|=Ash=", "QUIT|", "=End="});
+    std::vector<std::string> findings = CheckedLines(Dat(late));
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(
+        findings[0],
+        "t.dat:30: \"=Contents=\" is not the first section, and the reader looks for the menu's contents "
+        "only there; the menu is the built-in one");
+  }
   for (const CheckMistake& c : cases) EXPECT_EQ(CheckedLines(c.bytes), c.findings) << c.name;
 }
 

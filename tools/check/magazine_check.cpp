@@ -143,25 +143,22 @@ struct KnownKey {
   std::string what;
 };
 
-// The file's contents section as the reader finds it: the first line equal
-// to its key, and the lines from there to "=End=" or the end of the text.
+// The file's contents section as the reader finds it: the first section,
+// within the file's first bytes.
 struct ContentsFound {
   std::size_t marker = 0;  // index into the lines
-  std::vector<std::string> lines{};
+  content::ContentsAtStart at_start{};
   content::ParsedContents parsed{};
 };
 
-std::optional<ContentsFound> FindContents(const FileText& text) {
-  for (std::size_t i = 0; i < text.lines.size(); ++i) {
-    if (text.lines[i].text != content::kContentsKey) continue;
-    ContentsFound found;
-    found.marker = i;
-    for (std::size_t k = i + 1; k < text.lines.size() && text.lines[k].text != kEndLine; ++k)
-      found.lines.push_back(text.lines[k].text);
-    found.parsed = content::ParseContents(found.lines);
-    return found;
-  }
-  return std::nullopt;
+std::optional<ContentsFound> FindContents(std::string_view bytes) {
+  std::optional<content::ContentsAtStart> at_start = content::FindContentsAtStart(bytes);
+  if (!at_start) return std::nullopt;
+  ContentsFound found;
+  found.marker = at_start->marker_line - 1;
+  found.parsed = content::ParseContents(at_start->lines);
+  found.at_start = std::move(*at_start);
+  return found;
 }
 
 // The keys the reader looks for: the cover, the menu screen, and each menu
@@ -195,7 +192,7 @@ struct Section {
 class Checker {
  public:
   explicit Checker(std::string_view bytes)
-      : text_(ReadText(bytes)), contents_(FindContents(text_)), known_(KnownKeys(contents_)) {}
+      : text_(ReadText(bytes)), contents_(FindContents(bytes)), known_(KnownKeys(contents_)) {}
 
   std::vector<Finding> Run() {
     CheckLineEnds();
@@ -229,8 +226,18 @@ class Checker {
   // The contents section's lines by the reader's own rule, and entries that
   // open one section twice.
   void CheckContents() {
-    if (!contents_) return;
+    if (!contents_) {
+      if (const std::optional<std::size_t> elsewhere = FirstLineEqualTo(content::kContentsKey))
+        Report(Lines()[*elsewhere].number,
+               "\"=Contents=\" is not the first section, and the reader looks for the "
+               "menu's contents only there; the menu is the built-in one");
+      return;
+    }
     const std::size_t marker_number = Lines()[contents_->marker].number;
+    if (!contents_->at_start.ended)
+      Report(marker_number, "the menu's contents have no \"=End=\" within the file's first " +
+                                std::to_string(content::kContentsWindow / 1024) +
+                                " KiB, where the reader looks");
     for (const content::ContentsProblem& problem : contents_->parsed.problems)
       Report(marker_number + problem.line, "the menu's contents: " + problem.message);
     std::map<std::string, std::size_t> first_entry;
@@ -310,7 +317,7 @@ class Checker {
       if (!fresh) {
         Report(number, "section " + Quote(section.key) + " again (first at line " +
                            std::to_string(first->second) + "): the reader only ever uses the first");
-      } else if (!Known(section.key)) {
+      } else if (!Known(section.key) && section.key != content::kContentsKey) {
         std::string why = "neither the cover, the menu screen nor a menu entry";
         if (auto near = NearestName(section.key, KnownKeyNames())) {
           // The design's keys are fixed; a contents section's may be the misspelt one.

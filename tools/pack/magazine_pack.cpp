@@ -141,9 +141,12 @@ std::vector<LineProblem> CodeProblems(const content::ShownLine& shown, std::stri
 
 // What packs but shows otherwise than it seems to mean: "@x" written for a
 // code, a background that does not exist, text in its own background colour.
-std::vector<LineProblem> CodeWarnings(const content::ShownLine& shown, std::string_view bytes) {
+std::vector<LineProblem> CodeWarnings(const content::ShownLine& shown, std::string_view bytes,
+                                      bool from_art) {
   std::vector<LineProblem> warnings;
-  for (std::size_t at = bytes.find("@x"); at != std::string_view::npos; at = bytes.find("@x", at + 1)) {
+  // An imported picture's "@X" is made a small x on purpose, and said so.
+  for (std::size_t at = from_art ? std::string_view::npos : bytes.find("@x"); at != std::string_view::npos;
+       at = bytes.find("@x", at + 1)) {
     if (at + 3 < bytes.size() && content::IsCodeChar(bytes[at + 2]) && content::IsCodeChar(bytes[at + 3]))
       warnings.push_back({at + 1, "\"" + std::string(bytes.substr(at, 4)) +
                                       "\" shows as text: only a capital X makes a colour code (\"@X" +
@@ -321,7 +324,8 @@ ConvertedLine ConvertLine(std::string_view utf8) {
       refuse("invalid UTF-8 byte 0x" + Hex(static_cast<std::uint8_t>(utf8.front()), 2));
       // The bytes that would have continued it go with it: one character, one problem.
       utf8.remove_prefix(1);
-      while (!utf8.empty() && (static_cast<std::uint8_t>(utf8.front()) & 0xC0u) == 0x80u) utf8.remove_prefix(1);
+      while (!utf8.empty() && (static_cast<std::uint8_t>(utf8.front()) & 0xC0u) == 0x80u)
+        utf8.remove_prefix(1);
       ++column;
       continue;
     }
@@ -351,7 +355,14 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
   std::list<std::string> texts;  // what the includes read, for the lines that point into it
   std::vector<std::string> section_keys;
   for (const SectionSource& source : sources) section_keys.push_back(SectionKeyFor(source.path));
-  for (const SectionSource& source : sources) {
+  // The reader looks for the menu's contents as the first section: it goes first.
+  std::vector<const SectionSource*> order;
+  for (const SectionSource& source : sources)
+    if (SectionKeyFor(source.path) == content::kContentsKey) order.push_back(&source);
+  for (const SectionSource& source : sources)
+    if (SectionKeyFor(source.path) != content::kContentsKey) order.push_back(&source);
+  for (const SectionSource* next : order) {
+    const SectionSource& source = *next;
     const std::string key = SectionKeyFor(source.path);
     const std::string_view name = std::string_view(key).substr(1, key.size() - 2);
     if (!IsPlainName(name) || key == kEndLine) {
@@ -399,7 +410,7 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
       }
       if (LooksLikeEndLine(line))
         problems.push_back({1, "a line \"=End=\" cannot be content: it closes a section"});
-      for (const LineProblem& warning : CodeWarnings(shown, line))
+      for (const LineProblem& warning : CodeWarnings(shown, line, IsAnsiArt(origin.path)))
         result.warnings.push_back({std::string(origin.path), origin.number, warning.column, warning.message});
       const std::size_t typed = line.size();
       if (problems.empty() && pad && shown.chars.size() < content::kWidestLine) {
