@@ -34,8 +34,8 @@ constexpr std::array<UnshownByte, 5> kUnshownBytes = {{
     {0x07, "which the reader's console sounds as a beep"},
     {0x08, "which the reader's console takes as a step back"},
     {0x0A, "which the reader's console takes as a step down"},
-    {0x0D, "which the reader takes as a line end"},
-    {0x1A, "which the reader takes as the end of the text"},
+    {content::kCarriageReturn, "which the reader takes as a line end"},
+    {content::kCtrlZ, "which the reader takes as the end of the text"},
 }};
 
 std::string Hex(unsigned value, int digits) {
