@@ -122,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadContents{"no QUIT", {"Ash|=Ash="}, ": the menu has no QUIT entry (a line TITLE| with no key)"},
         BadContents{"empty", {}, ": the menu has 0 entries; it takes 1 to 99"},
+        BadContents{"no end within the first 64 KiB",
+                    std::vector<std::string>(3000, std::string(30, 'x') + "|"),
+                    ": no \"=End=\" within the first 64 KiB"},
         BadContents{"missing section",
                     {"Ash|=Ash=", "Oak|=Oak=", "QUIT|"},
                     " line 4: entry 2 opens =Oak=, and there is no such section"},
