@@ -64,6 +64,18 @@ TEST(AuthorMessages, ThePackerSaysEverythingWrongWithALineAndHowToMendIt) {
        {{"Opener.txt", "=Opener=\n@X07text"}},
        {},
        {"Opener.txt:1:1: the marker line \"=Opener=\" is the packer's to write; this one is dropped"}},
+      {"the menu screen written under the rolling menu, and one line short",
+       {{"Menu.txt",
+         [] {
+           std::string menu = "@X07MENU\n";
+           for (int row = 2; row <= 23; ++row) menu += row == 14 ? std::string(59, ' ') + "x\n" : "\n";
+           return menu;
+         }()}},
+       {},
+       {"Menu.txt: the menu screen has 23 lines; it takes exactly 24, rows 1 to 24",
+        "Menu.txt:14: the menu screen shows 'x' in column 60 of row 14, under the rolling menu (columns 54 "
+        "to 71 "
+        "of rows 13 to 19)"}},
       {"a contents entry for a misspelt section",
        {{"Menu.txt", kMenuScreen},
         {"Gallery.txt", "@X07art"},

@@ -1,9 +1,11 @@
 #include "tools/pack/magazine_pack.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <list>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -13,6 +15,7 @@
 #include "content/menu_contents.h"
 #include "content/menu_table.h"
 #include "platform/cp437.h"
+#include "tools/check/magazine_check.h"
 #include "tools/pack/ansi_art.h"
 #include "tools/pack/contents_source.h"
 
@@ -168,6 +171,11 @@ std::vector<LineProblem> CodeWarnings(const content::ShownLine& shown, std::stri
     }
   }
   return warnings;
+}
+
+// The lines the packed text holds so far; every one ends in CR LF.
+std::size_t LinesIn(std::string_view magazine) {
+  return static_cast<std::size_t>(std::count(magazine.begin(), magazine.end(), '\n'));
 }
 
 std::string_view TrimSpaces(std::string_view text) {
@@ -353,6 +361,8 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
   std::string magazine;
   std::set<std::string> keys;
   std::list<std::string> texts;  // what the includes read, for the lines that point into it
+  // Packed line number -> the source line of the menu screen it came from.
+  std::map<std::size_t, std::pair<std::string, std::size_t>> menu_origins;
   std::vector<std::string> section_keys;
   for (const SectionSource& source : sources) section_keys.push_back(SectionKeyFor(source.path));
   // The reader looks for the menu's contents as the first section: it goes first.
@@ -378,6 +388,7 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
     std::vector<std::string> credits;
     const std::vector<SourceLine> lines = ExpandSource(source, read, texts, credits, result);
     for (const std::string& credit : credits) magazine += credit + std::string(content::kLineEnd);
+    if (key == kMenuKey) menu_origins[LinesIn(magazine) + 1] = {source.path, 0};
     magazine += key + std::string(content::kLineEnd);
     if (key == content::kContentsKey) {
       std::vector<ContentsSourceLine> entries;
@@ -440,11 +451,20 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
         for (LineProblem& problem : problems) refuse(problem.column, std::move(problem.message));
         continue;
       }
+      if (key == kMenuKey) menu_origins[LinesIn(magazine) + 1] = {std::string(origin.path), origin.number};
       magazine += line + std::string(content::kLineEnd);
     }
     magazine += std::string(kEndLine) + std::string(content::kLineEnd);
   }
-  if (result.problems.empty()) result.magazine = std::move(magazine);
+  if (!result.problems.empty()) return result;
+  // The menu screen is judged on the packed file, as the reader will draw
+  // it; its findings are told at the author's own lines.
+  for (const Finding& finding : CheckMagazine(magazine)) {
+    const auto origin = menu_origins.find(finding.line);
+    if (origin != menu_origins.end())
+      result.warnings.push_back({origin->second.first, origin->second.second, 0, finding.message});
+  }
+  result.magazine = std::move(magazine);
   return result;
 }
 
