@@ -356,6 +356,27 @@ ConvertedLine ConvertLine(std::string_view utf8) {
   return converted;
 }
 
+namespace {
+
+// Spaces up to the widest line, so that scrolling leaves no tail of a longer
+// line standing.
+void PadLine(std::string& line, const content::ShownLine& shown) {
+  std::size_t visible = shown.chars.size();
+  // Padding draws in the background in effect; keep it black.
+  if (shown.final_background != 0) {
+    // A last lone "@" shows with whatever follows it: one space of the
+    // padding, so that the reset's own "@" stays a code.
+    if (content::ShowLine(line + kResetToBlack).chars.size() != visible) {
+      line += ' ';
+      ++visible;
+    }
+    line += kResetToBlack;
+  }
+  line.append(content::kWidestLine - visible, ' ');
+}
+
+}  // namespace
+
 PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceReader& read) {
   PackResult result;
   std::string magazine;
@@ -424,20 +445,7 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
       for (const LineProblem& warning : CodeWarnings(shown, line, IsAnsiArt(origin.path)))
         result.warnings.push_back({std::string(origin.path), origin.number, warning.column, warning.message});
       const std::size_t typed = line.size();
-      if (problems.empty() && pad && shown.chars.size() < content::kWidestLine) {
-        std::size_t visible = shown.chars.size();
-        // Padding draws in the background in effect; keep it black.
-        if (shown.final_background != 0) {
-          // A last lone "@" shows with whatever follows it: one space of
-          // the padding, so that the reset's own "@" stays a code.
-          if (content::ShowLine(line + kResetToBlack).chars.size() != visible) {
-            line += ' ';
-            ++visible;
-          }
-          line += kResetToBlack;
-        }
-        line.append(content::kWidestLine - visible, ' ');
-      }
+      if (problems.empty() && pad && shown.chars.size() < content::kWidestLine) PadLine(line, shown);
       if (problems.empty() && line.size() > content::kMaxLineLength) {
         std::string message = "line is " + std::to_string(line.size()) +
                               " bytes once packed; the reader keeps only " +
