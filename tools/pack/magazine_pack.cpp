@@ -375,6 +375,72 @@ void PadLine(std::string& line, const content::ShownLine& shown) {
   line.append(content::kWidestLine - visible, ' ');
 }
 
+// The sources in the order they are packed: the reader looks for the menu's
+// contents as the first section, so it goes first; the others as given.
+std::vector<const SectionSource*> PackingOrder(const std::vector<SectionSource>& sources) {
+  std::vector<const SectionSource*> order;
+  for (const SectionSource& source : sources)
+    if (SectionKeyFor(source.path) == content::kContentsKey) order.push_back(&source);
+  for (const SectionSource& source : sources)
+    if (SectionKeyFor(source.path) != content::kContentsKey) order.push_back(&source);
+  return order;
+}
+
+// One content line of section key as the magazine file holds it, or nothing
+// when it is refused (every problem of it in result) or dropped.
+std::optional<std::string> PackLine(const SourceLine& origin, bool first, const std::string& key,
+                                    PackResult& result) {
+  ConvertedLine converted = ConvertLine(origin.text);
+  std::vector<LineProblem> problems = std::move(converted.problems);
+  std::string line = std::move(converted.bytes);
+  if (first && line == key) {
+    result.warnings.push_back(
+        {std::string(origin.path), origin.number, 1,
+         "the marker line \"" + key + "\" is the packer's to write; this one is dropped"});
+    return std::nullopt;
+  }
+  const content::ShownLine shown = content::ShowLine(line);
+  for (LineProblem& problem : CodeProblems(shown, line)) problems.push_back(std::move(problem));
+  if (shown.chars.size() > content::kWidestLine) {
+    problems.push_back({shown.chars[content::kWidestLine].index + 1,
+                        "line shows " + std::to_string(shown.chars.size()) + " characters; " +
+                            std::to_string(content::kWidestLine) + " fit without wrapping"});
+  }
+  if (LooksLikeEndLine(line))
+    problems.push_back({1, "a line \"=End=\" cannot be content: it closes a section"});
+  for (const LineProblem& warning : CodeWarnings(shown, line, IsAnsiArt(origin.path)))
+    result.warnings.push_back({std::string(origin.path), origin.number, warning.column, warning.message});
+  const std::size_t typed = line.size();
+  // The menu screen is drawn once on a cleared screen, so its lines stay as written.
+  if (problems.empty() && key != kMenuKey && shown.chars.size() < content::kWidestLine) PadLine(line, shown);
+  if (problems.empty() && line.size() > content::kMaxLineLength) {
+    std::string message = "line is " + std::to_string(line.size()) +
+                          " bytes once packed; the reader keeps only " +
+                          std::to_string(content::kMaxLineLength);
+    if (typed <= content::kMaxLineLength)
+      message += " (" + std::to_string(line.size() - typed) +
+                 " of them are the packer's padding to 79 columns; fewer colour codes make room)";
+    problems.push_back({0, message});
+  }
+  for (LineProblem& problem : problems)
+    result.problems.push_back(
+        {std::string(origin.path), origin.number, problem.column, std::move(problem.message)});
+  if (!problems.empty()) return std::nullopt;
+  return line;
+}
+
+// The menu screen is judged on the packed file, as the reader will draw it;
+// its findings are told at the author's own lines.
+void TellMenuFindings(std::string_view magazine,
+                      const std::map<std::size_t, std::pair<std::string, std::size_t>>& menu_origins,
+                      PackResult& result) {
+  for (const Finding& finding : CheckMagazine(magazine)) {
+    const auto origin = menu_origins.find(finding.line);
+    if (origin != menu_origins.end())
+      result.warnings.push_back({origin->second.first, origin->second.second, 0, finding.message});
+  }
+}
+
 }  // namespace
 
 PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceReader& read) {
@@ -386,13 +452,7 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
   std::map<std::size_t, std::pair<std::string, std::size_t>> menu_origins;
   std::vector<std::string> section_keys;
   for (const SectionSource& source : sources) section_keys.push_back(SectionKeyFor(source.path));
-  // The reader looks for the menu's contents as the first section: it goes first.
-  std::vector<const SectionSource*> order;
-  for (const SectionSource& source : sources)
-    if (SectionKeyFor(source.path) == content::kContentsKey) order.push_back(&source);
-  for (const SectionSource& source : sources)
-    if (SectionKeyFor(source.path) != content::kContentsKey) order.push_back(&source);
-  for (const SectionSource* next : order) {
+  for (const SectionSource* next : PackingOrder(sources)) {
     const SectionSource& source = *next;
     const std::string key = SectionKeyFor(source.path);
     const std::string_view name = std::string_view(key).substr(1, key.size() - 2);
@@ -405,7 +465,6 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
       result.problems.push_back({source.path, 0, 0, "section \"" + key + "\" is given twice"});
       continue;
     }
-    const bool pad = key != kMenuKey;
     std::vector<std::string> credits;
     const std::vector<SourceLine> lines = ExpandSource(source, read, texts, credits, result);
     for (const std::string& credit : credits) magazine += credit + std::string(content::kLineEnd);
@@ -420,58 +479,15 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
       continue;
     }
     for (const SourceLine& origin : lines) {
-      const std::string_view source_line = origin.text;
-      auto refuse = [&](std::size_t column, std::string message) {
-        result.problems.push_back({std::string(origin.path), origin.number, column, std::move(message)});
-      };
-      ConvertedLine converted = ConvertLine(source_line);
-      std::vector<LineProblem> problems = std::move(converted.problems);
-      std::string line = std::move(converted.bytes);
-      if (&origin == &lines.front() && line == key) {
-        result.warnings.push_back(
-            {std::string(origin.path), origin.number, 1,
-             "the marker line \"" + key + "\" is the packer's to write; this one is dropped"});
-        continue;
-      }
-      const content::ShownLine shown = content::ShowLine(line);
-      for (LineProblem& problem : CodeProblems(shown, line)) problems.push_back(std::move(problem));
-      if (shown.chars.size() > content::kWidestLine) {
-        problems.push_back({shown.chars[content::kWidestLine].index + 1,
-                            "line shows " + std::to_string(shown.chars.size()) + " characters; " +
-                                std::to_string(content::kWidestLine) + " fit without wrapping"});
-      }
-      if (LooksLikeEndLine(line))
-        problems.push_back({1, "a line \"=End=\" cannot be content: it closes a section"});
-      for (const LineProblem& warning : CodeWarnings(shown, line, IsAnsiArt(origin.path)))
-        result.warnings.push_back({std::string(origin.path), origin.number, warning.column, warning.message});
-      const std::size_t typed = line.size();
-      if (problems.empty() && pad && shown.chars.size() < content::kWidestLine) PadLine(line, shown);
-      if (problems.empty() && line.size() > content::kMaxLineLength) {
-        std::string message = "line is " + std::to_string(line.size()) +
-                              " bytes once packed; the reader keeps only " +
-                              std::to_string(content::kMaxLineLength);
-        if (typed <= content::kMaxLineLength)
-          message += " (" + std::to_string(line.size() - typed) +
-                     " of them are the packer's padding to 79 columns; fewer colour codes make room)";
-        problems.push_back({0, message});
-      }
-      if (!problems.empty()) {
-        for (LineProblem& problem : problems) refuse(problem.column, std::move(problem.message));
-        continue;
-      }
+      const std::optional<std::string> line = PackLine(origin, &origin == &lines.front(), key, result);
+      if (!line) continue;
       if (key == kMenuKey) menu_origins[LinesIn(magazine) + 1] = {std::string(origin.path), origin.number};
-      magazine += line + std::string(content::kLineEnd);
+      magazine += *line + std::string(content::kLineEnd);
     }
     magazine += std::string(kEndLine) + std::string(content::kLineEnd);
   }
   if (!result.problems.empty()) return result;
-  // The menu screen is judged on the packed file, as the reader will draw
-  // it; its findings are told at the author's own lines.
-  for (const Finding& finding : CheckMagazine(magazine)) {
-    const auto origin = menu_origins.find(finding.line);
-    if (origin != menu_origins.end())
-      result.warnings.push_back({origin->second.first, origin->second.second, 0, finding.message});
-  }
+  TellMenuFindings(magazine, menu_origins, result);
   result.magazine = std::move(magazine);
   return result;
 }

@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
   if (!watch) return PackOnce(output, inputs, nullptr);
   std::string error;
   tools::WatchSources(
+      inputs,
       [&] {
         std::vector<std::string> read = inputs;
         const int status = PackOnce(output, inputs, &read);

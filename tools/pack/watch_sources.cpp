@@ -47,28 +47,37 @@ bool ReadEvents(int fd, const std::map<int, std::string>& folders,
 
 }  // namespace
 
-void WatchSources(const std::function<std::vector<std::string>()>& pack, std::string& error) {
-  for (;;) {
-    const std::vector<std::string> read = pack();
-    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0) {
-      error = std::strerror(errno);
-      return;
-    }
-    std::map<int, std::string> folders;
-    std::set<std::pair<std::string, std::string>> files;
-    for (const std::string& path : read) {
+void WatchSources(const std::vector<std::string>& sources,
+                  const std::function<std::vector<std::string>()>& pack, std::string& error) {
+  // One queue for the whole run, its watches set before each pack: a save
+  // while packing is kept and packs again.
+  const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return;
+  }
+  std::map<int, std::string> folders;
+  std::set<std::pair<std::string, std::string>> files;
+  auto watch = [&](const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
       const std::string folder = FolderOf(path);
       const int wd = inotify_add_watch(fd, folder.c_str(), kSaved);
       if (wd < 0) {
         error = folder + ": " + std::strerror(errno);
-        close(fd);
-        return;
+        return false;
       }
       folders[wd] = folder;
       files.insert({folder, NameOf(path)});
     }
-    pollfd waiting{fd, POLLIN, 0};
+    return true;
+  };
+  if (!watch(sources)) {
+    close(fd);
+    return;
+  }
+  pollfd waiting{fd, POLLIN, 0};
+  for (;;) {
+    if (!watch(pack())) break;
     bool saved = false;
     while (!saved) {
       if (poll(&waiting, 1, -1) < 0 && errno != EINTR) {
@@ -80,8 +89,8 @@ void WatchSources(const std::function<std::vector<std::string>()>& pack, std::st
     }
     // Let the rest of the burst arrive, then pack once.
     while (poll(&waiting, 1, kSettleMs) > 0) ReadEvents(fd, folders, files);
-    close(fd);
   }
+  close(fd);
 }
 
 }  // namespace tools

@@ -9,9 +9,11 @@
 namespace tools {
 
 // pack packs once and returns the files it read (sources and included
-// files). Watches their folders with inotify, so that an editor's save by
-// rename counts as much as a write in place. Returns only when watching
-// fails, with the reason in error.
-void WatchSources(const std::function<std::vector<std::string>()>& pack, std::string& error);
+// files); sources are watched from before the first pack. Watches their
+// folders with inotify, so that an editor's save by rename counts as much
+// as a write in place. Returns only when watching fails, with the reason
+// in error.
+void WatchSources(const std::vector<std::string>& sources,
+                  const std::function<std::vector<std::string>()>& pack, std::string& error);
 
 }  // namespace tools
