@@ -20,7 +20,7 @@ ARGS ?=
 RUN_TARGETS := trimel magazine
 INSTALL_TARGETS := trimel trimel-pack trimel-check trimel-tunes magazine
 
-.PHONY: all deps configure run test bench clean screenshots test-plain test-asan configure-asan fuzz install uninstall package
+.PHONY: all deps configure run test bench clean screenshots test-plain test-asan configure-asan fuzz tidy install uninstall package
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -100,6 +100,12 @@ fuzz: deps configure-asan
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target fuzzers
 	cd $(ASAN_BUILD) && FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_RUNS=-1 FUZZ_CORPUS_ROOT=$(abspath $(ASAN_BUILD))/fuzz-corpus \
 		ctest -L fuzz -j $(JOBS) --timeout $$(($(FUZZ_SECONDS) + 300)) --output-on-failure
+
+# The checks of .clang-tidy on every source file of the normal build, through
+# its compile_commands.json; the generated sources in the build tree are left
+# out. About a minute at JOBS=6, so not part of `make test`.
+tidy: deps all
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^(?!$(abspath $(BUILD))/)'
 
 # Benchmarks, not tests: their tools and peers, a build of their own in the
 # default configuration, then bench/run.py writes docs/benchmarks.md and

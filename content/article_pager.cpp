@@ -8,6 +8,7 @@
 #include "content/text_file.h"
 #include "effects/palette_fader.h"
 #include "platform/console.h"
+#include "platform/pc_keys.h"
 
 namespace content {
 namespace {
@@ -15,10 +16,6 @@ namespace {
 constexpr std::string_view kSite = "ArticlePager";
 constexpr std::size_t kSlots = 30;        // slots 25 to 30 are filled on entry only, never drawn
 constexpr std::uint8_t kFadeWaitMs = 10;  // per palette level
-
-constexpr std::uint8_t kExtendedKey = 0;  // the scan code follows
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
 
 // The state of one call of the pager.
 struct ArticlePagerState {
@@ -79,14 +76,14 @@ void ActOnScanCode(ArticlePagerState& pager, std::uint8_t scan) {
 void ActOnKey(ArticlePagerState& pager) {
   pager.Key = platform::GetKey();
   switch (pager.Key) {
-    case kEnter:
-    case kEscape:
+    case platform::pc_key::kEnter:
+    case platform::pc_key::kEscape:
     case 'Q':
     case 'q':
       pager.Leave = true;
       pager.Handled = true;
       return;
-    case kExtendedKey:
+    case platform::pc_key::kExtended:  // the scan code follows
       ActOnScanCode(pager, platform::GetKey());
       return;
     default:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/pc_keys.h"
+
 namespace content {
 namespace {
 
@@ -12,15 +14,16 @@ struct MoveKey {
   std::uint8_t scan;
   MoveKind kind;
 };
+namespace scan = platform::pc_scan;
 constexpr std::array<MoveKey, 8> kMoveKeys = {{
-    {80, MoveKind::kLineDown},  // Down arrow
-    {77, MoveKind::kLineDown},  // Right arrow
-    {72, MoveKind::kLineUp},    // Up arrow
-    {75, MoveKind::kLineUp},    // Left arrow
-    {81, MoveKind::kPageDown},  // Page Down
-    {73, MoveKind::kPageUp},    // Page Up
-    {79, MoveKind::kEnd},       // End
-    {71, MoveKind::kHome},      // Home
+    {scan::kDown, MoveKind::kLineDown},
+    {scan::kRight, MoveKind::kLineDown},
+    {scan::kUp, MoveKind::kLineUp},
+    {scan::kLeft, MoveKind::kLineUp},
+    {scan::kPageDown, MoveKind::kPageDown},
+    {scan::kPageUp, MoveKind::kPageUp},
+    {scan::kEnd, MoveKind::kEnd},
+    {scan::kHome, MoveKind::kHome},
 }};
 
 // Sums and differences wrap as 16-bit signed numbers do.

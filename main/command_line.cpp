@@ -36,6 +36,11 @@ std::string ApplyMute(CommandLine& line, std::string_view) {
   return {};
 }
 
+std::string ApplyWindow(CommandLine& line, std::string_view) {
+  line.options.window = true;
+  return {};
+}
+
 std::string ApplyTune(CommandLine& line, std::string_view value) {
   const int tune_count = static_cast<int>(music::MusicModules().size());
   if (value.size() != 1 || value[0] < '0' || value[0] >= '0' + tune_count)
@@ -52,12 +57,13 @@ std::string ApplySynth(CommandLine& line, std::string_view value) {
   return {};
 }
 
-constexpr std::array<OptionRow, 5> kOptionTable = {{
+constexpr std::array<OptionRow, 6> kOptionTable = {{
     {"help", 'h', false, &ApplyHelp},
     {"version", 'V', false, &ApplyVersion},
     {"mute", 'm', false, &ApplyMute},
     {"tune", 't', true, &ApplyTune},
     {"synth", 's', true, &ApplySynth},
+    {"window", 'w', false, &ApplyWindow},
 }};
 
 // getopt_long reports an option by its short letter, or by its index in
@@ -156,6 +162,8 @@ gone again when it ends.
   -t, --tune=N     play tune N (0 to 4) instead of one picked at random
   -s, --synth=CORE the FM synthesis the music plays on: nuked (the default,
                    the most accurate) or woody (as clean, a third of the CPU)
+  -w, --window     show the PC's VGA picture in a window of its own instead of
+                   the terminal (also when started from no terminal at all)
   -h, --help       show this help and end
   -V, --version    show the version and end
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/emergency_end.h"
 #include "platform/terminal_backend.h"
+#include "platform/window_module.h"
 #include "version/version_option.h"
 
 namespace {
@@ -42,8 +44,10 @@ void EnterIssue(const std::string& issue) {
   const trimel::IssueFile file = trimel::LocateIssue(issue);
   if (!file.error.empty()) Refuse(file.error, kExitNoInput);
   // Every end removes the folder: the program's own ends through its end
-  // hooks, any other exit through atexit, the fatal signals in their handler.
+  // hooks, any other exit through atexit, the signals in their handlers
+  // (ours until the console takes them, then the console's).
   std::atexit(&trimel::RemoveWorkingFolder);
+  trimel::RemoveWorkingFolderOnSignals();
   platform::AtEmergencyEnd(&trimel::RemoveWorkingFolder);
   const std::string failure = trimel::EnterWorkingFolder(
       trimel::WorkingFolderBase([](const char* name) -> const char* { return std::getenv(name); }),
@@ -69,10 +73,20 @@ int main(int argc, char** argv) {
     case trimel::CommandAction::kRun:
       break;
   }
-  // The console goes to the terminal; both live until the process ends. It
-  // is chosen first: choosing starts the console afresh, its end hooks too.
-  static platform::TerminalBackend terminal;
-  platform::UseConsoleBackend(&terminal);
+  // The console goes to the terminal, or to a window when asked for, and
+  // when there is no terminal to show the reader in but a display to open a
+  // window on; the backend lives until the process ends. It is chosen first:
+  // choosing starts the console afresh, its end hooks too.
+  const bool on_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  if (line.options.window || (!on_terminal && platform::DisplayAvailable())) {
+    std::string error;
+    static const std::unique_ptr<platform::ConsoleBackend> window = platform::LoadWindowBackend(error);
+    if (window == nullptr) Refuse("no window (" + error + ")", 1);
+    platform::UseConsoleBackend(window.get());
+  } else {
+    static platform::TerminalBackend terminal;
+    platform::UseConsoleBackend(&terminal);
+  }
   if (line.options.issue) {
     EnterIssue(*line.options.issue);
   } else {

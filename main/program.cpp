@@ -13,7 +13,6 @@ namespace {
 
 // The one player of the run; it lives until the process ends.
 music::MusicPlayer MusicPlayer;
-std::int16_t MusicChoice = 0;
 
 void StartUp(ProgramControl& program, const Options& options) {
   platform::InitConsole();
@@ -21,9 +20,10 @@ void StartUp(ProgramControl& program, const Options& options) {
   FillTitleRing(program);
   MusicPlayer.Create(options.mute ? music::SoundOutput::kNone : music::SoundOutput::kDevice, options.synth);
   platform::SeedRandomFromClock();
-  MusicChoice = static_cast<std::int16_t>(
-      options.tune ? *options.tune : platform::RandomBelow(static_cast<int>(music::MusicModules().size())));
-  MusicPlayer.SetModule(music::MusicModules()[static_cast<std::size_t>(MusicChoice)]);
+  const auto& modules = music::MusicModules();
+  const auto MusicChoice = static_cast<std::int16_t>(
+      options.tune ? *options.tune : platform::RandomBelow(static_cast<int>(modules.size())));
+  MusicPlayer.SetModule(modules[static_cast<std::size_t>(MusicChoice)]);
   MusicPlayer.Start();
   platform::ClearScreen();
   content::ShowArticle(content::kCoverKey);

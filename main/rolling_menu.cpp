@@ -2,12 +2,15 @@
 
 #include "content/article_pager.h"
 #include "platform/console.h"
+#include "platform/pc_keys.h"
 
 namespace trimel {
 namespace {
 
-constexpr std::uint8_t kPlainKeyEnter = 13;
-constexpr std::uint8_t kPlainKeyEscape = 27;
+// A typed character and the scan code behind a 0 are one and the same to
+// the menu, so an extended key acts as the letter of its code.
+static_assert(platform::pc_scan::kDown == 'P' && platform::pc_scan::kUp == 'H');
+static_assert(platform::pc_scan::kPageDown == 'Q' && platform::pc_scan::kAltF10 == 'q');
 
 }  // namespace
 
@@ -22,8 +25,7 @@ void OpenEntry(ProgramControl& program) {
 }
 
 void HandleMenuKey(ProgramControl& program) {
-  // A typed character and the scan code behind a 0 are one and the same
-  // here: Down (80) is "P", Up (72) is "H", Page Down (81) is "Q".
+  // Down is "P", Up is "H", Page Down is "Q" and Alt+F10 is "q" here.
   switch (program.LastKey) {
     case 'P':
       SelectNext(program);
@@ -35,11 +37,11 @@ void HandleMenuKey(ProgramControl& program) {
       break;
     case 'q':
     case 'Q':
-    case kPlainKeyEscape:
+    case platform::pc_key::kEscape:
       program.QuitRequested = true;
       program.KeyHandled = 1;
       break;
-    case kPlainKeyEnter:
+    case platform::pc_key::kEnter:
       program.KeyHandled = 1;
       program.RedrawMenu = 1;
       OpenEntry(program);

@@ -29,6 +29,12 @@ std::string Reason(const std::string& name, int error_number) {
   return "'" + name + "': " + std::strerror(error_number);
 }
 
+void OnSignalBeforeTheConsole(int signal_number) {
+  RemoveWorkingFolder();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);  // delivered as the handler returns: the signal's own end
+}
+
 bool IsFolder(const char* path) {
   struct stat info {};
   return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
@@ -99,6 +105,18 @@ std::string EnterWorkingFolder(const std::string& base, const std::string& issue
   }
   if (!failure.empty()) RemoveWorkingFolder();
   return failure;
+}
+
+void RemoveWorkingFolderOnSignals() {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction now {};
+    sigaction(signal_number, nullptr, &now);
+    if (now.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = &OnSignalBeforeTheConsole;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+  }
 }
 
 std::string WorkingFolderPath() { return folder.present ? folder.path : ""; }

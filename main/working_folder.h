@@ -34,4 +34,9 @@ std::string WorkingFolderPath();
 // Async-signal-safe, for the fatal-signal handlers.
 void RemoveWorkingFolder();
 
+// Until the console takes the signals over: SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT remove the folder, then end the program as they would have. A
+// signal ignored by whoever started the reader stays ignored.
+void RemoveWorkingFolderOnSignals();
+
 }  // namespace trimel

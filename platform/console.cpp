@@ -12,6 +12,7 @@
 
 #include "platform/console_failure.h"
 #include "platform/ctrl_break.h"
+#include "platform/pc_keys.h"
 
 namespace platform {
 namespace {
@@ -154,7 +155,7 @@ std::uint8_t GetKey() {
   const std::optional<PcKey> key = Backend().ReadKey();
   if (!key) ActOnBreak();
   CheckBreak();
-  if (key->code == 0) c.pending_scan = key->scan;
+  if (key->code == pc_key::kExtended) c.pending_scan = key->scan;
   return key->code;
 }
 

@@ -23,7 +23,6 @@ class Keyboard {
   void Close();
   // After a suspend: the modes as the shell left them saved anew, raw again.
   void Restart();
-  bool IsOpen() const { return termkey_ != nullptr; }
   int Fd() const;
 
   enum class Next {

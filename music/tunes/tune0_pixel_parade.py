@@ -1,7 +1,7 @@
 """Tune 0, "Pixel Parade": the upbeat anthem. G major, 3 ticks a row, a row an
 eighth note (about 182 quarter notes a minute), 8 rows a bar, 8 bars a pattern."""
 
-from tunelib import Instrument, Tune, bass_root, drums, note, op, voicing
+from tunelib import Instrument, Tune, bass_root, chord, drums, note, op, voicing
 
 HEADER = """
 Pixel Parade - an upbeat chiptune anthem in G major.
@@ -33,14 +33,18 @@ tune.instrument(5, pad)  # a second chord tone: no detune, which would sour it
 tune.instrument(6, Instrument("kick: sine thump, fast-falling FM click",
                               op(mult=2, eg=0, tl=10, ar=15, dr=10, sl=15, rr=10),
                               op(mult=1, eg=0, tl=0, ar=15, dr=7, sl=15, rr=7), feedback=2))
+# The noise drums' modulator at 7x (not 15x) and partly turned down, and the
+# snare's feedback one step short of chaos, so that their noise leans to 5-8
+# kHz instead of running flat to the top.
 tune.instrument(7, Instrument("snare: feedback noise",
-                              op(mult=15, eg=0, tl=0, ar=15, dr=6, sl=15, rr=7),
-                              op(mult=2, eg=0, tl=0, ar=15, dr=6, sl=15, rr=6), feedback=7))
+                              op(mult=7, eg=0, tl=7, ar=15, dr=6, sl=15, rr=7),
+                              op(mult=2, eg=0, tl=0, ar=15, dr=6, sl=15, rr=6), feedback=6))
 tune.instrument(8, Instrument("hi-hat: high noise, short",
-                              op(mult=15, eg=0, tl=0, ar=15, dr=8, sl=15, rr=8),
-                              op(mult=7, eg=0, tl=0, ar=15, dr=8, sl=15, rr=8), feedback=7))
+                              op(mult=7, eg=0, tl=14, ar=15, dr=8, sl=15, rr=8),
+                              op(mult=2, eg=0, tl=0, ar=15, dr=8, sl=15, rr=8), feedback=7))
 
-KICK, SNARE, HAT = note("C2"), note("C4"), note("C6")
+# The kick tuned to the tonic.
+KICK, SNARE, HAT = note("G1"), note("C4"), note("C6")
 DRUM_LEVELS = {"K": {"x": 0}, "S": {"x": 0, "g": 4, "a": 2, "b": 3}, "H": {"X": 1, "x": 3}}
 
 
@@ -62,9 +66,11 @@ def section(comment, chords, lead_line, bass, arp, drum_bars, pads=True, arp_oct
         for offset, index in arp:
             p.put(at + offset, 3, tones[index])
         if pads:
-            third, fifth = voicing(symbol, note("B3"), 2)
-            p.put(at, 4, third)
-            p.put(at, 5, fifth)
+            # Root and third, G3 to F#4: the roots carry the key.
+            root, offsets = chord(symbol)
+            low = note("G3") + (root - 7) % 12
+            p.put(at, 4, low)
+            p.put(at, 5, low + offsets[1])
     p.release_at_start([0, 1, 4, 5])
     kick, snare, hat = drum_bars
     drums(p, 6, KICK, kick, DRUM_LEVELS["K"])

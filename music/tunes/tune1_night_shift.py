@@ -36,12 +36,15 @@ tune.instrument(5, Instrument("electric piano: 1:1 tine, fast-falling brightness
 tune.instrument(6, Instrument("kick: soft thump",
                               op(mult=2, eg=0, tl=14, ar=15, dr=10, sl=15, rr=10),
                               op(mult=1, eg=0, tl=0, ar=15, dr=6, sl=15, rr=6), feedback=1))
+# The noise drums' modulator at 7x (not 15x) and partly turned down, and the
+# snare's feedback one step short of chaos, so that their noise leans to 5-8
+# kHz instead of running flat to the top.
 tune.instrument(7, Instrument("rim: short knock of noise",
-                              op(mult=15, eg=0, tl=0, ar=15, dr=6, sl=15, rr=6),
-                              op(mult=3, eg=0, tl=0, ar=15, dr=6, sl=15, rr=6), feedback=7))
+                              op(mult=7, eg=0, tl=7, ar=15, dr=6, sl=15, rr=6),
+                              op(mult=3, eg=0, tl=0, ar=15, dr=6, sl=15, rr=6), feedback=6))
 tune.instrument(8, Instrument("hi-hat: soft noise tick",
-                              op(mult=15, eg=0, tl=0, ar=15, dr=8, sl=15, rr=8),
-                              op(mult=7, eg=0, tl=0, ar=15, dr=9, sl=15, rr=9), feedback=7))
+                              op(mult=7, eg=0, tl=14, ar=15, dr=8, sl=15, rr=8),
+                              op(mult=2, eg=0, tl=0, ar=15, dr=9, sl=15, rr=9), feedback=7))
 
 KICK, RIM, HAT = note("A1"), note("D4"), note("C6")
 

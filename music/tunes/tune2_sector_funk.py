@@ -20,7 +20,7 @@ tune = Tune("Sector Funk", HEADER,
 
 tune.instrument(0, Instrument("lead: saw-like, punchy",
                               op(mult=1, eg=1, tl=20, ar=15, dr=3, sl=2, rr=6),
-                              op(mult=1, eg=1, vib=1, tl=0, ar=15, dr=2, sl=2, rr=6), feedback=6))
+                              op(mult=1, eg=1, vib=1, tl=2, ar=15, dr=2, sl=2, rr=6), feedback=6))
 tune.instrument(1, Instrument("horns: a slight swell, under the lead",
                               op(mult=1, eg=1, tl=21, ar=12, dr=3, sl=2, rr=6),
                               op(mult=1, eg=1, tl=4, ar=13, dr=2, sl=2, rr=6), feedback=5))
@@ -38,14 +38,18 @@ tune.instrument(5, Instrument("guitar chank: muted, noisy pluck",
 tune.instrument(6, Instrument("kick: tight thump",
                               op(mult=2, eg=0, tl=10, ar=15, dr=10, sl=15, rr=10),
                               op(mult=1, eg=0, tl=0, ar=15, dr=7, sl=15, rr=7), feedback=2))
+# The noise drums' modulator at 7x (not 15x) and partly turned down, and the
+# snare's feedback one step short of chaos, so that their noise leans to 5-8
+# kHz instead of running flat to the top.
 tune.instrument(7, Instrument("snare: feedback noise with a body",
-                              op(mult=15, eg=0, tl=0, ar=15, dr=6, sl=15, rr=6),
-                              op(mult=2, eg=0, tl=0, ar=15, dr=6, sl=15, rr=6), feedback=7))
+                              op(mult=7, eg=0, tl=7, ar=15, dr=6, sl=15, rr=6),
+                              op(mult=2, eg=0, tl=0, ar=15, dr=6, sl=15, rr=6), feedback=6))
 tune.instrument(8, Instrument("hi-hat: short noise",
-                              op(mult=15, eg=0, tl=0, ar=15, dr=8, sl=15, rr=8),
-                              op(mult=7, eg=0, tl=0, ar=15, dr=9, sl=15, rr=9), feedback=7))
+                              op(mult=7, eg=0, tl=14, ar=15, dr=8, sl=15, rr=8),
+                              op(mult=2, eg=0, tl=0, ar=15, dr=9, sl=15, rr=9), feedback=7))
 
-KICK, SNARE, HAT = note("C2"), note("D4"), note("C6")
+# The kick tuned to the tonic.
+KICK, SNARE, HAT = note("E2"), note("D4"), note("C6")
 
 # Bass riffs: (row, semitones over the root, rows before the key-off).
 RIFF_ONE = [(0, 0, 2), (3, 0, 1), (6, 12, 1), (7, 10, 1), (10, 0, 2), (12, 7, 1), (14, 10, 1), (15, 12, 1)]
@@ -63,7 +67,7 @@ GROOVE_FILL = (["x.....x...x..x..", "x.....x...x..x..", "x.....x...x..x..", "x..
                ["....X..g.g..X..g"] * 3 + ["....X..g.gXgXXXX"], ["XxXxXxXxXxXxXxXx"])
 HALF = (["x.........x....."], ["........X......g"], ["X.x.X.x.X.x.X.x."])
 SNARE_LEVELS = {"X": 0, "x": 2, "g": 6}
-HAT_LEVELS = {"X": 1, "x": 3}
+HAT_LEVELS = {"X": 2, "x": 4}  # a step under the snare: sixteenths that tick rather than sizzle
 
 
 def section(comment, chords, lead="", horns=None, riffs=None, clav=CLAV, chank=CHANK, groove=GROOVE):
@@ -101,7 +105,7 @@ def section(comment, chords, lead="", horns=None, riffs=None, clav=CLAV, chank=C
             p.put(at + offset, 5, bass_root(symbol, 4) + 7)
     p.release_at_start([0, 1])
     kick, snare, hat = groove
-    drums(p, 6, KICK, kick, {"x": 0})
+    drums(p, 6, KICK, kick, {"x": 1})  # a step down: the kick meets the slap bass on the one
     drums(p, 7, SNARE, snare, SNARE_LEVELS)
     drums(p, 8, HAT, hat, HAT_LEVELS)
     # The swing: a long sixteenth on the beat, a short one off it.

@@ -35,9 +35,12 @@ pad = Instrument("pad: slow swell, vibrato",
                  op(mult=1, eg=1, vib=1, tl=8, ar=4, dr=1, sl=2, rr=4), feedback=4)
 tune.instrument(3, pad)
 tune.instrument(4, pad)  # a second chord tone: no detune, which would sour it
+# The noise drums' modulator at 7x (not 15x) and partly turned down, and the
+# snare's feedback one step short of chaos, so that their noise leans to 5-8
+# kHz instead of running flat to the top.
 tune.instrument(5, Instrument("clap: noise with a softer edge",
-                              op(mult=15, eg=0, tl=0, ar=15, dr=6, sl=15, rr=6),
-                              op(mult=4, eg=0, tl=0, ar=14, dr=6, sl=15, rr=6), feedback=7))
+                              op(mult=7, eg=0, tl=7, ar=15, dr=6, sl=15, rr=6),
+                              op(mult=4, eg=0, tl=0, ar=14, dr=6, sl=15, rr=6), feedback=6))
 # In rhythm mode the bass drum takes both operators of channel 6, the hi-hat
 # only channel 7's modulator and the cymbal only channel 8's carrier.
 tune.instrument(6, Instrument("bass drum (rhythm mode)",

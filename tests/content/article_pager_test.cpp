@@ -6,6 +6,7 @@
 #include "content/magazine.h"
 #include "effects/palette_fader.h"
 #include "platform/console.h"
+#include "platform/pc_keys.h"
 #include "reading_cases.h"
 #include "test_support.h"
 
@@ -14,9 +15,10 @@ namespace {
 
 using platform::Screen;
 
-constexpr std::uint8_t kDown = 80, kRight = 77, kUp = 72, kLeft = 75;
-constexpr std::uint8_t kPageDown = 81, kPageUp = 73, kEnd = 79, kHome = 71;
-constexpr std::uint8_t kF1 = 59, kInsert = 82;
+using platform::pc_scan::kDown, platform::pc_scan::kRight, platform::pc_scan::kUp, platform::pc_scan::kLeft;
+using platform::pc_scan::kF1, platform::pc_scan::kInsert;
+using platform::pc_scan::kPageDown, platform::pc_scan::kPageUp, platform::pc_scan::kEnd,
+    platform::pc_scan::kHome;
 
 const std::string kPage = "page.txt";
 

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/pc_keys.h"
+
 namespace content_test {
 namespace {
 
 using content::MoveFor;
 using content::PagerMove;
 
-constexpr std::uint8_t kDown = 80, kRight = 77, kUp = 72, kLeft = 75;
-constexpr std::uint8_t kPageDown = 81, kPageUp = 73, kEnd = 79, kHome = 71;
+using platform::pc_scan::kDown, platform::pc_scan::kRight, platform::pc_scan::kUp, platform::pc_scan::kLeft;
+using platform::pc_scan::kPageDown, platform::pc_scan::kPageUp, platform::pc_scan::kEnd,
+    platform::pc_scan::kHome;
 
 TEST(PagerMovesTest, EveryKeyOfTheTableOnTextsOfEveryShape) {
   struct Case {
@@ -84,7 +87,10 @@ TEST(PagerMovesTest, EveryKeyOfTheTableOnTextsOfEveryShape) {
 
 TEST(PagerMovesTest, OtherScanCodesAreNoMove) {
   // F1, F10, Insert, Delete, Alt+Q, the keypad 5 and others outside the table.
-  for (const int scan : {59, 68, 82, 83, 16, 76, 0, 13, 113, 255}) {
+  namespace scan = platform::pc_scan;
+  for (const int scan :
+       {scan::kF1, scan::kF10, scan::kInsert, scan::kDelete, scan::kLetterKeys['q' - 'a'], std::uint8_t{76},
+        std::uint8_t{0}, std::uint8_t{13}, scan::kAltF10, std::uint8_t{255}}) {
     EXPECT_EQ(MoveFor(static_cast<std::uint8_t>(scan), 0, 100), std::nullopt) << "scan " << scan;
   }
 }

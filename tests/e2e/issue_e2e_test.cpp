@@ -102,7 +102,12 @@ TEST(NamedIssue, OpensFromItsReadOnlyFolderAndFromAnotherAndLeavesNothing) {
     const std::string issue = start.issue.empty() ? folder_issue.path() : start.issue;
     auto term = s.Start({"--mute", issue}, start.directory);
     ASSERT_TRUE(term->WaitForText(kCover));
-    EXPECT_EQ(s.WorkingFolders().size(), 1u) << "one private folder while it runs";
+    ASSERT_EQ(s.WorkingFolders().size(), 1u) << "one private folder while it runs";
+    struct stat folder {};
+    ASSERT_EQ(stat((fs::path(s.base.path()) / s.WorkingFolders()[0]).c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
+    EXPECT_EQ(folder.st_uid, unprivileged::RunningAsRoot() ? unprivileged::Nobody().uid : geteuid())
+        << "made by the reader's own user";
     EXPECT_EQ(ReadAnArticleAndLeave(*term), 0);
     EXPECT_EQ(NotRestored(*term), "");
     EXPECT_EQ(s.WorkingFolders(), std::vector<std::string>{}) << "nothing left behind";

@@ -28,6 +28,7 @@
 #include "effects/palette_fader.h"
 #include "fuzz_support.h"
 #include "platform/console.h"
+#include "platform/pc_keys.h"
 #include "platform/screen_model.h"
 #include "platform/vga_dac.h"
 #include "tests/support/memory_backend.h"
@@ -39,8 +40,10 @@ constexpr std::uint8_t kFinalLineEnd = 2;  // flag: the plain file's last line h
 constexpr std::uint8_t kLoneCr = 4;        // flag: the plain file's lines end in CR alone
 constexpr std::size_t kMaxKeys = 512;      // keeps one input quick
 constexpr int kWindowRows = 24;
-constexpr std::array<std::uint8_t, 8> kMoveScans = {80, 77, 72, 75, 81, 73, 79, 71};
-constexpr std::uint8_t kEscape = 27;
+constexpr std::array<std::uint8_t, 8> kMoveScans = {platform::pc_scan::kDown,     platform::pc_scan::kRight,
+                                                    platform::pc_scan::kUp,       platform::pc_scan::kLeft,
+                                                    platform::pc_scan::kPageDown, platform::pc_scan::kPageUp,
+                                                    platform::pc_scan::kEnd,      platform::pc_scan::kHome};
 const std::string kFileName = "page.txt";
 
 // The glyphs a line shows, its colour codes taken out.
@@ -70,24 +73,26 @@ std::string PlainFile(std::string_view bytes, std::uint8_t flags, std::vector<st
   return plain;
 }
 
+namespace scan = platform::pc_scan;
+
 // The top offset after one key, by the table of moves, all in 16 bits.
 std::int16_t NextTop(std::int16_t t, std::int16_t n, std::uint8_t scan) {
   const auto add = [](int a, int b) { return static_cast<std::int16_t>(a + b); };
   const bool more_below = add(t, kWindowRows) < n;
   switch (scan) {
-    case 80:
-    case 77:
+    case scan::kDown:
+    case scan::kRight:
       return more_below ? add(t, 1) : t;
-    case 72:
-    case 75:
+    case scan::kUp:
+    case scan::kLeft:
       return std::max<std::int16_t>(0, add(t, -1));
-    case 81:
+    case scan::kPageDown:
       return more_below ? std::min(add(t, kWindowRows), add(n, -kWindowRows)) : t;
-    case 73:
+    case scan::kPageUp:
       return std::max<std::int16_t>(0, add(t, -kWindowRows));
-    case 79:
+    case scan::kEnd:
       return add(n, -kWindowRows);
-    case 71:
+    case scan::kHome:
       return std::min<std::int16_t>(0, add(n, -kWindowRows));
     default:
       return t;
@@ -219,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       console.Type(std::string(1, static_cast<char>(key.code)));
     }
   }
-  console.Type(std::string(1, static_cast<char>(kEscape)));
+  console.Type(std::string(1, static_cast<char>(platform::pc_key::kEscape)));
   Watch watch{&keys, plain ? &shown : nullptr};
   console.on_read_key = [&] { CheckWhileWaiting(watch, console); };
   platform::UseConsoleBackend(&console);

@@ -14,6 +14,7 @@
 
 #include "effects/palette_fader.h"
 #include "platform/console.h"
+#include "platform/pc_keys.h"
 #include "tests/support/memory_backend.h"
 
 namespace {
@@ -149,8 +150,8 @@ TEST_F(ProgramTest, AnArticleReturnsToTheSameMenuPictureFadedIn) {
 TEST_F(ProgramTest, AnUnknownKeyRedrawsTheRowsWithoutAFade) {
   backend.Type("\r");
   backend.Type("x");
-  backend.Extended(75);  // Left: two passes, nothing happens
-  backend.Extended(81);  // Page Down leaves like "Q"
+  backend.Extended(platform::pc_scan::kLeft);      // two passes, nothing happens
+  backend.Extended(platform::pc_scan::kPageDown);  // leaves like "Q"
   backend.Type("\r");
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(waits.size(), 5u);

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +122,26 @@ TEST_F(WorkingFolderTest, TheFolderIsPrivateAndLinksTheIssueThenGoesWithEverythi
   EXPECT_TRUE(fs::exists(issue)) << "the issue itself is never touched";
   RemoveWorkingFolder();  // the second end finds nothing to do
   EXPECT_EQ(WorkingFolderPath(), "");
+}
+
+TEST_F(WorkingFolderTest, ASignalBeforeTheConsoleRemovesTheFolderAndEndsAsTheSignalDoes) {
+  const std::string issue = Make("issue.bin");
+  const fs::path base = root_ / "base";
+  fs::create_directory(base);
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!EnterWorkingFolder(base.string(), issue).empty()) _exit(100);
+      RemoveWorkingFolderOnSignals();
+      raise(signal_number);
+      _exit(101);  // not reached: the signal ends the child
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "signal " << signal_number;
+    EXPECT_TRUE(fs::is_empty(base)) << "signal " << signal_number;
+  }
 }
 
 TEST_F(WorkingFolderTest, ABaseThatCannotHoldTheFolderSaysWhy) {

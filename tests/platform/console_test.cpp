@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ctrl_break.h"
+#include "platform/pc_keys.h"
 #include "tests/support/memory_backend.h"
 
 namespace platform {
@@ -45,10 +46,10 @@ TEST_F(ConsoleTest, InitTakesTheColoursOfTheCellUnderTheCursor) {
 
 TEST_F(ConsoleTest, ExtendedKeyGivesZeroThenTheScanCode) {
   InitConsole();
-  backend.Extended(72);
+  backend.Extended(pc_scan::kUp);
   backend.Type("a");
   EXPECT_EQ(GetKey(), 0);
-  EXPECT_EQ(GetKey(), 72);
+  EXPECT_EQ(GetKey(), pc_scan::kUp);
   EXPECT_EQ(backend.key_reads, 1) << "the scan code comes without reading again";
   EXPECT_EQ(backend.frames, 1) << "nor presenting again";
   EXPECT_EQ(GetKey(), 'a');

@@ -41,6 +41,8 @@ constexpr std::optional<PcKey> Ext(std::uint8_t scan) { return PcKey{0, scan}; }
 constexpr std::optional<PcKey> Char(std::uint8_t code) { return PcKey{code, 0}; }
 constexpr std::optional<PcKey> kDropped = std::nullopt;
 
+// The codes below are written as numbers on purpose: they are the PC's own,
+// and the names the program uses for them must come out as these.
 struct KeyCase {
   const char* name;
   std::string bytes;

@@ -316,6 +316,8 @@ class RowEncoder {
     Shown(cells);
     std::size_t end = cells.size();
     while (end > 0 && IsBlank(cells[end - 1].byte) && cells[end - 1].background == 0) --end;
+    std::string shown;  // the row's bytes, read by the colour-code rule as the reader reads them
+    for (std::size_t i = 0; i < end; ++i) shown += static_cast<char>(cells[i].byte);
     std::string text;
     std::uint8_t foreground = kDefaultForeground;
     std::uint8_t background = kDefaultBackground;
@@ -331,14 +333,15 @@ class RowEncoder {
         background = cell.background;
         text += content::ColourCodeFor(background, foreground);
       }
-      if (cell.byte != '@' || i + 1 == end) {
+      const content::CodedPiece piece = content::CodedPieceAt(shown, i);
+      if (!piece.is_code && piece.length == 1) {
         text += SourceGlyph(cell.byte);
         continue;
       }
       // "@" shows together with the character behind it, in its own colours;
       // "@X" would be read as a colour code.
       Cell next = cells[++i];
-      if (next.byte == 'X') {
+      if (piece.is_code) {
         Note(i + 1, "\"@X\" would read as a colour code; the X is shown as a small x");
         next.byte = 'x';
       }

@@ -32,8 +32,8 @@ constexpr std::array<UnshownByte, 5> kUnshownBytes = {{
     {0x07, "which the reader's console sounds as a beep"},
     {0x08, "which the reader's console takes as a step back"},
     {0x0A, "which the reader's console takes as a step down"},
-    {0x0D, "which the reader takes as a line end"},
-    {0x1A, "which the reader takes as the end of the text"},
+    {content::kCarriageReturn, "which the reader takes as a line end"},
+    {content::kCtrlZ, "which the reader takes as the end of the text"},
 }};
 
 std::string Hex(unsigned value, int digits) {
@@ -290,6 +290,27 @@ ConvertedLine ConvertLine(std::string_view utf8) {
   return converted;
 }
 
+namespace {
+
+// Spaces up to the widest line, so that scrolling leaves no tail of a longer
+// line standing.
+void PadLine(std::string& line, const content::ShownLine& shown) {
+  std::size_t visible = shown.chars.size();
+  // Padding draws in the background in effect; keep it black.
+  if (shown.final_background != 0) {
+    // A last lone "@" shows with whatever follows it: one space of the
+    // padding, so that the reset's own "@" stays a code.
+    if (content::ShowLine(line + kResetToBlack).chars.size() != visible) {
+      line += ' ';
+      ++visible;
+    }
+    line += kResetToBlack;
+  }
+  line.append(content::kWidestLine - visible, ' ');
+}
+
+}  // namespace
+
 PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceReader& read) {
   PackResult result;
   std::string magazine;
@@ -338,20 +359,7 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
         refuse(1, "a line \"=End=\" cannot be content: it closes a section");
         continue;
       }
-      if (pad && shown.chars.size() < content::kWidestLine) {
-        std::size_t visible = shown.chars.size();
-        // Padding draws in the background in effect; keep it black.
-        if (shown.final_background != 0) {
-          // A last lone "@" shows with whatever follows it: one space of
-          // the padding, so that the reset's own "@" stays a code.
-          if (content::ShowLine(line + kResetToBlack).chars.size() != visible) {
-            line += ' ';
-            ++visible;
-          }
-          line += kResetToBlack;
-        }
-        line.append(content::kWidestLine - visible, ' ');
-      }
+      if (pad && shown.chars.size() < content::kWidestLine) PadLine(line, shown);
       if (line.size() > content::kMaxLineLength) {
         refuse(0, "line is " + std::to_string(line.size()) + " bytes once packed; the reader keeps only " +
                       std::to_string(content::kMaxLineLength));
