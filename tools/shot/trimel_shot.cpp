@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "content/menu_contents.h"
 #include "content/menu_table.h"
 #include "tools/shot/png_file.h"
 #include "tools/shot/shot_scene.h"
@@ -103,8 +102,8 @@ int main(int argc, char** argv) {
     if (left == 2 && !ParseInt(args[1], 0, INT16_MAX, scene.top_line)) return Usage("TOP is a line count");
   } else if (what == "menu" && left <= 2) {
     scene.kind = shot::Scene::Kind::kMenu;
-    // The entry count is the magazine's; a number past a shorter menu goes round it.
-    const int entries = static_cast<int>(content::kMostEntries);
+    // A magazine's own shorter menu takes these too: the number goes round it.
+    const int entries = static_cast<int>(content::MenuTable.size());
     if (left == 2 && !ParseInt(args[1], 1, entries, scene.selection))
       return Usage("SELECTION is an entry from 1 to " + std::to_string(entries));
   } else if (what == "article" && (left == 2 || left == 3)) {
