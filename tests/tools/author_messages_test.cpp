@@ -76,6 +76,11 @@ TEST(AuthorMessages, ThePackerSaysEverythingWrongWithALineAndHowToMendIt) {
         "Menu.txt:14: the menu screen shows 'x' in column 60 of row 14, under the rolling menu (columns 54 "
         "to 71 "
         "of rows 13 to 19)"}},
+      {"a misspelt file name for a section of the built-in menu",
+       {{"Galery.txt", "@X07pictures"}},
+       {},
+       {"Galery.txt: section \"=Galery=\" is never shown: probably a misspelling of \"=Gallery=\", which the "
+        "reader looks for"}},
       {"a contents entry for a misspelt section",
        {{"Menu.txt", kMenuScreen},
         {"Gallery.txt", "@X07art"},
