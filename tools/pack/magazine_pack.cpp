@@ -163,7 +163,8 @@ std::vector<LineProblem> CodeWarnings(const content::ShownLine& shown, std::stri
                                               "' (backgrounds are 0-7); the background stays as it was"});
   }
   for (const content::ShownChar& cell : shown.chars) {
-    if (cell.background == cell.foreground && cell.byte != ' ' && cell.byte != 0 && cell.byte != 0xFF) {
+    // Letters in their own background vanish; a block or shade so is a fill of that colour, as art uses it.
+    if (!from_art && cell.background == cell.foreground && cell.byte > ' ' && cell.byte < 0x7F) {
       warnings.push_back(
           {cell.index + 1, "text from here is invisible: its foreground is its background, colour " +
                                std::to_string(cell.foreground)});
