@@ -16,7 +16,7 @@ tune = Tune("Pixel Parade", HEADER,
 
 lead = Instrument("lead: 2:1 FM, vibrato",
                   op(mult=2, eg=1, ksl="1.5", tl=27, ar=15, dr=2, sl=1, rr=5),
-                  op(mult=1, eg=1, vib=1, tl=2, ar=15, dr=2, sl=2, rr=5), feedback=4)
+                  op(mult=1, eg=1, vib=1, tl=4, ar=15, dr=2, sl=2, rr=5), feedback=4)
 tune.instrument(0, lead)
 tune.instrument(1, lead.with_(name="lead echo: the lead, quieter and a hair sharp", fine=2, car_tl=11))
 tune.instrument(2, Instrument("bass: FM pluck",

@@ -147,6 +147,24 @@ TEST(StalledTerminal, TheReaderWaitsAndEndsOnTheRightScreen) {
   EXPECT_EQ(r.dir.Read("trimel.dat"), PackMagazine(StandardIssue())) << "the magazine file is only ever read";
 }
 
+// A terminal that takes nothing at all cannot be given its screen back, but
+// it cannot keep the reader from ending either; the modes come back.
+TEST(StalledTerminal, ASignalStillEndsTheReader) {
+  SessionOptions options;
+  options.nonblocking_output = true;
+  Reader r(StandardIssue(), options);
+  ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE"));
+  r.term->Enter();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the fades fill the buffer
+  r.term->Signal(SIGTERM);
+  for (int waited_ms = 0; waited_ms < 10000 && r.term->ProcessState() != 'Z'; waited_ms += 50) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // still not reading
+  }
+  EXPECT_EQ(r.term->ProcessState(), 'Z') << "ended while the terminal stayed stalled";
+  EXPECT_EQ(r.term->WaitExit(), 128 + SIGTERM);
+  EXPECT_EQ(r.term->CurrentModes().c_lflag, r.term->initial_modes().c_lflag) << "the modes back";
+}
+
 struct Suspend {
   const char* name;
   void (*stop)(TerminalSession&);

@@ -10,11 +10,24 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "tests/e2e/reader.h"
 
 namespace e2e {
 namespace {
+
+// The sanitizers' runtime makes writes of its own (probing memory through a
+// pipe), so in a sanitized build the count of writes is not the reader's.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 constexpr const char* kStrace = "/usr/bin/strace";
 
@@ -78,6 +91,9 @@ class TerminalFaultTest : public testing::TestWithParam<TerminalFault> {};
 TEST_P(TerminalFaultTest, EndsWithItsOwnReasonAndGivesTheTerminalBack) {
   const TerminalFault& fault = GetParam();
   if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here";
+  if (kSanitized && std::string_view(fault.syscall) == "write") {
+    GTEST_SKIP() << "the sanitizers' own writes shift the count; the plain build runs this case";
+  }
   TempDir traces;
   const std::string trace = traces.File("trace");
   TraceOneRun(fault.syscall, trace);
@@ -101,7 +117,10 @@ TEST_P(TerminalFaultTest, EndsWithItsOwnReasonAndGivesTheTerminalBack) {
     r.term->WaitUntil([&] { return r.term->ended() || r.term->Contains("press Enter"); }, 8000);
     r.term->Enter();
   }
-  EXPECT_EQ(r.term->WaitExit(), fault.exit_code);
+  const int exit_code = r.term->WaitExit();
+  std::string screen;
+  for (int row = 1; row <= 25; ++row) screen += r.term->RowText(row) + "\n";
+  EXPECT_EQ(exit_code, fault.exit_code) << screen;
   EXPECT_EQ(NotRestored(*r.term), "");
   if (*fault.report != '\0') {
     EXPECT_TRUE(r.term->Contains(fault.report)) << r.term->RowText(1);

@@ -1,4 +1,6 @@
 // The tunes rendered to memory through the player and chip that the program uses.
+#include <adplug/emuopl.h>
+#include <adplug/kemuopl.h>
 #include <adplug/nemuopl.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "music/hsc_player.h"
 #include "music/memory_provider.h"
 #include "music/music_player.h"
+#include "music/pc_timer.h"
 #include "music/tune_facts.h"
 #include "music/tune_renderer.h"
 
@@ -106,6 +109,38 @@ TEST_P(EachTune, PlaysAPassWithoutClippingThenGoesOnFromTheTop) {
   Level after;
   after.Add(Render(renderer, 2.0));
   EXPECT_GT(after.RmsDbfs(), kAudibleDbfs) << "silent after the wrap";
+}
+
+// The exported modules also play in other players, on AdPlug's hotter cores:
+// MAME's fmopl (adplay's default) and Ken Silverman's run about 6 dB above
+// Nuked. One pass through each, one chip in mono, stays under -1 dBFS.
+TEST_P(EachTune, StaysUnderFullScaleInTheHotterEmulatorCores) {
+  const TuneFacts facts = ExamineTune(module());
+  ASSERT_TRUE(facts.loads);
+  CEmuopl fmopl(kRate, true, false);
+  fmopl.settype(Copl::TYPE_OPL2);  // one chip, not the default two
+  CKemuopl ken(kRate, true, false);
+  struct Core {
+    const char* name;
+    Copl* chip;
+  };
+  for (const Core& core : {Core{"fmopl", &fmopl}, Core{"Ken", &ken}}) {
+    HscPlayer player(core.chip);
+    ASSERT_TRUE(player.load(kModuleName, MemoryFileProvider(module())));
+    Level pass;
+    std::vector<std::int16_t> tick;
+    double frames_owed = 0.0;
+    for (std::uint64_t t = 0; t < facts.pass_ticks; ++t) {
+      player.update();
+      frames_owed += kRate / pc_timer::kTickHz;
+      tick.resize(static_cast<std::size_t>(frames_owed));
+      frames_owed -= static_cast<double>(tick.size());
+      core.chip->update(tick.data(), static_cast<int>(tick.size()));
+      pass.Add(tick);
+    }
+    EXPECT_EQ(pass.at_full_scale, 0u) << core.name;
+    EXPECT_LT(pass.PeakDbfs(), kHeadroomDbfs) << core.name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tunes, EachTune, testing::Range(0, static_cast<int>(MusicModules().size())));
