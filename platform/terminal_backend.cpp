@@ -14,14 +14,10 @@
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
 #include "platform/terminal.h"
+#include "platform/terminal_facts.h"
 
 namespace platform {
 namespace {
-
-std::string_view Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
 
 // A start that failed part way: what was changed so far is given back
 // before the one-line reason on standard error.
@@ -68,8 +64,11 @@ void TerminalBackend::Open() {
   if (!keyboard.Open()) StartFailed(keyboard, "cannot read the keyboard of this terminal", 0);
   if (!terminal::AllowSuspend()) StartFailed(keyboard, "cannot set the modes of this terminal", errno);
   if (!terminal::EnterScreen()) StartFailed(keyboard, "cannot write to this terminal", errno);
-  state_->presenter =
-      Presenter(DetectColourMode(Environment("COLORTERM"), Environment("TERM")), terminal::QuerySize());
+  const TerminalTraits traits = DecideTraits(GatherTerminalFacts());
+  if (traits.colour_mode == ColourMode::kLinuxConsole) terminal::PaletteInUse();
+  state_->presenter = Presenter(
+      traits.colour_mode, terminal::QuerySize(),
+      traits.charset.empty() ? GlyphSet::Utf8() : GlyphSet::ForCharset(traits.charset, traits.line_drawing));
   state_->open = true;
 }
 

@@ -146,6 +146,7 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
     setenv("PATH", "/usr/bin:/bin", 1);
     setenv("TERM", "xterm-256color", 1);
     setenv("COLORTERM", "truecolor", 1);
+    setenv("LANG", "C.UTF-8", 1);  // the terminal here is UTF-8, and the reader asks the locale
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : options.unset_env) unsetenv(name.c_str());

@@ -34,6 +34,7 @@ using testing::VtScreen;
       case ColourMode::kPalette256:
         return VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx == Nearest256(want);
       case ColourMode::kStandard16:
+      case ColourMode::kLinuxConsole:  // not for libvterm: see linux_console_test.cpp
         break;
     }
     return VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx == Nearest16(want, background);
