@@ -49,6 +49,7 @@ std::string SmallTerminalNotice(TerminalSize size) {
   AppendNumber(size.columns, notice);
   notice += 'x';
   AppendNumber(size.rows, notice);
+  notice += "; keys ignored";  // nothing acts unseen; Ctrl-C still ends
   return notice;
 }
 

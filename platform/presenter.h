@@ -22,7 +22,8 @@ struct TerminalSize {
   bool operator==(const TerminalSize&) const = default;
 };
 
-// Shown instead of the picture while the terminal is smaller than 80 x 25.
+// Shown instead of the picture while the terminal is smaller than 80 x 25;
+// the keys typed meanwhile are dropped.
 std::string SmallTerminalNotice(TerminalSize size);
 
 // Whether the visible cursor shows on this screen: it hides when the cell

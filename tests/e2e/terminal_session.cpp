@@ -281,6 +281,22 @@ bool TerminalSession::WaitForText(const std::string& utf8, int max_ms, int quiet
   return seen;
 }
 
+bool TerminalSession::WaitTypedRead(int max_ms) {
+  const char* name = ptsname(master_);
+  if (name == nullptr) return false;
+  const std::string slave = name;
+  return WaitUntil(
+      [&] {
+        const int fd = open(slave.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) return true;  // the terminal is gone: nothing is left unread
+        int unread = 0;
+        const bool read_all = ioctl(fd, FIONREAD, &unread) == 0 && unread == 0;
+        close(fd);
+        return read_all;
+      },
+      max_ms);
+}
+
 int TerminalSession::WaitExit(int max_ms) {
   const auto start = Clock::now();
   while (!ended_ && MsSince(start) < max_ms) {

@@ -309,7 +309,7 @@ TEST(PresenterTest, SmallTerminalGetsANoticeUntilItGrows) {
   Presenter presenter(ColourMode::kTrueColour, TerminalSize{60, 20});
   VtScreen vt(60, 20);
   vt.Feed(presenter.Frame(screen, dac));
-  EXPECT_EQ(vt.RowText(1), "trimel needs 80x25, this terminal is 60x20");
+  EXPECT_EQ(vt.RowText(1), "trimel needs 80x25, this terminal is 60x20; keys ignored");
   for (int row = 2; row <= 20; ++row) EXPECT_EQ(vt.RowText(row), "") << row;
   EXPECT_FALSE(vt.cursor_visible);
 

@@ -50,6 +50,10 @@ TEST(AuthorMessages, ThePackerSaysEverythingWrongWithALineAndHowToMendIt) {
        {{"Opener.txt", "@X07seen @X44hidden"}},
        {},
        {"Opener.txt:1:14: text from here is invisible: its foreground is its background, colour 4"}},
+      {"a block in its own colour is a fill, not hidden text",
+       {{"Opener.txt", "@X44\u2588\u2593 @X07ok"}},
+       {},
+       {}},
       {"black on black",
        {{"Opener.txt", "@X00secret"}},
        {},
@@ -76,6 +80,11 @@ TEST(AuthorMessages, ThePackerSaysEverythingWrongWithALineAndHowToMendIt) {
         "Menu.txt:14: the menu screen shows 'x' in column 60 of row 14, under the rolling menu (columns 54 "
         "to 71 "
         "of rows 13 to 19)"}},
+      {"a misspelt file name for a section of the built-in menu",
+       {{"Galery.txt", "@X07pictures"}},
+       {},
+       {"Galery.txt: section \"=Galery=\" is never shown: probably a misspelling of \"=Gallery=\", which the "
+        "reader looks for"}},
       {"a contents entry for a misspelt section",
        {{"Menu.txt", kMenuScreen},
         {"Gallery.txt", "@X07art"},

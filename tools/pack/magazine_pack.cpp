@@ -163,7 +163,8 @@ std::vector<LineProblem> CodeWarnings(const content::ShownLine& shown, std::stri
                                               "' (backgrounds are 0-7); the background stays as it was"});
   }
   for (const content::ShownChar& cell : shown.chars) {
-    if (cell.background == cell.foreground && cell.byte != ' ' && cell.byte != 0 && cell.byte != 0xFF) {
+    // Letters in their own background vanish; a block or shade so is a fill of that colour, as art uses it.
+    if (!from_art && cell.background == cell.foreground && cell.byte > ' ' && cell.byte < 0x7F) {
       warnings.push_back(
           {cell.index + 1, "text from here is invisible: its foreground is its background, colour " +
                                std::to_string(cell.foreground)});
@@ -429,8 +430,8 @@ std::optional<std::string> PackLine(const SourceLine& origin, bool first, const 
   return line;
 }
 
-// The menu screen is judged on the packed file, as the reader will draw it;
-// its findings are told at the author's own lines.
+// The menu screen and the sections are judged on the packed file, as the
+// reader will show them; those findings are told at the author's own lines.
 void TellMenuFindings(std::string_view magazine,
                       const std::map<std::size_t, std::pair<std::string, std::size_t>>& menu_origins,
                       PackResult& result) {
@@ -448,7 +449,7 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
   std::string magazine;
   std::set<std::string> keys;
   std::list<std::string> texts;  // what the includes read, for the lines that point into it
-  // Packed line number -> the source line of the menu screen it came from.
+  // Packed line number -> the source line it came from: the marker lines and the menu screen's.
   std::map<std::size_t, std::pair<std::string, std::size_t>> menu_origins;
   std::vector<std::string> section_keys;
   for (const SectionSource& source : sources) section_keys.push_back(SectionKeyFor(source.path));
@@ -468,7 +469,8 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
     std::vector<std::string> credits;
     const std::vector<SourceLine> lines = ExpandSource(source, read, texts, credits, result);
     for (const std::string& credit : credits) magazine += credit + std::string(content::kLineEnd);
-    if (key == kMenuKey) menu_origins[LinesIn(magazine) + 1] = {source.path, 0};
+    // Findings at a marker line are told at the source (a section never shown, say).
+    menu_origins[LinesIn(magazine) + 1] = {source.path, 0};
     magazine += key + std::string(content::kLineEnd);
     if (key == content::kContentsKey) {
       std::vector<ContentsSourceLine> entries;
