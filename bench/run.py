@@ -91,7 +91,7 @@ class Bench:
         with open("/proc/loadavg") as f:
             load = f.read().split()[:4]
         for i, (earlier, _) in enumerate(self.loads):
-            if earlier == group:  # measured again: its load is the new one
+            if earlier == group or earlier.startswith(f"{group} (measured again"):  # its load is the new one
                 self.loads[i] = (f"{group} (measured again, {time.strftime('%H:%M')})", load)
                 return
         self.loads.append((group, load))
@@ -776,7 +776,6 @@ def main():
         start = r["start"]
         if args.again:
             bench.loads = [load for load in bench.loads if load[0] != "end"]
-            bench.loads = [(group, load) for group, load in bench.loads]
             for group in args.again:
                 print(f"again: {group}", flush=True)
                 if group == "start":
