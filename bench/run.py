@@ -89,7 +89,12 @@ class Bench:
 
     def note_load(self, group):
         with open("/proc/loadavg") as f:
-            self.loads.append((group, f.read().split()[:4]))
+            load = f.read().split()[:4]
+        for i, (earlier, _) in enumerate(self.loads):
+            if earlier == group or earlier.startswith(f"{group} (measured again"):  # its load is the new one
+                self.loads[i] = (f"{group} (measured again, {time.strftime('%H:%M')})", load)
+                return
+        self.loads.append((group, load))
 
     def json_run(self, args, env=None, timeout=300):
         full_env = dict(os.environ)
@@ -449,18 +454,27 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     page_up = spread_of(inproc, f"page_up{n_max}")
     floor = spread_of(inproc, f"floor_page_up{n_max}")
     limit = spread_of(inproc, f"limit_page_up{n_max}")
-    w(f"A Page Up at 32,767 lines costs {fmt(page_up.median)} µs in process: the read() floor "
-      f"({fmt(floor.median)} µs, most of it the kernel's copy of 2.6 MB out of the page cache) plus "
-      f"{fmt(page_up.median - floor.median)} µs, which is the line skipper's pass over the bytes (the one "
-      f"pass alone costs {fmt(limit.median)} µs in memory), the 24 lines of the window read, the redraw "
-      f"and the frame. Against the pure one pass, which no reader that rereads its file can reach, it costs "
-      f"{page_up.median / limit.median:.1f} ×. In the terminal the Page Up costs "
-      f"{fmt(spread_of(t, 'trimel_page_up').median)} µs against less's {fmt(spread_of(t, 'less_page_up').median)} "
-      f"µs: both also pay for the terminal's side (reading the key, writing a page of output), and less "
-      f"moves a page in text it already holds, where trimel rereads 2.6 MB by design"
-      + (f"; the goal is missed by {(less_ratio.median / LESS_RATIO_GOAL - 1) * 100:.0f} %, and the rest of "
-         f"the distance is that reread: the floor alone is {floor.median / spread_of(t, 'less_page_up').median:.1f} "
-         f"× less's whole key." if less_ratio.median > LESS_RATIO_GOAL else "."))
+    less_key = spread_of(t, "less_page_up").median
+    w(f"A Page Up at 32,767 lines costs {fmt(page_up.median)} µs in process, hot: the read() floor "
+      f"({fmt(floor.median)} µs, most of it the kernel's copy of 2.6 MB out of the page cache, with one pass "
+      f"over each 64 KB buffer while it is in the cache) and {fmt(page_up.median - floor.median)} µs more: "
+      f"the line skipper's work beyond that pass, the 24 lines of the window read, the redraw and the "
+      f"frame. The one pass over the whole text in memory, which no reader that rereads its file can reach, "
+      f"costs {fmt(limit.median)} µs. After an idle gap every figure roughly doubles (cold caches, a "
+      f"slower clock), the floor as much as the pager.")
+    w("")
+    w(f"In the terminal each key comes after the answer to the last has been quiet for 20 ms, so every "
+      f"key is a key after a gap. trimel's Page Up costs {fmt(spread_of(t, 'trimel_page_up').median)} µs "
+      f"there: the refill after a gap (after the 250 ms gap above, {fmt(gap.median)} µs in process) and the "
+      f"presenter and the "
+      f"terminal's side (reading the key, writing a page of output). less moves a page in text it holds "
+      f"since its first read at End, for {fmt(less_key)} µs"
+      + (f"; the goal is missed by {(less_ratio.median / LESS_RATIO_GOAL - 1) * 100:.0f} %, and the reread "
+         f"that the design asks for is the cause: the read() floor after the 250 ms gap alone is "
+         f"{gap_floor.median / less_key:.1f} × less's whole key, more than the 1.5 × allowed, so no pager "
+         f"that rereads 2.6 MB with read() on every key can meet this goal; trimel stands "
+         f"{spread_of(t, 'trimel_page_up').median / gap_floor.median:.2f} × above that floor." if
+         less_ratio.median > LESS_RATIO_GOAL else "."))
     w("")
 
     # 2 ------------------------------------------------------------------
@@ -639,9 +653,11 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     w("")
     music_private = spread_of(memory[f"music{ARTICLE_SIZES[0]}"], "private_dirty_kb").median
     silent_private = spread_of(memory[f"silent{ARTICLE_SIZES[0]}"], "private_dirty_kb").median
-    w(f"The music adds {fmt(music_private - silent_private)} KiB of private memory (the emulator's state, "
-      f"SDL's audio buffers and its thread's stack). Nothing of the private memory grows with the article: "
-      f"the pager holds 30 lines and one 64 KB buffer, the extraction one buffer a file.")
+    w(f"The music playing (the device open, the emulator and SDL's audio thread running) adds "
+      f"{fmt(music_private - silent_private)} KiB of private memory; without a device the sound module is "
+      f"still loaded, and its libraries' written data is part of the private figure. Nothing of the "
+      f"private memory grows with the article: the pager holds 30 lines and one 64 KB buffer, the "
+      f"extraction one buffer a file.")
     w("")
 
     # 6 ------------------------------------------------------------------
@@ -742,13 +758,15 @@ def main():
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("--report-only", action="store_true",
                         help="write the report again from the figures of the last run")
+    parser.add_argument("--again", choices=["start", "memory", "at_rest", "fade"], action="append",
+                        help="measure this group again (at a quieter moment) and keep the rest of the last run")
     args = parser.parse_args()
     if args.runs < 5 and not args.quick:
         sys.exit("bench: at least five runs")
     bench = Bench(args.build, args.runs, args.quick)
     saved = os.path.join(bench.build, "bench", "results.json")
     started = time.time()
-    if args.report_only:
+    if args.report_only or args.again:
         with open(saved) as f:
             r = json.load(f)
         bench.runs, bench.loads, info = r["runs"], r["loads"], r["info"]
@@ -756,6 +774,23 @@ def main():
         terminal = {int(n): v for n, v in r["terminal"].items()}
         memory = r["memory"]
         start = r["start"]
+        if args.again:
+            bench.loads = [load for load in bench.loads if load[0] != "end"]
+            for group in args.again:
+                print(f"again: {group}", flush=True)
+                if group == "start":
+                    start = bench.start()
+                elif group == "memory":
+                    memory = bench.memory()
+                elif group == "at_rest":
+                    rest, have_music = bench.at_rest()
+                elif group == "fade":
+                    fades = bench.fade()
+            bench.note_load("end")
+            with open(saved, "w") as f:
+                json.dump({"runs": bench.runs, "loads": bench.loads, "info": info, "inproc": inproc,
+                           "terminal": terminal, "written": written, "fades": fades, "rest": rest,
+                           "have_music": have_music, "memory": memory, "start": start}, f)
     else:
         for tool in ["pager_bench", "pty_bench", "exec_shim", "empty_program"]:
             if not os.path.exists(bench.tool(tool)):

@@ -119,6 +119,16 @@ int TextFile::Fill() {
   return 0;
 }
 
+int TextFile::PeekStart(std::string_view& bytes) {
+  bytes = {};
+  if (mode_ != Mode::kRead) return kAccessDenied;
+  if (pos_ == len_) {
+    if (const int code = Fill(); code != 0) return code;
+  }
+  bytes = std::string_view(buffer_.data() + pos_, len_ - pos_);
+  return 0;
+}
+
 int TextFile::AtEnd(bool& at_end) {
   at_end = true;
   if (mode_ != Mode::kRead) return kAccessDenied;

@@ -54,6 +54,9 @@ class TextFile {
   // ends a buffer at a time without copying; skipped receives how many of
   // them began before the end of the text (count, or fewer).
   int SkipLines(std::int32_t count, std::int32_t& skipped);
+  // The bytes of a file just opened for reading as far as one buffer holds
+  // them (kBufferSize at most), without passing over them: a look at its start.
+  int PeekStart(std::string_view& bytes);
   // The line's characters, then CR LF; may stay in the buffer until Flush.
   int WriteLine(std::string_view line);
   // Writes out what is held for a handle open for writing; nothing to do

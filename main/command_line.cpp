@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "content/menu_contents.h"
 #include "music/music_player.h"
 
 namespace trimel {
@@ -57,12 +58,23 @@ std::string ApplySynth(CommandLine& line, std::string_view value) {
   return {};
 }
 
-constexpr std::array<OptionRow, 6> kOptionTable = {{
+// A key as the magazine file writes it, or its bare name.
+std::string ApplySection(CommandLine& line, std::string_view value) {
+  std::string key(value);
+  if (key.empty() || key.front() != '=') key = "=" + key + "=";
+  if (!content::IsSectionKeyForm(key))
+    return "--section: '" + std::string(value) + "' is not a section key (=Name= or Name)";
+  line.options.section = key;
+  return {};
+}
+
+constexpr std::array<OptionRow, 7> kOptionTable = {{
     {"help", 'h', false, &ApplyHelp},
     {"version", 'V', false, &ApplyVersion},
     {"mute", 'm', false, &ApplyMute},
     {"tune", 't', true, &ApplyTune},
     {"synth", 's', true, &ApplySynth},
+    {"section", 'S', true, &ApplySection},
     {"window", 'w', false, &ApplyWindow},
 }};
 
@@ -162,6 +174,9 @@ gone again when it ends.
   -t, --tune=N     play tune N (0 to 4) instead of one picked at random
   -s, --synth=CORE the FM synthesis the music plays on: nuked (the default,
                    the most accurate) or woody (as clean, a third of the CPU)
+  -S, --section=KEY
+                   show only the section KEY (=Name= or Name) in the pager,
+                   no cover and no menu; leaving it ends the reader
   -w, --window     show the PC's VGA picture in a window of its own instead of
                    the terminal (also when started from no terminal at all)
   -h, --help       show this help and end

@@ -18,6 +18,7 @@ struct Options {
   std::optional<int> tune{};                          // 0 to 4 in place of the random pick
   std::optional<std::string> issue{};                 // a magazine file or a folder holding trimel.dat
   music::SynthCore synth = music::SynthCore::kNuked;  // the OPL emulator the music plays on
+  std::optional<std::string> section{};               // "=Name=": this section in the pager, then the end
   bool window = false;                                // the VGA picture in a window, not the terminal
 };
 

@@ -1,9 +1,13 @@
 #include "main/program.h"
 
+#include <string>
+
 #include "content/article_pager.h"
 #include "content/coded_text.h"
 #include "content/magazine.h"
+#include "content/magazine_menu.h"
 #include "content/menu_table.h"
+#include "content/text_file.h"
 #include "effects/palette_fader.h"
 #include "music/music_player.h"
 #include "platform/console.h"
@@ -14,10 +18,7 @@ namespace {
 // The one player of the run; it lives until the process ends.
 music::MusicPlayer MusicPlayer;
 
-void StartUp(ProgramControl& program, const Options& options) {
-  platform::InitConsole();
-  effects::SavePalette();
-  FillTitleRing(program);
+void StartMusic(const Options& options) {
   MusicPlayer.Create(options.mute ? music::SoundOutput::kNone : music::SoundOutput::kDevice, options.synth);
   platform::SeedRandomFromClock();
   const auto& modules = music::MusicModules();
@@ -25,6 +26,17 @@ void StartUp(ProgramControl& program, const Options& options) {
       options.tune ? *options.tune : platform::RandomBelow(static_cast<int>(modules.size())));
   MusicPlayer.SetModule(modules[static_cast<std::size_t>(MusicChoice)]);
   MusicPlayer.Start();
+}
+
+void StartUp(ProgramControl& program, const Options& options) {
+  platform::InitConsole();
+  effects::SavePalette();
+  // The magazine's own menu, if it has one, is read here, where the ring is
+  // filled: before the music and the cover, so that a bad one ends the run
+  // before anything plays or shows; without one the table stands as always.
+  program.table = content::LoadMenuEntries();
+  FillTitleRing(program);
+  StartMusic(options);
   platform::ClearScreen();
   content::ShowArticle(content::kCoverKey);
   program.RedrawMenu = 1;
@@ -57,9 +69,29 @@ void MainLoop(ProgramControl& program) {
   platform::ExitProgram(0);
 }
 
+// One section in the pager and the end: no cover, no menu.
+[[noreturn]] void LookAtSection(const std::string& key) {
+  if (!content::MagazineHasSection(key))
+    platform::RunError(content::kFileNotFound,
+                       "ExtractSection, finding " + key + " in " + std::string(content::kMagazineFileName));
+  content::ShowArticle(key);
+  content::DeleteTempSectionFile("ShutDown");
+  effects::FadeIn(0);
+  MusicPlayer.Destroy();
+  platform::SetBackground(0);
+  platform::SetForeground(7);
+  platform::ExitProgram(0);
+}
+
 }  // namespace
 
 void RunProgram(ProgramControl& program, const Options& options) {
+  if (options.section) {
+    platform::InitConsole();
+    effects::SavePalette();
+    StartMusic(options);
+    LookAtSection(*options.section);
+  }
   StartUp(program, options);
   MainLoop(program);
   ShutDown();

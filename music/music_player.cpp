@@ -11,6 +11,7 @@ namespace music {
 namespace {
 
 constexpr unsigned kProbeWaitMs = 30;
+constexpr unsigned kFrameFirstMs = 1;
 
 // The player that a way out of the program must stop.
 MusicPlayer* LivePlayer = nullptr;
@@ -44,10 +45,15 @@ void MusicPlayer::Create(SoundOutput output, SynthCore core) {
   CloseSound();
   module_ = {};
   playing_ = false;
-  if (output == SoundOutput::kDevice) probe_ = std::async(std::launch::async, &Probe, core);
   LivePlayer = this;
   platform::AtProgramEnd(&StopAtProgramEnd);
-  platform::WaitMs(kProbeWaitMs);
+  // The first millisecond of the wait shows the first frame; only then does
+  // the probe start mapping some fifty libraries, which would hold up the
+  // frame's own page faults. The rest of the wait counts from there, 30 ms
+  // in all.
+  platform::WaitMs(kFrameFirstMs);
+  if (output == SoundOutput::kDevice) probe_ = std::async(std::launch::async, &Probe, core);
+  platform::WaitMs(kProbeWaitMs - kFrameFirstMs);
 }
 
 SoundDevice* MusicPlayer::Sound() {

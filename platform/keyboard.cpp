@@ -1,8 +1,10 @@
 #include "platform/keyboard.h"
 
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/key_map.h"
@@ -14,6 +16,8 @@ bool Keyboard::Open() {
   // it decode the common xterm sequences without terminfo.
   if (std::getenv("TERM") == nullptr) setenv("TERM", "", 0);
   if (termkey_ == nullptr) termkey_ = termkey_new(STDIN_FILENO, kTermKeyFlags);
+  if (termkey_ != nullptr && decoder_ == nullptr)
+    decoder_ = std::make_unique<KeyDecoder>(std::getenv("TERM"));
   return termkey_ != nullptr;
 }
 
@@ -29,50 +33,42 @@ void Keyboard::Restart() {
   termkey_start(termkey_);
 }
 
-int Keyboard::Fd() const { return termkey_ != nullptr ? termkey_get_fd(termkey_) : -1; }
+int Keyboard::Fd() const { return termkey_ != nullptr && !gone_ ? STDIN_FILENO : -1; }
 
-int Keyboard::EscapeWaitMs() const { return termkey_ != nullptr ? termkey_get_waittime(termkey_) : 0; }
-
-Keyboard::Next Keyboard::Take(PcKey& key) {
-  if (termkey_ == nullptr) return Next::kNothing;
+Keyboard::ReadResult Keyboard::Read(std::uint64_t now_ms, bool readable) {
+  if (termkey_ == nullptr || gone_) return gone_ ? ReadResult::kGone : ReadResult::kRead;
   for (;;) {
-    TermKeyKey decoded{};
-    switch (termkey_getkey(termkey_, &decoded)) {
-      case TERMKEY_RES_KEY:
-        if (const std::optional<PcKey> pc = MapKey(decoded)) {
-          key = *pc;
-          return Next::kKey;
-        }
-        continue;  // a key the PC does not have
-      case TERMKEY_RES_AGAIN:
-        return Next::kMaybeEscape;
-      case TERMKEY_RES_EOF:
-        return Next::kGone;
-      default:
-        return Next::kNothing;
+    // What the terminal holds, so that a read never waits; a terminal that
+    // said it was readable and holds nothing has hung up, which the read tells.
+    int waiting = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &waiting) < 0) waiting = readable ? 1 : 0;
+    if (waiting <= 0 && !readable) return ReadResult::kRead;
+    readable = false;
+    char bytes[4096];
+    const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno != EIO) return ReadResult::kFailed;
+    if (got <= 0) {
+      gone_ = true;  // end of file, or EIO: the terminal has hung up
+      return ReadResult::kGone;
     }
+    decoder_->Add(std::string_view(bytes, static_cast<std::size_t>(got)), now_ms);
   }
 }
 
-std::optional<PcKey> Keyboard::TakeForced() {
-  if (termkey_ == nullptr) return std::nullopt;
-  TermKeyKey decoded{};
-  if (termkey_getkey_force(termkey_, &decoded) != TERMKEY_RES_KEY) return std::nullopt;
-  return MapKey(decoded);
+std::optional<PcKey> Keyboard::Take(std::uint64_t now_ms) {
+  if (decoder_ == nullptr) return std::nullopt;
+  decoder_->Timeout(now_ms);
+  return decoder_->Next();
 }
 
-bool Keyboard::Read() {
-  if (termkey_ == nullptr) return false;
-  // End of file shows as TERMKEY_RES_EOF from the next Take.
-  return termkey_advisereadable(termkey_) != TERMKEY_RES_ERROR;
+std::optional<std::uint64_t> Keyboard::EscapeDeadline() const {
+  return decoder_ != nullptr ? decoder_->Deadline() : std::nullopt;
 }
 
 void Keyboard::Drop() {
-  if (termkey_ == nullptr) return;
-  tcflush(STDIN_FILENO, TCIFLUSH);
-  TermKeyKey decoded{};
-  while (termkey_getkey_force(termkey_, &decoded) == TERMKEY_RES_KEY) {
-  }
+  if (termkey_ != nullptr && !gone_) tcflush(STDIN_FILENO, TCIFLUSH);
+  if (decoder_ != nullptr) decoder_->Clear();
 }
 
 }  // namespace platform

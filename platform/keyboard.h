@@ -1,10 +1,16 @@
-// The keyboard: libtermkey on standard input, its keys handed out as the
-// PC's. The caller waits on Fd(); this only reads when told there is input.
+// The keyboard: libtermkey sets the terminal's raw and keypad modes on
+// standard input; the bytes are read here, whenever the console waits or
+// draws, and stamped with the time they were read, so that a key typed
+// while the program was busy is decoded as it was typed. The caller waits
+// on Fd() and calls Read when it is readable.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "platform/console_backend.h"
+#include "platform/key_decoder.h"
 
 struct TermKey;
 
@@ -23,26 +29,30 @@ class Keyboard {
   void Close();
   // After a suspend: the modes as the shell left them saved anew, raw again.
   void Restart();
+  // The terminal's input; -1 once it has hung up or before Open.
   int Fd() const;
 
-  enum class Next {
-    kKey,          // here it is
-    kNothing,      // nothing typed yet
-    kMaybeEscape,  // an Escape that may begin a longer key; wait EscapeWaitMs
-    kGone,         // the terminal has hung up
+  enum class ReadResult {
+    kRead,    // read what there was (perhaps nothing)
+    kGone,    // the terminal has hung up: no more bytes will come
+    kFailed,  // a read failed; errno says why
   };
-  // The next key from what has been read, keys the PC does not have skipped.
-  Next Take(PcKey& key);
-  // Once the escape wait is over: what has been read, as a key (Escape).
-  std::optional<PcKey> TakeForced();
-  int EscapeWaitMs() const;
-  // Reads what the terminal has; false when the terminal is gone.
-  bool Read();
+  // Reads what the terminal has now, without waiting, stamped with now_ms;
+  // readable when a wait said there is something (an end of file, say).
+  ReadResult Read(std::uint64_t now_ms, bool readable);
+  // The next key read, once an Escape's wait is over by now_ms.
+  std::optional<PcKey> Take(std::uint64_t now_ms);
+  // When a held-back Escape becomes a key unless more bytes come.
+  std::optional<std::uint64_t> EscapeDeadline() const;
+  // Whether the terminal has hung up.
+  bool Gone() const { return gone_; }
   // Forgets everything typed ahead, read or not.
   void Drop();
 
  private:
-  TermKey* termkey_ = nullptr;
+  TermKey* termkey_ = nullptr;  // the terminal's modes; it reads nothing
+  std::unique_ptr<KeyDecoder> decoder_;
+  bool gone_ = false;
 };
 
 }  // namespace platform

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <string_view>
 
-#include "platform/cp437.h"
-
 namespace platform {
 namespace {
 
@@ -51,6 +49,7 @@ std::string SmallTerminalNotice(TerminalSize size) {
   AppendNumber(size.columns, notice);
   notice += 'x';
   AppendNumber(size.rows, notice);
+  notice += "; keys ignored";  // nothing acts unseen; Ctrl-C still ends
   return notice;
 }
 
@@ -59,9 +58,10 @@ bool CursorShown(const ScreenModel& screen, const VgaDac& dac) {
   return foreground != 0 && ToRgb8(TextColour(dac, foreground)) != Rgb8{};
 }
 
-Presenter::Presenter(ColourMode mode, TerminalSize size) {
+Presenter::Presenter(ColourMode mode, TerminalSize size, GlyphSet glyphs) {
   state_.mode = mode;
   state_.size = size;
+  state_.glyphs = std::move(glyphs);
 }
 
 void Presenter::Invalidate() {
@@ -71,6 +71,7 @@ void Presenter::Invalidate() {
   state_.sgr_foreground.reset();
   state_.sgr_background.reset();
   state_.cursor_visible.reset();
+  state_.palette.fill(std::nullopt);
 }
 
 void Presenter::Resize(TerminalSize size) {
@@ -87,6 +88,10 @@ Presenter::Shown Presenter::Resolve(const Cell& cell, const VgaDac& dac) const {
     case ColourMode::kPalette256:
       return Shown{cell.glyph, static_cast<std::uint32_t>(Nearest256(fg)),
                    static_cast<std::uint32_t>(Nearest256(bg))};
+    case ColourMode::kLinuxConsole:
+      // The text colours themselves: the palette carries what they look like.
+      return Shown{cell.glyph, static_cast<std::uint32_t>(cell.attribute & 0x0F),
+                   static_cast<std::uint32_t>((cell.attribute >> 4) & 0x07)};
     case ColourMode::kStandard16:
       break;
   }
@@ -97,6 +102,7 @@ Presenter::Shown Presenter::Resolve(const Cell& cell, const VgaDac& dac) const {
 std::string Presenter::Frame(const ScreenModel& screen, const VgaDac& dac) {
   std::string out;
   if (state_.size.columns >= kColumns && state_.size.rows >= kRows) {
+    if (state_.mode == ColourMode::kLinuxConsole) SetPalette(dac, out);
     PaintPicture(screen, dac, out);
   } else {
     PaintNotice(out);
@@ -146,7 +152,7 @@ void Presenter::PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::
       if (!all && cell == state_.shown[i]) continue;
       MoveTo(origin_column + column, origin_row + row, row, cells);
       SetColours(cell, cells);
-      cells += Cp437Utf8(cell.glyph);
+      cells += state_.glyphs.Bytes(cell.glyph);
       state_.shown[i] = cell;
       // After the terminal's last column the cursor waits to wrap; where it
       // is then depends on the terminal.
@@ -189,7 +195,7 @@ std::optional<std::string> Presenter::RewriteUpTo(int column, int picture_row,
     const Shown& cell =
         state_.shown[static_cast<std::size_t>((picture_row - 1) * kColumns + (c - origin_column - 1))];
     if (cell.foreground != state_.sgr_foreground || cell.background != state_.sgr_background) return {};
-    again += Cp437Utf8(cell.glyph);
+    again += state_.glyphs.Bytes(cell.glyph);
     if (again.size() >= shorter_than) return {};
   }
   if (again.empty()) return {};
@@ -216,6 +222,32 @@ void Presenter::AppendColour(std::uint32_t colour, bool background, std::string&
       AppendNumber(base + index % 8, out);
       return;
     }
+    case ColourMode::kLinuxConsole: {
+      // A text colour 0 to 15 in the PC's order; SGR numbers red 1 and blue 4.
+      constexpr std::array<int, 8> kSgrOrder = {0, 4, 2, 6, 1, 5, 3, 7};
+      const int index = static_cast<int>(colour);
+      if (!background) out += index < 8 ? "22;" : "1;";
+      AppendNumber((background ? 40 : 30) + kSgrOrder[static_cast<std::size_t>(index % 8)], out);
+      return;
+    }
+  }
+}
+
+// The console's palette entry n is the VGA's colour n: each set to what the
+// DAC makes of that text colour, as ESC ] P n rr gg bb.
+void Presenter::SetPalette(const VgaDac& dac, std::string& out) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  for (int n = 0; n < 16; ++n) {
+    const Rgb8 colour = ToRgb8(TextColour(dac, n));
+    std::optional<Rgb8>& shown = state_.palette[static_cast<std::size_t>(n)];
+    if (shown == colour) continue;
+    out += "\x1b]P";
+    out += kHex[static_cast<std::size_t>(n)];
+    for (std::uint8_t channel : {colour.red, colour.green, colour.blue}) {
+      out += kHex[channel >> 4];
+      out += kHex[channel & 15];
+    }
+    shown = colour;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/glyph_set.h"
 #include "platform/screen_model.h"
 #include "platform/terminal_colour.h"
 #include "platform/vga_dac.h"
@@ -21,7 +22,8 @@ struct TerminalSize {
   bool operator==(const TerminalSize&) const = default;
 };
 
-// Shown instead of the picture while the terminal is smaller than 80 x 25.
+// Shown instead of the picture while the terminal is smaller than 80 x 25;
+// the keys typed meanwhile are dropped.
 std::string SmallTerminalNotice(TerminalSize size);
 
 // Whether the visible cursor shows on this screen: it hides when the cell
@@ -30,7 +32,7 @@ bool CursorShown(const ScreenModel& screen, const VgaDac& dac);
 
 class Presenter {
  public:
-  explicit Presenter(ColourMode mode, TerminalSize size = {});
+  explicit Presenter(ColourMode mode, TerminalSize size = {}, GlyphSet glyphs = GlyphSet::Utf8());
 
   // The terminal's picture and modes are unknown (after a resume, say): the
   // next frame repaints everything.
@@ -63,6 +65,9 @@ class Presenter {
     std::optional<std::uint32_t> sgr_foreground{};  // colours in effect; empty when unknown
     std::optional<std::uint32_t> sgr_background{};
     std::optional<bool> cursor_visible{};
+    GlyphSet glyphs{};
+    // The Linux console's sixteen palette entries as last set; empty when unknown.
+    std::array<std::optional<Rgb8>, 16> palette{};
   };
 
   Shown Resolve(const Cell& cell, const VgaDac& dac) const;
@@ -71,6 +76,7 @@ class Presenter {
   void MoveTo(int column, int row, int picture_row, std::string& out);
   std::optional<std::string> RewriteUpTo(int column, int picture_row, std::size_t shorter_than) const;
   void SetColours(const Shown& cell, std::string& out);
+  void SetPalette(const VgaDac& dac, std::string& out);
   void AppendColour(std::uint32_t colour, bool background, std::string& out) const;
   void SetCursorVisible(bool visible, std::string& out);
 

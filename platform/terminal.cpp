@@ -19,14 +19,18 @@ namespace platform::terminal {
 namespace {
 
 constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?25l";  // alternate screen, cursor off
-// SGR 0, cursor on, main screen.
-constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[?25h\x1b[?1049l";
+// SGR 0, the screen cleared (a terminal without an alternate screen shows
+// the shell on a clear screen, not under the last frame), cursor on, main screen.
+constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l";
+// The Linux console's own palette back (its ESC ] R).
+constexpr std::string_view kResetConsolePalette = "\x1b]R";
 // For a signal handler, which may cut a frame anywhere: CAN ends an escape
 // sequence in progress, the space ends a UTF-8 sequence cut short (on the
 // alternate screen, which is then left), synchronized output is ended, and
 // then the same as kLeaveScreen with the keypad back in normal mode (rmkx),
 // since a handler cannot ask libtermkey.
-constexpr std::string_view kEmergencyRestore = "\x18 \x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l\x1b[?1l\x1b>";
+constexpr std::string_view kEmergencyRestore =
+    "\x18 \x1b[?2026l\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l\x1b[?1l\x1b>";
 // How long a signal handler waits for a stalled terminal to take the
 // restore before it gives up and lets the process end.
 constexpr int kEmergencyWriteWaitMs = 1000;
@@ -46,7 +50,8 @@ constexpr std::array<int, 2> kIgnoredSignals = {SIGXFSZ, SIGPIPE};
 struct TerminalState {
   termios saved_modes{};  // as found
   volatile std::sig_atomic_t have_saved_modes = 0;
-  volatile std::sig_atomic_t screen_taken = 0;  // the alternate screen and raw modes are ours
+  volatile std::sig_atomic_t screen_taken = 0;    // the alternate screen and raw modes are ours
+  volatile std::sig_atomic_t palette_in_use = 0;  // the console's palette is ours too
   volatile std::sig_atomic_t resized = 0;
   volatile std::sig_atomic_t resumed = 0;
   int wake_read_fd = -1;  // self-pipe
@@ -94,10 +99,16 @@ void Wake() {
 // Async-signal-safe: write, poll and tcsetattr only. The modes change at
 // once, not after the output has drained, which a stalled terminal would
 // never let happen; the bytes written before are already past the modes.
-void RestoreFromHandler() {
-  if (state.screen_taken) {
-    WriteAllRaw(STDOUT_FILENO, kEmergencyRestore.data(), kEmergencyRestore.size(), kEmergencyWriteWaitMs);
+void WriteEmergencyRestore() {
+  WriteAllRaw(STDOUT_FILENO, kEmergencyRestore.data(), kEmergencyRestore.size(), kEmergencyWriteWaitMs);
+  if (state.palette_in_use) {
+    WriteAllRaw(STDOUT_FILENO, kResetConsolePalette.data(), kResetConsolePalette.size(),
+                kEmergencyWriteWaitMs);
   }
+}
+
+void RestoreFromHandler() {
+  if (state.screen_taken) WriteEmergencyRestore();
   if (state.have_saved_modes) tcsetattr(STDIN_FILENO, TCSANOW, &state.saved_modes);
 }
 
@@ -220,12 +231,15 @@ void LeaveScreen() {
   if (!state.screen_taken) return;
   state.screen_taken = 0;
   WriteAll(STDOUT_FILENO, kLeaveScreen);
+  if (state.palette_in_use) WriteAll(STDOUT_FILENO, kResetConsolePalette);
 }
+
+void PaletteInUse() { state.palette_in_use = 1; }
 
 void LeaveScreenAfterAFault() {
   if (!state.screen_taken) return;
   state.screen_taken = 0;
-  WriteAllRaw(STDOUT_FILENO, kEmergencyRestore.data(), kEmergencyRestore.size(), kEmergencyWriteWaitMs);
+  WriteEmergencyRestore();
 }
 
 void HangUp() { EndBySignal(SIGHUP); }

@@ -35,6 +35,9 @@ void LeaveScreenAfterAFault();
 // The bytes that give the screen back from any cut of a frame.
 std::string_view EmergencyRestore();
 
+// The picture sets the Linux console's palette: every way out resets it.
+void PaletteInUse();
+
 // The terminal has gone for good (hung up, EIO): ends the program as
 // SIGHUP does, the terminal given back as far as it still can be.
 [[noreturn]] void HangUp();

@@ -14,14 +14,10 @@
 #include "platform/keyboard.h"
 #include "platform/presenter.h"
 #include "platform/terminal.h"
+#include "platform/terminal_facts.h"
 
 namespace platform {
 namespace {
-
-std::string_view Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
 
 // A start that failed part way: what was changed so far is given back
 // before the one-line reason on standard error.
@@ -68,8 +64,11 @@ void TerminalBackend::Open() {
   if (!keyboard.Open()) StartFailed(keyboard, "cannot read the keyboard of this terminal", 0);
   if (!terminal::AllowSuspend()) StartFailed(keyboard, "cannot set the modes of this terminal", errno);
   if (!terminal::EnterScreen()) StartFailed(keyboard, "cannot write to this terminal", errno);
-  state_->presenter =
-      Presenter(DetectColourMode(Environment("COLORTERM"), Environment("TERM")), terminal::QuerySize());
+  const TerminalTraits traits = DecideTraits(GatherTerminalFacts());
+  if (traits.colour_mode == ColourMode::kLinuxConsole) terminal::PaletteInUse();
+  state_->presenter = Presenter(
+      traits.colour_mode, terminal::QuerySize(),
+      traits.charset.empty() ? GlyphSet::Utf8() : GlyphSet::ForCharset(traits.charset, traits.line_drawing));
   state_->open = true;
 }
 
@@ -93,6 +92,7 @@ void TerminalBackend::TakeSignalEvents(bool repaint) {
 void TerminalBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
   if (!state_->open) return;
   TakeSignalEvents(false);
+  ReadTyped(false);  // typed while the program worked on this frame
   // A frame is never dropped: the cells it shows are what the presenter
   // will compare the next frame with.
   if (!terminal::WriteAll(STDOUT_FILENO, state_->presenter.Frame(screen, dac))) terminal::HangUp();
@@ -102,39 +102,65 @@ void TerminalBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
   state_->have_frame = true;
 }
 
+// The console is showing the "needs 80x25" notice rather than the picture.
+bool TerminalBackend::ShowsNotice() const {
+  const TerminalSize size = state_->presenter.Size();
+  return size.columns < kColumns || size.rows < kRows;
+}
+
+// Reads what the terminal has typed, without waiting. While the notice
+// shows, keys are read and dropped: nothing acts unseen. False when the
+// read failed (raised).
+bool TerminalBackend::ReadTyped(bool readable) {
+  Keyboard& keyboard = state_->keyboard;
+  if (keyboard.Read(NowMs(), readable) == Keyboard::ReadResult::kFailed) {
+    RaiseConsoleFailure("cannot read the keyboard", errno);
+    return false;
+  }
+  if (ShowsNotice()) keyboard.Drop();
+  return true;
+}
+
+// Waits up to timeout_ms (-1: for ever) for typing or a signal, and reads
+// what was typed. False when the wait or the read failed (raised).
+bool TerminalBackend::WaitForInput(int timeout_ms) {
+  const int keyboard_fd = state_->open ? state_->keyboard.Fd() : -1;
+  pollfd fds[2] = {{keyboard_fd, POLLIN, 0}, {terminal::WakeFd(), POLLIN, 0}};
+  const int ready = keyboard_fd >= 0 ? poll(fds, 2, timeout_ms) : poll(&fds[1], 1, timeout_ms);
+  if (ready < 0) {
+    if (errno == EINTR) return true;
+    RaiseConsoleFailure("a wait for the terminal failed", errno);
+    return false;
+  }
+  if (fds[1].revents != 0) terminal::DrainWake();
+  if (keyboard_fd >= 0 && fds[0].revents != 0) return ReadTyped(true);
+  return true;
+}
+
 std::optional<PcKey> TerminalBackend::ReadKey() {
   if (!state_->open) return std::nullopt;
   Keyboard& keyboard = state_->keyboard;
   for (;;) {
     if (BreakRequested()) return std::nullopt;
     TakeSignalEvents(true);
-    PcKey key;
-    const Keyboard::Next next = keyboard.Take(key);
-    if (next == Keyboard::Next::kKey) return key;
-    if (next == Keyboard::Next::kGone) terminal::HangUp();  // no more keys will come
-    pollfd fds[2] = {{keyboard.Fd(), POLLIN, 0}, {terminal::WakeFd(), POLLIN, 0}};
-    const int timeout_ms = next == Keyboard::Next::kMaybeEscape ? keyboard.EscapeWaitMs() : -1;
-    const int ready = poll(fds, 2, timeout_ms);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      RaiseConsoleFailure("a wait for the terminal failed", errno);
-      return std::nullopt;
-    }
-    if (ready == 0) {
-      if (const std::optional<PcKey> escape = keyboard.TakeForced()) return escape;
+    const std::uint64_t now_ms = NowMs();
+    if (const std::optional<PcKey> key = keyboard.Take(now_ms)) {
+      if (!ShowsNotice()) return key;
       continue;
     }
-    if (fds[1].revents != 0) terminal::DrainWake();
-    if (fds[0].revents != 0 && !keyboard.Read()) {
-      if (errno == EIO) terminal::HangUp();
-      RaiseConsoleFailure("cannot read the keyboard", errno);
-      return std::nullopt;
+    if (keyboard.Gone()) terminal::HangUp();  // no more keys will come
+    int timeout_ms = -1;
+    if (const std::optional<std::uint64_t> deadline_ms = keyboard.EscapeDeadline()) {
+      timeout_ms = *deadline_ms > now_ms ? static_cast<int>(*deadline_ms - now_ms) : 0;
     }
+    if (!WaitForInput(timeout_ms)) return std::nullopt;
   }
 }
 
 void TerminalBackend::DropKeys() { state_->keyboard.Drop(); }
 
+// Typing is read during every wait, so that each byte is stamped with the
+// time it came however long the program takes to ask for a key.
 void TerminalBackend::SleepMs(unsigned ms) {
   const std::uint64_t until_ms = NowMs() + ms;
   for (;;) {
@@ -142,13 +168,7 @@ void TerminalBackend::SleepMs(unsigned ms) {
     if (state_->open) TakeSignalEvents(true);
     const std::uint64_t now_ms = NowMs();
     if (now_ms >= until_ms) return;
-    pollfd wake{terminal::WakeFd(), POLLIN, 0};
-    const int ready = poll(&wake, 1, static_cast<int>(until_ms - now_ms));
-    if (ready < 0 && errno != EINTR) {
-      RaiseConsoleFailure("a wait for the terminal failed", errno);
-      return;
-    }
-    if (ready > 0) terminal::DrainWake();
+    if (!WaitForInput(static_cast<int>(until_ms - now_ms))) return;
   }
 }
 

@@ -25,6 +25,9 @@ class TerminalBackend final : public ConsoleBackend {
 
  private:
   void TakeSignalEvents(bool repaint);
+  bool ShowsNotice() const;
+  bool ReadTyped(bool readable);
+  bool WaitForInput(int timeout_ms);
 
   struct State;
   std::unique_ptr<State> state_;

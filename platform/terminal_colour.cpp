@@ -8,11 +8,6 @@
 namespace platform {
 namespace {
 
-// TERM names of terminals that show 24-bit colour even where COLORTERM did
-// not reach the program (over ssh, under sudo).
-constexpr std::array<std::string_view, 6> kTrueColourTerms = {"-direct", "kitty",   "alacritty",
-                                                              "foot",    "wezterm", "truecolor"};
-
 // The six levels of each channel in the 256-colour cube.
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
@@ -51,15 +46,6 @@ int NearestCubeStep(int v) {
 }
 
 }  // namespace
-
-ColourMode DetectColourMode(std::string_view colorterm, std::string_view term) {
-  if (colorterm == "truecolor" || colorterm == "24bit") return ColourMode::kTrueColour;
-  for (std::string_view name : kTrueColourTerms) {
-    if (term.find(name) != std::string_view::npos) return ColourMode::kTrueColour;
-  }
-  if (term.find("256color") != std::string_view::npos) return ColourMode::kPalette256;
-  return ColourMode::kStandard16;
-}
 
 Rgb8 Palette256Rgb(int index) {
   if (index >= 232) {

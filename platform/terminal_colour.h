@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "platform/vga_dac.h"
 
@@ -13,13 +12,11 @@ enum class ColourMode {
   kTrueColour,  // SGR 38;2 / 48;2 with the exact RGB
   kPalette256,  // SGR 38;5 / 48;5 from the 6 x 6 x 6 cube and the grey ramp
   kStandard16,  // SGR 30-37, 90-97 and 40-47: the user's theme colours
+  // The Linux console: its sixteen palette entries set to the DAC's colours
+  // (ESC ] P), so that it fades as the VGA does; bright foregrounds through
+  // SGR 1, since it takes 90-97 as a bold that stays.
+  kLinuxConsole,
 };
-
-// Picks the mode from the environment's COLORTERM and TERM values (empty
-// when unset). COLORTERM "truecolor" or "24bit", or a TERM of a terminal
-// known for 24-bit colour, gives kTrueColour; a TERM containing "256color"
-// gives kPalette256; anything else the 16 colours every terminal has.
-ColourMode DetectColourMode(std::string_view colorterm, std::string_view term);
 
 // Index 16 to 255 of the xterm 256-colour palette nearest to the colour.
 int Nearest256(Rgb8 colour);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "tests/e2e/reader.h"
 
@@ -39,6 +41,21 @@ std::vector<ScreenCell> Snapshot(const TerminalSession& t) {
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column) cells.push_back(t.Cell(column, row));
   return cells;
+}
+
+// Keys typed while a screen fades are kept and act in order, each as it was
+// typed: an Escape and a Down 150 ms later are two keys however late the
+// reader gets to them, and two Escapes in one read are two Escapes.
+TEST(FadeEndToEnd, KeysTypedDuringAFadeAllActInOrder) {
+  Reader r;
+  ASSERT_TRUE(r.term->WaitUntil([&] { return r.term->Contains("COVER OF THE FIXTURE ISSUE"); }, 8000));
+  r.term->Escape();                                             // leaves the cover while it still fades in
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // typed apart, as a person types
+  r.term->Down();
+  r.term->Down();
+  EXPECT_TRUE(r.WaitForMenu(6)) << testing::PrintToString(r.MenuRows());
+  r.term->SendBytes("\x1b\x1b");  // back to the cover, and out
+  EXPECT_EQ(r.term->WaitExit(), 0);
 }
 
 TEST(FadeEndToEnd, TheMenuFadesInAfterTheCoverOneFramePerLevel) {

@@ -226,13 +226,18 @@ TEST(TerminalSizeEndToEnd, ASmallTerminalGetsANoticeUntilItIsLargeEnoughAgain) {
   for (int row = 2; row <= 20; ++row) EXPECT_EQ(r.term->RowText(row), std::string(60, ' ')) << "row " << row;
   EXPECT_FALSE(r.term->cursor_visible());
 
-  r.term->Down();  // the menu goes on behind the notice
+  // Keys behind the notice do nothing: no move, no article, no exit.
+  r.term->Down();
+  r.term->Enter();
+  r.term->Escape();
+  ASSERT_TRUE(r.term->WaitTypedRead());
   r.term->WaitQuiet();
   EXPECT_FALSE(r.term->Contains(kMenuShown));
   r.term->Resize(25, 80);
   ASSERT_TRUE(r.term->WaitUntil([&] { return r.term->Contains(kMenuShown); }, 8000));
-  EXPECT_TRUE(r.WaitForMenu(5)) << "the move made behind the notice: "
-                                << testing::PrintToString(r.MenuRows());
+  EXPECT_TRUE(r.WaitForMenu(4)) << "a key acted behind the notice: " << testing::PrintToString(r.MenuRows());
+  r.term->WaitQuiet();
+  EXPECT_FALSE(r.term->ended()) << "the Escape behind the notice";
   EXPECT_EQ(r.term->Cell(54, 16).bg, kGreen);
   EXPECT_FALSE(r.term->Contains("trimel needs"));
 }

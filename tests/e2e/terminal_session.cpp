@@ -146,6 +146,7 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
     setenv("PATH", "/usr/bin:/bin", 1);
     setenv("TERM", "xterm-256color", 1);
     setenv("COLORTERM", "truecolor", 1);
+    setenv("LANG", "C.UTF-8", 1);  // the terminal here is UTF-8, and the reader asks the locale
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : options.unset_env) unsetenv(name.c_str());
@@ -278,6 +279,22 @@ bool TerminalSession::WaitForText(const std::string& utf8, int max_ms, int quiet
   const bool seen = WaitUntil([&] { return Contains(utf8); }, max_ms);
   WaitQuiet(quiet_ms, max_ms);
   return seen;
+}
+
+bool TerminalSession::WaitTypedRead(int max_ms) {
+  const char* name = ptsname(master_);
+  if (name == nullptr) return false;
+  const std::string slave = name;
+  return WaitUntil(
+      [&] {
+        const int fd = open(slave.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) return true;  // the terminal is gone: nothing is left unread
+        int unread = 0;
+        const bool read_all = ioctl(fd, FIONREAD, &unread) == 0 && unread == 0;
+        close(fd);
+        return read_all;
+      },
+      max_ms);
 }
 
 int TerminalSession::WaitExit(int max_ms) {

@@ -71,6 +71,9 @@ class TerminalSession {
   // Reads output until the program has ended; its exit status as a shell
   // reports it (128 + n for a signal), or -1 when it did not end in time.
   int WaitExit(int max_ms = 10000);
+  // Reads output until the program has read every byte typed so far;
+  // false after max_ms.
+  bool WaitTypedRead(int max_ms = 5000);
 
   // Keys, as a real xterm sends them.
   void Type(const std::string& text);

@@ -16,6 +16,7 @@ struct RunCase {
   int tune;  // -1: the random pick
   std::string issue;
   music::SynthCore synth = music::SynthCore::kNuked;
+  std::string section = "";  // the key to look at alone, "" for none
 };
 
 TEST(CommandLine, ChoosesTheRunAsWritten) {
@@ -34,6 +35,8 @@ TEST(CommandLine, ChoosesTheRunAsWritten) {
       {{"--synth=woody"}, false, -1, "", music::SynthCore::kWoody},
       {{"-s", "nuked"}, false, -1, "", music::SynthCore::kNuked},
       {{"-mswoody", "issue.dat"}, true, -1, "issue.dat", music::SynthCore::kWoody},
+      {{"--section", "Opener"}, false, -1, "", music::SynthCore::kNuked, "=Opener="},
+      {{"-S=Crew-News=", "issue.dat"}, false, -1, "issue.dat", music::SynthCore::kNuked, "=Crew-News="},
   };
   for (const RunCase& c : cases) {
     std::string written;
@@ -44,6 +47,7 @@ TEST(CommandLine, ChoosesTheRunAsWritten) {
     EXPECT_EQ(line.options.tune.value_or(-1), c.tune) << written;
     EXPECT_EQ(line.options.issue.value_or(""), c.issue) << written;
     EXPECT_EQ(line.options.synth, c.synth) << written;
+    EXPECT_EQ(line.options.section.value_or(""), c.section) << written;
   }
 }
 
@@ -79,6 +83,10 @@ TEST(CommandLine, AWrongCommandLineIsOneLineThatNamesTheOption) {
       {{"--synth=Woody"},
        "trimel: --synth: 'Woody' is not a synthesis core (nuked or woody) (see trimel --help)"},
       {{"--synth"}, "trimel: option '--synth' needs a value (see trimel --help)"},
+      {{"--section=two words"},
+       "trimel: --section: 'two words' is not a section key (=Name= or Name) (see trimel --help)"},
+      {{"--section=End"},
+       "trimel: --section: 'End' is not a section key (=Name= or Name) (see trimel --help)"},
   };
   for (const ErrorCase& c : cases) {
     std::string written;
@@ -101,7 +109,8 @@ TEST(CommandLine, EachParseStartsAfresh) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheInstalledIssue) {
   const std::string help = HelpText("/opt/x/share/trimel/phosphor9.dat");
-  for (const char* option : {"--mute", "--tune=N", "--synth=CORE", "--help", "--version", "[ISSUE]"})
+  for (const char* option :
+       {"--mute", "--tune=N", "--synth=CORE", "--section=KEY", "--help", "--version", "[ISSUE]"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_NE(help.find("trimel /opt/x/share/trimel/phosphor9.dat"), std::string::npos);
 }

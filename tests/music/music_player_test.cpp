@@ -65,7 +65,7 @@ TEST_F(MusicPlayerTest, CreateStartsEmptyWithADeviceAndWaits30Ms) {
   EXPECT_FALSE(player_.playing());
   EXPECT_FALSE(player_.has_module());
   EXPECT_FALSE(Probe::Ticking(player_));
-  EXPECT_EQ(backend_.sleeps_ms, std::vector<unsigned>{30});
+  EXPECT_EQ(backend_.now_ms, 30u) << "30 ms of waiting in all";
 }
 
 TEST_F(MusicPlayerTest, StartPlaysAndASecondStartChangesNothing) {
@@ -127,7 +127,7 @@ TEST_F(MusicPlayerTest, WithoutADeviceEveryOperationWorksSilently) {
   UseDriver("nonexistent");
   player_.Create();
   EXPECT_FALSE(Probe::HasDevice(player_));
-  EXPECT_EQ(backend_.sleeps_ms, std::vector<unsigned>{30});
+  EXPECT_EQ(backend_.now_ms, 30u) << "30 ms of waiting in all";
   player_.Start();
   EXPECT_FALSE(player_.playing());
   player_.SetModule(MusicModules()[2]);

@@ -34,6 +34,7 @@ using testing::VtScreen;
       case ColourMode::kPalette256:
         return VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx == Nearest256(want);
       case ColourMode::kStandard16:
+      case ColourMode::kLinuxConsole:  // not for libvterm: see linux_console_test.cpp
         break;
     }
     return VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx == Nearest16(want, background);
@@ -308,7 +309,7 @@ TEST(PresenterTest, SmallTerminalGetsANoticeUntilItGrows) {
   Presenter presenter(ColourMode::kTrueColour, TerminalSize{60, 20});
   VtScreen vt(60, 20);
   vt.Feed(presenter.Frame(screen, dac));
-  EXPECT_EQ(vt.RowText(1), "trimel needs 80x25, this terminal is 60x20");
+  EXPECT_EQ(vt.RowText(1), "trimel needs 80x25, this terminal is 60x20; keys ignored");
   for (int row = 2; row <= 20; ++row) EXPECT_EQ(vt.RowText(row), "") << row;
   EXPECT_FALSE(vt.cursor_visible);
 

@@ -2,34 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 namespace platform {
 namespace {
-
-TEST(TerminalColourTest, DetectsTheModeFromTheEnvironment) {
-  struct Case {
-    const char* colorterm;
-    const char* term;
-    ColourMode want;
-  };
-  const std::vector<Case> cases = {
-      {"truecolor", "xterm-256color", ColourMode::kTrueColour},
-      {"24bit", "xterm", ColourMode::kTrueColour},
-      {"", "xterm-kitty", ColourMode::kTrueColour},
-      {"", "xterm-direct", ColourMode::kTrueColour},
-      {"", "alacritty", ColourMode::kTrueColour},
-      {"", "xterm-256color", ColourMode::kPalette256},
-      {"", "tmux-256color", ColourMode::kPalette256},
-      {"yes", "screen-256color", ColourMode::kPalette256},
-      {"", "xterm", ColourMode::kStandard16},
-      {"", "linux", ColourMode::kStandard16},
-      {"", "", ColourMode::kStandard16},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(DetectColourMode(c.colorterm, c.term), c.want) << c.colorterm << " / " << c.term;
-  }
-}
 
 TEST(TerminalColourTest, SixBitsWidenToEight) {
   EXPECT_EQ(ToRgb8(Rgb6{0, 21, 42}), (Rgb8{0, 85, 170}));

@@ -31,11 +31,13 @@ TEST(ConvertLine, EveryShowableGlyphPacksToItsOwnByte) {
     const std::string glyph(platform::Cp437Utf8(byte));
     const ConvertedLine converted = ConvertLine(glyph);
     if (kUnshownBytes.count(b) != 0) {
-      EXPECT_EQ(converted.problem_column, 1u) << "byte " << b;
-      EXPECT_NE(converted.problem.find("not as a glyph"), std::string::npos) << converted.problem;
+      ASSERT_EQ(converted.problems.size(), 1u) << "byte " << b;
+      EXPECT_EQ(converted.problems[0].column, 1u) << "byte " << b;
+      EXPECT_NE(converted.problems[0].message.find("not as a glyph"), std::string::npos)
+          << converted.problems[0].message;
       continue;
     }
-    ASSERT_EQ(converted.problem_column, 0u) << "byte " << b << ": " << converted.problem;
+    ASSERT_TRUE(converted.problems.empty()) << "byte " << b << ": " << converted.problems[0].message;
     ASSERT_EQ(converted.bytes.size(), 1u) << "byte " << b;
     // Byte 0 shows blank, as a space does: its glyph packs to the space.
     const auto expected = static_cast<std::uint8_t>(b == 0 ? 0x20 : b);
@@ -75,9 +77,9 @@ struct RefusedCase {
 
 TEST(PackMagazine, RefusesWithFileLineAndColumn) {
   const std::vector<RefusedCase> cases = {
-      {"no glyph", "fine\nab\u20AC", "Cover.txt:2:3: character U+20AC '\u20AC' has no CP437 glyph"},
-      {"columns count characters", "\u2550\u2550\u20AC",
-       "Cover.txt:1:3: character U+20AC '\u20AC' has no CP437 glyph"},
+      {"no glyph", "fine\nab\u0142", "Cover.txt:2:3: character U+0142 '\u0142' has no CP437 glyph"},
+      {"columns count characters", "\u2550\u2550\u0142",
+       "Cover.txt:1:3: character U+0142 '\u0142' has no CP437 glyph"},
       {"invalid lead byte", "a\xC3(", "Cover.txt:1:2: invalid UTF-8 byte 0xC3"},
       {"overlong form", "\xC0\xAF", "Cover.txt:1:1: invalid UTF-8 byte 0xC0"},
       {"surrogate", "x\xED\xA0\x80", "Cover.txt:1:2: invalid UTF-8 byte 0xED"},
@@ -91,11 +93,11 @@ TEST(PackMagazine, RefusesWithFileLineAndColumn) {
       {"glyph of Ctrl-Z", "\u2192",
        "Cover.txt:1:1: character U+2192 '\u2192' is byte 0x1A, which the reader takes as the end of the "
        "text, not as a "
-       "glyph"},
+       "glyph; write \"->\" instead"},
       {"glyph of beep", "\u2022",
        "Cover.txt:1:1: character U+2022 '\u2022' is byte 0x07, which the reader's console sounds as a beep, "
        "not as a "
-       "glyph"},
+       "glyph; write \"\u2219\" instead"},
       {"80 visible characters", std::string(80, 'x'),
        "Cover.txt:1:80: line shows 80 characters; 79 fit without wrapping"},
       {"codes do not hide width", "@X0E" + std::string(80, 'x'),
@@ -108,7 +110,10 @@ TEST(PackMagazine, RefusesWithFileLineAndColumn) {
       {"end line as content",
        "=End=", "Cover.txt:1:1: a line \"=End=\" cannot be content: it closes a section"},
       {"over 255 once packed", Repeat("@X07", 60) + "tail",
-       "Cover.txt:1: line is 319 bytes once packed; the reader keeps only 255"},
+       "Cover.txt:1: line is 319 bytes once packed; the reader keeps only 255 (75 of them are the packer's "
+       "padding to 79 columns; fewer colour codes make room)"},
+      {"over 255 as typed", Repeat("@X07", 64) + "tail",
+       "Cover.txt:1: line is 335 bytes once packed; the reader keeps only 255"},
   };
   for (const RefusedCase& c : cases) {
     const PackResult result = PackMagazine({{"Cover.txt", c.source}});
@@ -118,13 +123,14 @@ TEST(PackMagazine, RefusesWithFileLineAndColumn) {
   }
 }
 
-TEST(PackMagazine, ReportsTheFirstProblemOfEveryLineInEveryFile) {
-  const PackResult result = PackMagazine({{"Cover.txt", "\t\xFF\nfine\n\u20AC\n"}, {"Menu.txt", "ok\n\xC3"}});
+TEST(PackMagazine, ReportsEveryProblemOfEveryLineInEveryFile) {
+  const PackResult result = PackMagazine({{"Cover.txt", "\t\xFF\nfine\n\u0142\n"}, {"Menu.txt", "ok\n\xC3"}});
   std::vector<std::string> problems;
   for (const PackProblem& problem : result.problems) problems.push_back(FormatProblem(problem));
   EXPECT_EQ(problems, (std::vector<std::string>{
                           "Cover.txt:1:1: control character U+0009 is not text; write spaces or its glyph",
-                          "Cover.txt:3:1: character U+20AC '\u20AC' has no CP437 glyph",
+                          "Cover.txt:1:2: invalid UTF-8 byte 0xFF",
+                          "Cover.txt:3:1: character U+0142 '\u0142' has no CP437 glyph",
                           "Menu.txt:2:1: invalid UTF-8 byte 0xC3",
                       }));
 }

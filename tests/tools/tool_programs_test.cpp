@@ -1,15 +1,20 @@
 // The two programs as an author runs them: files in, files out, exit codes.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/menu_table.h"
@@ -125,7 +130,7 @@ TEST_F(ToolPrograms, PackFailsWithExitTwoOnFileTrouble) {
   EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"Cover.txt"}));
   const ProgramRun help = RunIn(dir_, kPack + " --help");
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_NE(help.output.find("Usage: trimel-pack -o OUTPUT SOURCE..."), std::string::npos);
+  EXPECT_NE(help.output.find("Usage: trimel-pack [--watch] -o OUTPUT SOURCE..."), std::string::npos);
 }
 
 TEST_F(ToolPrograms, CheckReportsFindingsAsFileAndLine) {
@@ -157,6 +162,58 @@ TEST_F(ToolPrograms, CheckSurvivesBinaryGarbage) {
   Write(dir_ / "garbage.dat", garbage);
   const ProgramRun check = RunIn(dir_, kCheck + " garbage.dat >/dev/null");
   EXPECT_EQ(check.exit_code, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Polls until done holds; the deadline only keeps a broken run from hanging.
+bool Eventually(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST(PackWatch, RepacksAtEverySaveOfASourceOrAnIncludedFile) {
+  std::string pattern = (fs::temp_directory_path() / "trimel-watch-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  Write(dir / "Cover.txt", "@X07first cover\n");
+  Write(dir / "Opener.txt", "@X07opener\n@include \"box.txt\"\n");
+  Write(dir / "box.txt", "@X07first box\n");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    execl(kPack.c_str(), kPack.c_str(), "--watch", "-o", "trimel.dat", "Cover.txt", "Opener.txt",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const auto holds = [&](const std::string& text) {
+    return [&dir, text] { return Read(dir / "trimel.dat").find(text) != std::string::npos; };
+  };
+  EXPECT_TRUE(Eventually(holds("first box")));
+  // An editor's save: a new file renamed over the old one.
+  Write(dir / "Cover.tmp", "@X07second cover\n");
+  fs::rename(dir / "Cover.tmp", dir / "Cover.txt");
+  EXPECT_TRUE(Eventually(holds("second cover")));
+  // A write in place of the included file.
+  Write(dir / "box.txt", "@X07second box\n");
+  EXPECT_TRUE(Eventually(holds("second box")));
+  // A refused save leaves the last good file.
+  Write(dir / "box.txt", "@X07bad \u0142\n");
+  Write(dir / "Cover.txt", "@X07third cover\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(holds("second box")());
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include "content/coded_line.h"
 #include "content/line_scanner.h"
 #include "content/magazine.h"
+#include "content/menu_contents.h"
 #include "content/menu_table.h"
 #include "platform/cp437.h"
+#include "tools/common/nearest_name.h"
 
 namespace tools {
 namespace {
@@ -141,8 +143,37 @@ struct KnownKey {
   std::string what;
 };
 
-std::vector<KnownKey> KnownKeys() {
+// The file's contents section as the reader finds it: the first section,
+// within the file's first bytes.
+struct ContentsFound {
+  std::size_t marker = 0;  // index into the lines
+  content::ContentsAtStart at_start{};
+  content::ParsedContents parsed{};
+};
+
+std::optional<ContentsFound> FindContents(std::string_view bytes) {
+  std::optional<content::ContentsAtStart> at_start = content::FindContentsAtStart(bytes);
+  if (!at_start) return std::nullopt;
+  ContentsFound found;
+  found.marker = at_start->marker_line - 1;
+  found.parsed = content::ParseContents(at_start->lines);
+  found.at_start = std::move(*at_start);
+  return found;
+}
+
+// The keys the reader looks for: the cover, the menu screen, and each menu
+// entry's, from the contents section when there is one.
+std::vector<KnownKey> KnownKeys(const std::optional<ContentsFound>& contents) {
   std::vector<KnownKey> keys = {{kCoverKey, "the cover"}, {kMenuKey, "the menu screen"}};
+  if (contents) {
+    keys.push_back({content::kContentsKey, "the menu's contents"});
+    for (std::size_t i = 0; i < contents->parsed.entries.size(); ++i) {
+      const content::ContentsEntry& entry = contents->parsed.entries[i];
+      if (entry.section_key.empty()) continue;
+      keys.push_back({entry.section_key, "menu entry " + std::to_string(i + 1) + " " + Quote(entry.title)});
+    }
+    return keys;
+  }
   for (std::size_t i = 0; i < content::MenuTable.size(); ++i) {
     const content::MenuEntry& entry = content::MenuTable[i];
     if (entry.section_key.empty()) continue;
@@ -160,13 +191,15 @@ struct Section {
 
 class Checker {
  public:
-  explicit Checker(std::string_view bytes) : text_(ReadText(bytes)), known_(KnownKeys()) {}
+  explicit Checker(std::string_view bytes)
+      : text_(ReadText(bytes)), contents_(FindContents(bytes)), known_(KnownKeys(contents_)) {}
 
   std::vector<Finding> Run() {
     CheckLineEnds();
     CheckCtrlZ();
     FindSections();
     CheckSections();
+    CheckContents();
     CheckKnownKeys();
     std::stable_sort(findings_.begin(), findings_.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
@@ -177,6 +210,46 @@ class Checker {
   const std::vector<FileLine>& Lines() const { return text_.lines; }
 
   void Report(std::size_t line, std::string message) { findings_.push_back({line, std::move(message)}); }
+
+  std::vector<std::string> KnownKeyNames() const {
+    std::vector<std::string> names;
+    for (const KnownKey& known : known_) names.emplace_back(known.key);
+    return names;
+  }
+
+  std::vector<std::string> SectionKeyNames() const {
+    std::vector<std::string> names;
+    for (const Section& section : sections_) names.push_back(section.key);
+    return names;
+  }
+
+  // The contents section's lines by the reader's own rule, and entries that
+  // open one section twice.
+  void CheckContents() {
+    if (!contents_) {
+      if (const std::optional<std::size_t> elsewhere = FirstLineEqualTo(content::kContentsKey))
+        Report(Lines()[*elsewhere].number,
+               "\"=Contents=\" is not the first section, and the reader looks for the "
+               "menu's contents only there; the menu is the built-in one");
+      return;
+    }
+    const std::size_t marker_number = Lines()[contents_->marker].number;
+    if (!contents_->at_start.ended)
+      Report(marker_number, "the menu's contents have no \"=End=\" within the file's first " +
+                                std::to_string(content::kContentsWindow / 1024) +
+                                " KiB, where the reader looks");
+    for (const content::ContentsProblem& problem : contents_->parsed.problems)
+      Report(marker_number + problem.line, "the menu's contents: " + problem.message);
+    std::map<std::string, std::size_t> first_entry;
+    for (std::size_t i = 0; i < contents_->parsed.entries.size(); ++i) {
+      const std::string& key = contents_->parsed.entries[i].section_key;
+      if (key.empty()) continue;
+      const auto [first, fresh] = first_entry.emplace(key, i + 1);
+      if (!fresh)
+        Report(marker_number + i + 1, "menu entry " + std::to_string(i + 1) + " opens " + Quote(key) +
+                                          " as entry " + std::to_string(first->second) + " does");
+    }
+  }
 
   const KnownKey* Known(std::string_view key) const {
     for (const KnownKey& known : known_) {
@@ -244,8 +317,14 @@ class Checker {
       if (!fresh) {
         Report(number, "section " + Quote(section.key) + " again (first at line " +
                            std::to_string(first->second) + "): the reader only ever uses the first");
-      } else if (!Known(section.key)) {
+      } else if (!Known(section.key) && section.key != content::kContentsKey) {
         std::string why = "neither the cover, the menu screen nor a menu entry";
+        if (auto near = NearestName(section.key, KnownKeyNames())) {
+          // The built-in keys are fixed; a contents section's may be the misspelt one.
+          why = contents_ ? Quote(*near) + " is looked for (" + Known(*near)->what +
+                                "): one of the two is probably misspelt"
+                          : "probably a misspelling of " + Quote(*near) + ", which the reader looks for";
+        }
         for (const KnownKey& known : known_) {
           if (NearMiss(section.key, known.key)) why = "the reader looks for " + Quote(known.key) + " exactly";
         }
@@ -310,7 +389,10 @@ class Checker {
     for (const KnownKey& known : known_) {
       const std::optional<std::size_t> marker = FirstLineEqualTo(known.key);
       if (!marker) {
-        Report(last_line, "end of the text: no section " + Quote(known.key) + " for " + known.what);
+        std::string message = "end of the text: no section " + Quote(known.key) + " for " + known.what;
+        if (auto near = NearestName(known.key, SectionKeyNames()))
+          message += "; did you mean " + Quote(*near) + "?";
+        Report(last_line, message);
         continue;
       }
       if (const Section* holder = SectionHolding(*marker)) {
@@ -320,7 +402,7 @@ class Checker {
       }
       if (known.key == kMenuKey) {
         CheckMenuScreen(*marker);
-      } else {
+      } else if (known.key != content::kContentsKey) {
         CheckPagerStart(known, *marker);
       }
     }
@@ -377,6 +459,7 @@ class Checker {
   }
 
   FileText text_;
+  std::optional<ContentsFound> contents_;
   std::vector<KnownKey> known_;
   std::vector<Section> sections_{};
   std::vector<Finding> findings_{};

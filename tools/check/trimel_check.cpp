@@ -24,7 +24,11 @@ entry's), a section without "=End=", a key used twice, lines cut at 255
 characters, lone LF or CR line ends, text behind a Ctrl-Z, lines that wrap
 past column 80, colour codes that select nothing or are cut off, a menu screen
 that is not 24 lines or writes under the rolling menu (columns 54 to 71 of
-rows 13 to 19). LINE counts lines as the reader does: every CR ends one.
+rows 13 to 19). With a contents section (=Contents=, the file's first) the
+menu's entries are those it lists: each is checked (title, key, a section to
+open, one entry a section, a QUIT entry). A section never shown that is near
+one looked for is named a probable misspelling. LINE counts lines as the
+reader does: every CR ends one.
 
 Exit status: 0 clean, 1 findings, 2 the file cannot be read.
 )";

@@ -1,18 +1,23 @@
 #include "tools/pack/magazine_pack.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <list>
+#include <map>
 #include <optional>
 #include <set>
 
 #include "content/coded_line.h"
 #include "content/line_scanner.h"
 #include "content/magazine.h"
+#include "content/menu_contents.h"
 #include "content/menu_table.h"
 #include "platform/cp437.h"
+#include "tools/check/magazine_check.h"
 #include "tools/pack/ansi_art.h"
+#include "tools/pack/contents_source.h"
 
 namespace tools {
 namespace {
@@ -93,28 +98,85 @@ std::optional<std::string_view> WhyUnshown(std::uint8_t byte) {
   return std::nullopt;
 }
 
+// What to write for a common character the reader cannot show.
+struct Replacement {
+  char32_t code_point;
+  std::string_view write;
+};
+constexpr std::array<Replacement, 22> kReplacements = {{
+    {0x2010, "-"},   {0x2011, "-"},    {0x2012, "-"},      {0x2013, "-"},  {0x2014, "-"},  {0x2015, "-"},
+    {0x2212, "-"},   {0x2018, "'"},    {0x2019, "'"},      {0x201A, "'"},  {0x201C, "\""}, {0x201D, "\""},
+    {0x201E, "\""},  {0x2026, "..."},  {0x2002, " "},      {0x2003, " "},  {0x2009, " "},  {0x202F, " "},
+    {0x20AC, "EUR"}, {0x2122, "(TM)"}, {0x2022, "\u2219"}, {0x2192, "->"},
+}};
+
+std::string Suggestion(char32_t c) {
+  for (const Replacement& replacement : kReplacements) {
+    if (replacement.code_point == c) return "; write \"" + std::string(replacement.write) + "\" instead";
+  }
+  return {};
+}
+
 // The source text of one character of a converted line, for messages.
 std::string GlyphText(char c) { return std::string(platform::Cp437Utf8(static_cast<std::uint8_t>(c))); }
 
-// The first fault of a line's colour codes, if any.
-std::optional<std::pair<std::size_t, std::string>> CodeProblem(const content::ShownLine& shown,
-                                                               std::string_view bytes) {
+// Every fault of a line's colour codes.
+std::vector<LineProblem> CodeProblems(const content::ShownLine& shown, std::string_view bytes) {
+  std::vector<LineProblem> problems;
   for (const content::CodedPiece& code : shown.codes) {
     const std::string text(bytes.substr(code.index, code.length));
-    if (code.length < 4)
-      return {{code.index + 1, "colour code \"" + text + "\" is cut off by the line's end"}};
-    if (!content::IsCodeChar(code.background_char)) {
-      return {{code.index + 3, "colour code \"@X" + GlyphText(code.background_char) +
-                                   GlyphText(code.foreground_char) + "\": background character '" +
-                                   GlyphText(code.background_char) + "' selects nothing (use 0-9 or A-F)"}};
-    }
-    if (!content::IsCodeChar(code.foreground_char)) {
-      return {{code.index + 4, "colour code \"@X" + GlyphText(code.background_char) +
-                                   GlyphText(code.foreground_char) + "\": foreground character '" +
-                                   GlyphText(code.foreground_char) + "' selects nothing (use 0-9 or A-F)"}};
+    const std::string written =
+        "colour code \"@X" + GlyphText(code.background_char) + GlyphText(code.foreground_char);
+    if (code.length < 4) {
+      problems.push_back({code.index + 1, "colour code \"" + text + "\" is cut off by the line's end"});
+    } else if (!content::IsCodeChar(code.background_char)) {
+      problems.push_back({code.index + 3, written + "\": background character '" +
+                                              GlyphText(code.background_char) +
+                                              "' selects nothing (use 0-9 or A-F)"});
+    } else if (!content::IsCodeChar(code.foreground_char)) {
+      problems.push_back({code.index + 4, written + "\": foreground character '" +
+                                              GlyphText(code.foreground_char) +
+                                              "' selects nothing (use 0-9 or A-F)"});
     }
   }
-  return std::nullopt;
+  return problems;
+}
+
+// What packs but shows otherwise than it seems to mean: "@x" written for a
+// code, a background that does not exist, text in its own background colour.
+std::vector<LineProblem> CodeWarnings(const content::ShownLine& shown, std::string_view bytes,
+                                      bool from_art) {
+  std::vector<LineProblem> warnings;
+  // An imported picture's "@X" is made a small x on purpose, and said so.
+  for (std::size_t at = from_art ? std::string_view::npos : bytes.find("@x"); at != std::string_view::npos;
+       at = bytes.find("@x", at + 1)) {
+    if (at + 3 < bytes.size() && content::IsCodeChar(bytes[at + 2]) && content::IsCodeChar(bytes[at + 3]))
+      warnings.push_back({at + 1, "\"" + std::string(bytes.substr(at, 4)) +
+                                      "\" shows as text: only a capital X makes a colour code (\"@X" +
+                                      std::string(bytes.substr(at + 2, 2)) + "\")"});
+  }
+  for (const content::CodedPiece& code : shown.codes) {
+    if (code.length == 4 && content::IsCodeChar(code.background_char) && !code.background)
+      warnings.push_back({code.index + 3, "colour code \"" + std::string(bytes.substr(code.index, 4)) +
+                                              "\": there is no background '" +
+                                              GlyphText(code.background_char) +
+                                              "' (backgrounds are 0-7); the background stays as it was"});
+  }
+  for (const content::ShownChar& cell : shown.chars) {
+    // Letters in their own background vanish; a block or shade so is a fill of that colour, as art uses it.
+    if (!from_art && cell.background == cell.foreground && cell.byte > ' ' && cell.byte < 0x7F) {
+      warnings.push_back(
+          {cell.index + 1, "text from here is invisible: its foreground is its background, colour " +
+                               std::to_string(cell.foreground)});
+      break;
+    }
+  }
+  return warnings;
+}
+
+// The lines the packed text holds so far; every one ends in CR LF.
+std::size_t LinesIn(std::string_view magazine) {
+  return static_cast<std::size_t>(std::count(magazine.begin(), magazine.end(), '\n'));
 }
 
 std::string_view TrimSpaces(std::string_view text) {
@@ -262,29 +324,34 @@ ConvertedLine ConvertLine(std::string_view utf8) {
   ConvertedLine converted;
   std::size_t column = 1;
   auto refuse = [&](std::string message) {
-    converted.problem_column = column;
-    converted.problem = std::move(message);
-    converted.bytes.clear();
-    return converted;
+    converted.problems.push_back({column, std::move(message)});
+    converted.bytes += '?';
   };
   while (!utf8.empty()) {
     const Decoded decoded = DecodeUtf8(utf8);
     if (decoded.length == 0) {
-      return refuse("invalid UTF-8 byte 0x" + Hex(static_cast<std::uint8_t>(utf8.front()), 2));
+      refuse("invalid UTF-8 byte 0x" + Hex(static_cast<std::uint8_t>(utf8.front()), 2));
+      // The bytes that would have continued it go with it: one character, one problem.
+      utf8.remove_prefix(1);
+      while (!utf8.empty() && (static_cast<std::uint8_t>(utf8.front()) & 0xC0u) == 0x80u)
+        utf8.remove_prefix(1);
+      ++column;
+      continue;
     }
     const std::string character(utf8.substr(0, decoded.length));
     const char32_t c = decoded.code_point;
-    if (c < 0x20 || c == 0x7F) {
-      return refuse("control character " + CodePointName(c) + " is not text; write spaces or its glyph");
-    }
-    const std::optional<std::uint8_t> byte = platform::Cp437FromCodePoint(c);
-    if (!byte) return refuse("character " + CodePointName(c) + " '" + character + "' has no CP437 glyph");
-    if (auto why = WhyUnshown(*byte)) {
-      return refuse("character " + CodePointName(c) + " '" + character + "' is byte 0x" + Hex(*byte, 2) +
-                    ", " + std::string(*why) + ", not as a glyph");
-    }
-    converted.bytes += static_cast<char>(*byte);
     utf8.remove_prefix(decoded.length);
+    const std::optional<std::uint8_t> byte = platform::Cp437FromCodePoint(c);
+    if (c < 0x20 || c == 0x7F) {
+      refuse("control character " + CodePointName(c) + " is not text; write spaces or its glyph");
+    } else if (!byte) {
+      refuse("character " + CodePointName(c) + " '" + character + "' has no CP437 glyph" + Suggestion(c));
+    } else if (auto why = WhyUnshown(*byte)) {
+      refuse("character " + CodePointName(c) + " '" + character + "' is byte 0x" + Hex(*byte, 2) + ", " +
+             std::string(*why) + ", not as a glyph" + Suggestion(c));
+    } else {
+      converted.bytes += static_cast<char>(*byte);
+    }
     ++column;
   }
   return converted;
@@ -309,6 +376,72 @@ void PadLine(std::string& line, const content::ShownLine& shown) {
   line.append(content::kWidestLine - visible, ' ');
 }
 
+// The sources in the order they are packed: the reader looks for the menu's
+// contents as the first section, so it goes first; the others as given.
+std::vector<const SectionSource*> PackingOrder(const std::vector<SectionSource>& sources) {
+  std::vector<const SectionSource*> order;
+  for (const SectionSource& source : sources)
+    if (SectionKeyFor(source.path) == content::kContentsKey) order.push_back(&source);
+  for (const SectionSource& source : sources)
+    if (SectionKeyFor(source.path) != content::kContentsKey) order.push_back(&source);
+  return order;
+}
+
+// One content line of section key as the magazine file holds it, or nothing
+// when it is refused (every problem of it in result) or dropped.
+std::optional<std::string> PackLine(const SourceLine& origin, bool first, const std::string& key,
+                                    PackResult& result) {
+  ConvertedLine converted = ConvertLine(origin.text);
+  std::vector<LineProblem> problems = std::move(converted.problems);
+  std::string line = std::move(converted.bytes);
+  if (first && line == key) {
+    result.warnings.push_back(
+        {std::string(origin.path), origin.number, 1,
+         "the marker line \"" + key + "\" is the packer's to write; this one is dropped"});
+    return std::nullopt;
+  }
+  const content::ShownLine shown = content::ShowLine(line);
+  for (LineProblem& problem : CodeProblems(shown, line)) problems.push_back(std::move(problem));
+  if (shown.chars.size() > content::kWidestLine) {
+    problems.push_back({shown.chars[content::kWidestLine].index + 1,
+                        "line shows " + std::to_string(shown.chars.size()) + " characters; " +
+                            std::to_string(content::kWidestLine) + " fit without wrapping"});
+  }
+  if (LooksLikeEndLine(line))
+    problems.push_back({1, "a line \"=End=\" cannot be content: it closes a section"});
+  for (const LineProblem& warning : CodeWarnings(shown, line, IsAnsiArt(origin.path)))
+    result.warnings.push_back({std::string(origin.path), origin.number, warning.column, warning.message});
+  const std::size_t typed = line.size();
+  // The menu screen is drawn once on a cleared screen, so its lines stay as written.
+  if (problems.empty() && key != kMenuKey && shown.chars.size() < content::kWidestLine) PadLine(line, shown);
+  if (problems.empty() && line.size() > content::kMaxLineLength) {
+    std::string message = "line is " + std::to_string(line.size()) +
+                          " bytes once packed; the reader keeps only " +
+                          std::to_string(content::kMaxLineLength);
+    if (typed <= content::kMaxLineLength)
+      message += " (" + std::to_string(line.size() - typed) +
+                 " of them are the packer's padding to 79 columns; fewer colour codes make room)";
+    problems.push_back({0, message});
+  }
+  for (LineProblem& problem : problems)
+    result.problems.push_back(
+        {std::string(origin.path), origin.number, problem.column, std::move(problem.message)});
+  if (!problems.empty()) return std::nullopt;
+  return line;
+}
+
+// The menu screen and the sections are judged on the packed file, as the
+// reader will show them; those findings are told at the author's own lines.
+void TellMenuFindings(std::string_view magazine,
+                      const std::map<std::size_t, std::pair<std::string, std::size_t>>& menu_origins,
+                      PackResult& result) {
+  for (const Finding& finding : CheckMagazine(magazine)) {
+    const auto origin = menu_origins.find(finding.line);
+    if (origin != menu_origins.end())
+      result.warnings.push_back({origin->second.first, origin->second.second, 0, finding.message});
+  }
+}
+
 }  // namespace
 
 PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceReader& read) {
@@ -316,7 +449,12 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
   std::string magazine;
   std::set<std::string> keys;
   std::list<std::string> texts;  // what the includes read, for the lines that point into it
-  for (const SectionSource& source : sources) {
+  // Packed line number -> the source line it came from: the marker lines and the menu screen's.
+  std::map<std::size_t, std::pair<std::string, std::size_t>> menu_origins;
+  std::vector<std::string> section_keys;
+  for (const SectionSource& source : sources) section_keys.push_back(SectionKeyFor(source.path));
+  for (const SectionSource* next : PackingOrder(sources)) {
+    const SectionSource& source = *next;
     const std::string key = SectionKeyFor(source.path);
     const std::string_view name = std::string_view(key).substr(1, key.size() - 2);
     if (!IsPlainName(name) || key == kEndLine) {
@@ -328,48 +466,31 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
       result.problems.push_back({source.path, 0, 0, "section \"" + key + "\" is given twice"});
       continue;
     }
-    const bool pad = key != kMenuKey;
     std::vector<std::string> credits;
     const std::vector<SourceLine> lines = ExpandSource(source, read, texts, credits, result);
     for (const std::string& credit : credits) magazine += credit + std::string(content::kLineEnd);
+    // Findings at a marker line are told at the source (a section never shown, say).
+    menu_origins[LinesIn(magazine) + 1] = {source.path, 0};
     magazine += key + std::string(content::kLineEnd);
+    if (key == content::kContentsKey) {
+      std::vector<ContentsSourceLine> entries;
+      for (const SourceLine& origin : lines) entries.push_back({origin.number, origin.text});
+      for (const std::string& line : PackContents(source.path, entries, section_keys, result.problems))
+        magazine += line + std::string(content::kLineEnd);
+      magazine += std::string(kEndLine) + std::string(content::kLineEnd);
+      continue;
+    }
     for (const SourceLine& origin : lines) {
-      const std::string_view source_line = origin.text;
-      auto refuse = [&](std::size_t column, std::string message) {
-        result.problems.push_back({std::string(origin.path), origin.number, column, std::move(message)});
-      };
-      ConvertedLine converted = ConvertLine(source_line);
-      if (converted.problem_column != 0) {
-        refuse(converted.problem_column, converted.problem);
-        continue;
-      }
-      std::string line = std::move(converted.bytes);
-      const content::ShownLine shown = content::ShowLine(line);
-      if (auto problem = CodeProblem(shown, line)) {
-        refuse(problem->first, problem->second);
-        continue;
-      }
-      if (shown.chars.size() > content::kWidestLine) {
-        refuse(shown.chars[content::kWidestLine].index + 1,
-               "line shows " + std::to_string(shown.chars.size()) + " characters; " +
-                   std::to_string(content::kWidestLine) + " fit without wrapping");
-        continue;
-      }
-      if (LooksLikeEndLine(line)) {
-        refuse(1, "a line \"=End=\" cannot be content: it closes a section");
-        continue;
-      }
-      if (pad && shown.chars.size() < content::kWidestLine) PadLine(line, shown);
-      if (line.size() > content::kMaxLineLength) {
-        refuse(0, "line is " + std::to_string(line.size()) + " bytes once packed; the reader keeps only " +
-                      std::to_string(content::kMaxLineLength));
-        continue;
-      }
-      magazine += line + std::string(content::kLineEnd);
+      const std::optional<std::string> line = PackLine(origin, &origin == &lines.front(), key, result);
+      if (!line) continue;
+      if (key == kMenuKey) menu_origins[LinesIn(magazine) + 1] = {std::string(origin.path), origin.number};
+      magazine += *line + std::string(content::kLineEnd);
     }
     magazine += std::string(kEndLine) + std::string(content::kLineEnd);
   }
-  if (result.problems.empty()) result.magazine = std::move(magazine);
+  if (!result.problems.empty()) return result;
+  TellMenuFindings(magazine, menu_origins, result);
+  result.magazine = std::move(magazine);
   return result;
 }
 

@@ -34,19 +34,23 @@ std::string FormatProblem(const PackProblem& problem);
 // extension between equals signs, "sections/Crew-News.txt" -> "=Crew-News=".
 std::string SectionKeyFor(std::string_view path);
 
-// One source line (no line end) turned into CP437 bytes, or the first
-// reason it cannot be (column from 1, message).
+// One source line (no line end) turned into CP437 bytes, one a character,
+// with every reason it cannot be (column from 1, message); a character that
+// cannot be packed stands as "?" in bytes, so that the rest is still judged.
+struct LineProblem {
+  std::size_t column = 0;
+  std::string message{};
+};
 struct ConvertedLine {
   std::string bytes{};
-  std::size_t problem_column = 0;  // 0: converted
-  std::string problem{};
+  std::vector<LineProblem> problems{};  // none: converted
 };
 ConvertedLine ConvertLine(std::string_view utf8);
 
 struct PackResult {
   std::string magazine{};               // the file's bytes; empty when refused
-  std::vector<PackProblem> problems{};  // the first problem of every refused line
-  std::vector<PackProblem> warnings{};  // what an imported picture shows otherwise than drawn
+  std::vector<PackProblem> problems{};  // every problem of every refused line
+  std::vector<PackProblem> warnings{};  // what will show otherwise than it seems to mean
 };
 
 // Packs the sections in the order given: marker line, content lines, "=End=".

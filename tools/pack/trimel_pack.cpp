@@ -1,11 +1,13 @@
 // trimel-pack: section sources in UTF-8 -> the magazine file trimel.dat.
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "tools/common/file_bytes.h"
 #include "tools/pack/magazine_pack.h"
+#include "tools/pack/watch_sources.h"
 #include "version/version_option.h"
 
 namespace {
@@ -14,7 +16,7 @@ constexpr int kExitPacked = 0;
 constexpr int kExitRefused = 1;
 constexpr int kExitTrouble = 2;
 
-constexpr std::string_view kHelp = R"(Usage: trimel-pack -o OUTPUT SOURCE...
+constexpr std::string_view kHelp = R"(Usage: trimel-pack [--watch] -o OUTPUT SOURCE...
        trimel-pack --version
 
 Packs the sections of a magazine issue, written in UTF-8, into the magazine
@@ -46,8 +48,15 @@ FILE:LINE:COLUMN: REASON (warning) with the nearest choice, which is packed.
 A refused source is reported as FILE:LINE:COLUMN: REASON, and nothing is
 written. The output is replaced in one step (a temporary file renamed over it).
 
+A SOURCE named Contents.txt is the menu: one entry a line, in order,
+"Title | =Key=" for a section and "QUIT" (or "Title | QUIT") to leave; a
+title is centred in the menu's 18 columns unless written in double quotes.
+
 Options:
   -o OUTPUT   the magazine file to write (required)
+  --watch     pack, then pack again at every save of a source or an included
+              file, until interrupted (Ctrl-C); the reader shows the new text
+              at the next section it opens
   --help      this text
 
 Exit status: 0 packed, 1 a source was refused, 2 usage or file error.
@@ -56,36 +65,10 @@ Example:
   trimel-pack -o trimel.dat Cover.txt Menu.txt Gallery.txt Crew-News.txt
 )";
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (version::AnswerVersion(argc, argv, "trimel-pack")) return kExitPacked;
-  std::string output;
-  std::vector<std::string> inputs;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kHelp;
-      return kExitPacked;
-    }
-    if (arg == "-o") {
-      if (i + 1 == argc) {
-        std::cerr << "trimel-pack: -o needs a file name\n";
-        return kExitTrouble;
-      }
-      output = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      std::cerr << "trimel-pack: unknown option " << arg << " (see --help)\n";
-      return kExitTrouble;
-    } else {
-      inputs.push_back(arg);
-    }
-  }
-  if (output.empty() || inputs.empty()) {
-    std::cerr << "Usage: trimel-pack -o OUTPUT SOURCE... (see --help)\n";
-    return kExitTrouble;
-  }
-
+// Packs the sources into output once; read, when given, collects every
+// file read, included ones too.
+int PackOnce(const std::string& output, const std::vector<std::string>& inputs,
+             std::vector<std::string>* read_files) {
   std::vector<tools::SectionSource> sources;
   for (const std::string& path : inputs) {
     tools::SectionSource source{path, {}};
@@ -97,7 +80,8 @@ int main(int argc, char** argv) {
     sources.push_back(std::move(source));
   }
 
-  const auto read = [](const std::string& path, std::string& bytes, std::string& error) {
+  const auto read = [read_files](const std::string& path, std::string& bytes, std::string& error) {
+    if (read_files != nullptr) read_files->push_back(path);
     int error_number = 0;
     if (tools::ReadFileBytes(path, bytes, error_number)) return true;
     error = std::strerror(error_number);
@@ -118,4 +102,56 @@ int main(int argc, char** argv) {
     return kExitTrouble;
   }
   return kExitPacked;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (version::AnswerVersion(argc, argv, "trimel-pack")) return kExitPacked;
+  std::string output;
+  std::vector<std::string> inputs;
+  bool watch = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kHelp;
+      return kExitPacked;
+    }
+    if (arg == "--watch") {
+      watch = true;
+    } else if (arg == "-o") {
+      if (i + 1 == argc) {
+        std::cerr << "trimel-pack: -o needs a file name\n";
+        return kExitTrouble;
+      }
+      output = argv[++i];
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      std::cerr << "trimel-pack: unknown option " << arg << " (see --help)\n";
+      return kExitTrouble;
+    } else {
+      inputs.push_back(arg);
+    }
+  }
+  if (output.empty() || inputs.empty()) {
+    std::cerr << "Usage: trimel-pack -o OUTPUT SOURCE... (see --help)\n";
+    return kExitTrouble;
+  }
+
+  if (!watch) return PackOnce(output, inputs, nullptr);
+  std::string error;
+  tools::WatchSources(
+      inputs,
+      [&] {
+        std::vector<std::string> read = inputs;
+        const int status = PackOnce(output, inputs, &read);
+        const std::time_t now = std::time(nullptr);
+        char stamp[16];
+        std::strftime(stamp, sizeof stamp, "%H:%M:%S", std::localtime(&now));
+        std::cerr << "trimel-pack: " << stamp << (status == kExitPacked ? " packed " : " not packed ")
+                  << output << "; watching " << read.size() << " files\n";
+        return read;
+      },
+      error);
+  std::cerr << "trimel-pack: cannot watch the sources: " << error << "\n";
+  return kExitTrouble;
 }

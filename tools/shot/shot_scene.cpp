@@ -9,6 +9,7 @@
 
 #include "content/article_pager.h"
 #include "content/coded_text.h"
+#include "content/magazine_menu.h"
 #include "content/menu_ring.h"
 #include "content/menu_table.h"
 #include "effects/palette_fader.h"
@@ -97,7 +98,10 @@ class PrivateFolder {
 // The menu pass up to its key wait, from a screen the pager has just left.
 void DrawMenuPass(int selection) {
   content::MenuRing menu;
+  menu.table = content::LoadMenuEntries();  // the magazine's own menu, if it has one
   content::FillTitleRing(menu);
+  // A ring shorter than the entry asked for goes round again.
+  selection = (selection - 1) % static_cast<int>(menu.table.size()) + 1;
   while (menu.Selection != selection) content::SelectNext(menu);
   platform::SetForeground(7);
   platform::SetBackground(0);

@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
     if (left == 2 && !ParseInt(args[1], 0, INT16_MAX, scene.top_line)) return Usage("TOP is a line count");
   } else if (what == "menu" && left <= 2) {
     scene.kind = shot::Scene::Kind::kMenu;
+    // A magazine's own shorter menu takes these too: the number goes round it.
     const int entries = static_cast<int>(content::MenuTable.size());
     if (left == 2 && !ParseInt(args[1], 1, entries, scene.selection))
       return Usage("SELECTION is an entry from 1 to " + std::to_string(entries));

@@ -1,0 +1,117 @@
+#include "platform/key_decoder.h"
+
+#include <algorithm>
+
+#include "platform/key_map.h"
+#include "platform/pc_keys.h"
+
+namespace platform {
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+// Bytes that are a key with an Escape in front, as a terminal sends Alt, and
+// not a control sequence (CSI or SS3, three bytes or more) that merely
+// begins with one.
+bool EscapePrefixed(std::string_view bytes) {
+  if (bytes.size() < 2 || bytes[0] != kEsc) return false;
+  return bytes[1] == kEsc || bytes.size() == 2 || (bytes[1] != '[' && bytes[1] != 'O');
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(const char* term)
+    : termkey_(termkey_new_abstract(term != nullptr ? term : "", kTermKeyFlags | TERMKEY_FLAG_NOTERMIOS)) {
+  if (termkey_ != nullptr) escape_wait_ms_ = termkey_get_waittime(termkey_);
+}
+
+KeyDecoder::~KeyDecoder() {
+  if (termkey_ != nullptr) termkey_destroy(termkey_);
+}
+
+void KeyDecoder::Add(std::string_view bytes, std::uint64_t now_ms) {
+  if (termkey_ == nullptr) return;
+  Timeout(now_ms);  // what waited longer than the escape wait is a key of its own
+  while (!bytes.empty()) {
+    std::size_t pushed = termkey_push_bytes(termkey_, bytes.data(), bytes.size());
+    if (pushed == 0) {
+      // The buffer is full of an unfinished sequence: the oldest key out.
+      if (!TakeOne(true)) Clear();
+      pushed = termkey_push_bytes(termkey_, bytes.data(), bytes.size());
+      if (pushed == 0) return;
+    }
+    held_.append(bytes.substr(0, pushed));
+    arrived_ms_.insert(arrived_ms_.end(), pushed, now_ms);
+    bytes.remove_prefix(pushed);
+    TakeKeys();
+  }
+}
+
+void KeyDecoder::Timeout(std::uint64_t now_ms) {
+  while (!held_.empty() && now_ms >= arrived_ms_.front() + static_cast<std::uint64_t>(escape_wait_ms_)) {
+    if (!TakeOne(true)) {
+      Clear();
+      return;
+    }
+    TakeKeys();
+  }
+}
+
+std::optional<PcKey> KeyDecoder::Next() {
+  if (keys_.empty()) return std::nullopt;
+  const PcKey key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+std::optional<std::uint64_t> KeyDecoder::Deadline() const {
+  if (held_.empty()) return std::nullopt;
+  return arrived_ms_.front() + static_cast<std::uint64_t>(escape_wait_ms_);
+}
+
+void KeyDecoder::Clear() {
+  keys_.clear();
+  held_.clear();
+  arrived_ms_.clear();
+  if (termkey_ == nullptr) return;
+  TermKeyKey key{};
+  while (termkey_getkey_force(termkey_, &key) == TERMKEY_RES_KEY) {
+  }
+}
+
+void KeyDecoder::TakeKeys() {
+  while (TakeOne(false)) {
+  }
+}
+
+// One key from the held bytes; with force, an unfinished one too.
+bool KeyDecoder::TakeOne(bool force) {
+  TermKeyKey key{};
+  const TermKeyResult result = force ? termkey_getkey_force(termkey_, &key) : termkey_getkey(termkey_, &key);
+  if (result != TERMKEY_RES_KEY) return false;
+  // What libtermkey still holds is the tail of what it was given.
+  const std::size_t still_held = termkey_get_buffer_size(termkey_) - termkey_get_buffer_remaining(termkey_);
+  const std::size_t used = held_.size() - std::min(held_.size(), still_held);
+  Emit(key, std::string_view(held_).substr(0, used));
+  held_.erase(0, used);
+  arrived_ms_.erase(arrived_ms_.begin(), arrived_ms_.begin() + static_cast<std::ptrdiff_t>(used));
+  return true;
+}
+
+void KeyDecoder::Emit(TermKeyKey key, std::string_view bytes) {
+  if (const std::optional<PcKey> pc = MapKey(key)) {
+    keys_.push_back(*pc);
+    return;
+  }
+  if ((key.modifiers & TERMKEY_KEYMOD_ALT) == 0 || !EscapePrefixed(bytes)) return;  // a key the PC lacks
+  // Escapes in a row come as one Alt+Escape: each is an Escape.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == kEsc; })) {
+    keys_.insert(keys_.end(), bytes.size(), PcKey{pc_key::kEscape, 0});
+    return;
+  }
+  keys_.push_back(PcKey{pc_key::kEscape, 0});
+  key.modifiers &= ~TERMKEY_KEYMOD_ALT;
+  if (const std::optional<PcKey> pc = MapKey(key)) keys_.push_back(*pc);
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+// In a locale whose charset is not UTF-8 the reader writes that charset
+// only: no byte of 0x80 and above reaches a terminal that would take the
+// ones from 0x80 to 0x9F as controls, and the menu stands as it should.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <regex>
+
+#include "tests/e2e/reader.h"
+
+namespace e2e {
+namespace {
+
+TEST(LocaleEndToEnd, TheCLocaleGetsSevenBitsAndAWholeMenu) {
+  SessionOptions options;
+  options.env = {{"LC_ALL", "C"}};
+  Reader r(StandardIssue(), options);
+  ASSERT_TRUE(r.LeaveCoverToMenu());
+  ASSERT_TRUE(r.WaitForMenu(4));
+  EXPECT_EQ(r.MenuRows(), MenuRowsAround(4));
+  r.term->Down();
+  ASSERT_TRUE(r.WaitForMenu(5));
+  const std::string& bytes = r.term->raw_output();
+  const auto high =
+      std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  EXPECT_EQ(high, bytes.end()) << "byte 0x" << std::hex
+                               << (high == bytes.end() ? 0 : int(static_cast<unsigned char>(*high))) << " at "
+                               << std::dec << (high - bytes.begin());
+}
+
+TEST(LocaleEndToEnd, AUtf8LocaleKeepsTheGlyphs) {
+  Reader r;  // the harness's own locale is C.UTF-8
+  ASSERT_TRUE(r.LeaveCoverToMenu());
+  ASSERT_TRUE(r.WaitForMenu(4));
+  const std::string& bytes = r.term->raw_output();
+  EXPECT_NE(bytes.find("\xe2\x96"), std::string::npos) << "block glyphs in UTF-8";
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// The Linux console: the fades go through its palette, and every way out
+// gives it back its own.
+struct ConsoleEnd {
+  const char* name;
+  int signal_number;  // 0: Ctrl-C
+  int exit_status;
+};
+
+class LinuxConsoleEnd : public ::testing::TestWithParam<ConsoleEnd> {};
+
+TEST_P(LinuxConsoleEnd, ThePaletteFadesAndComesBack) {
+  SessionOptions options;
+  options.env = {{"TERM", "linux"}};
+  options.unset_env = {"COLORTERM"};
+  Reader r(StandardIssue(), options);
+  ASSERT_TRUE(r.LeaveCoverToMenu());
+  const std::string& bytes = r.term->raw_output();
+  // A fade in: palette entry 7, light grey, set at least once per level.
+  std::size_t light_grey_levels = 0;
+  for (std::size_t at = bytes.find("\x1b]P7"); at != std::string::npos; at = bytes.find("\x1b]P7", at + 1))
+    ++light_grey_levels;
+  EXPECT_GE(light_grey_levels, 63u * 2) << "two fades in, one out, each of about 64 levels";
+  EXPECT_FALSE(std::regex_search(bytes, std::regex("\x1b\\[([0-9]+;)*9[0-7](;[0-9]+)*m")))
+      << "no SGR 90-97 for the console: it takes them as a bold that stays";
+  if (GetParam().signal_number == 0) {
+    r.term->SendBytes("\x03");
+  } else {
+    r.term->Signal(GetParam().signal_number);
+  }
+  EXPECT_EQ(r.term->WaitExit(), GetParam().exit_status);
+  const std::size_t reset = bytes.rfind("\x1b]R");
+  ASSERT_NE(reset, std::string::npos) << "the console's palette back";
+  EXPECT_GT(reset, bytes.rfind("\x1b]P")) << "after the last entry set";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LinuxConsoleEnd,
+                         ::testing::Values(ConsoleEnd{"CtrlC", 0, 255},
+                                           ConsoleEnd{"Terminate", SIGTERM, 128 + SIGTERM},
+                                           ConsoleEnd{"User1", SIGUSR1, 128 + SIGUSR1}),
+                         [](const auto& way) { return std::string(way.param.name); });
+
+}  // namespace
+}  // namespace e2e

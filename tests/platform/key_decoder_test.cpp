@@ -1,0 +1,119 @@
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Bytes as one read gave them, and when.
+struct Arrival {
+  std::string bytes;
+  std::uint64_t at_ms = 0;
+};
+
+struct DecoderCase {
+  const char* name;
+  const char* term;
+  std::vector<Arrival> arrivals;
+  std::string want;  // the codes GetKey gives, scan codes after a 0
+};
+
+// Codes as GetKey hands them out, one after the other.
+std::string Codes(KeyDecoder& decoder) {
+  std::string out;
+  while (const std::optional<PcKey> key = decoder.Next()) {
+    out += std::to_string(key->code) + " ";
+    if (key->code == 0) out += std::to_string(key->scan) + " ";
+  }
+  return out;
+}
+
+// Times are those of a reader that read every byte as it came; the escape
+// wait is libtermkey's 50 ms.
+const std::vector<DecoderCase> kCases = {
+    {"Escape then Down, 150 ms apart", "xterm", {{"\x1b", 0}, {"\x1b[B", 150}}, "27 0 80 "},
+    {"Escape then Down typed ahead, read late but stamped apart",
+     "xterm",
+     {{"\x1b", 1000}, {"\x1bOB", 1060}},
+     "27 0 80 "},
+    {"Escape then q, 80 ms apart", "xterm", {{"\x1b", 0}, {"q", 80}}, "27 113 "},
+    {"Alt+q: Escape and q at once", "xterm", {{"\x1bq", 0}}, "0 16 "},
+    {"Escape and q within the escape wait", "xterm", {{"\x1b", 0}, {"q", 20}}, "0 16 "},
+    {"Escape, Escape at once", "xterm", {{"\x1b\x1b", 0}, {"", 50}}, "27 27 "},
+    {"Escape, Escape 10 ms apart", "xterm", {{"\x1b", 0}, {"\x1b", 10}, {"", 60}}, "27 27 "},
+    {"three Escapes at once", "xterm", {{"\x1b\x1b\x1b", 0}, {"", 50}}, "27 27 27 "},
+    {"Escape then Down at once (Alt+Down, no PC code)", "xterm", {{"\x1b\x1b[B", 0}}, "27 0 80 "},
+    {"Alt+. (no PC code): Escape then .", "xterm", {{"\x1b.", 0}}, "27 46 "},
+    {"Alt+Enter (no PC code): Escape then Enter", "xterm", {{"\x1b\r", 0}}, "27 13 "},
+    {"Alt+Up as one sequence stays dropped", "xterm", {{"\x1b[1;3A", 0}}, ""},
+    {"Alt+F10 of xterm", "xterm", {{"\x1b[21;3~", 0}}, "0 113 "},
+    {"Alt+F10 of xterm, TERM without terminfo", "", {{"\x1b[21;3~", 0}}, "0 113 "},
+    {"Alt+F10 of tmux", "tmux-256color", {{"\x1b[21;3~", 0}}, "0 113 "},
+    {"Alt+F10 escape-prefixed (rxvt)", "rxvt", {{"\x1b\x1b[21~", 0}}, "0 113 "},
+    {"Alt+F10 escape-prefixed under xterm", "xterm", {{"\x1b\x1b[21~", 0}}, "0 113 "},
+    {"Alt+F10 of the Linux console", "linux", {{"\x1b[21;3~", 0}}, "0 113 "},
+    {"a sequence split across reads within the wait", "xterm", {{"\x1b[", 0}, {"6~", 5}}, "0 81 "},
+    {"a lone Escape after its wait", "xterm", {{"\x1b", 0}, {"", 50}}, "27 "},
+    {"a lone Escape not yet", "xterm", {{"\x1b", 0}, {"", 49}}, ""},
+    {"a late Escape ahead of a whole sequence read with it",
+     "xterm",
+     {{"\x1b", 0}, {"\x1b[6~q", 400}},
+     "27 0 81 113 "},
+    {"keys in a row", "xterm", {{"q\x1b[B\r\x1b[6~", 0}}, "113 0 80 13 0 81 "},
+    {"UTF-8 split across reads", "xterm", {{"\xc3", 0}, {"\xa9", 1}}, "130 "},
+};
+
+TEST(KeyDecoderTest, BytesWithTimesGiveThePcKeys) {
+  for (const DecoderCase& c : kCases) {
+    KeyDecoder decoder(c.term);
+    for (const Arrival& a : c.arrivals) {
+      if (a.bytes.empty()) {
+        decoder.Timeout(a.at_ms);
+      } else {
+        decoder.Add(a.bytes, a.at_ms);
+      }
+    }
+    EXPECT_EQ(Codes(decoder), c.want) << c.name;
+  }
+}
+
+TEST(KeyDecoderTest, DeadlineIsTheEscapeWaitAfterTheHeldByte) {
+  KeyDecoder decoder("xterm");
+  EXPECT_FALSE(decoder.Deadline());
+  decoder.Add("\x1b", 100);
+  ASSERT_TRUE(decoder.Deadline());
+  EXPECT_EQ(*decoder.Deadline(), 150u);
+  decoder.Add("[", 120);  // still the same unfinished key
+  EXPECT_EQ(*decoder.Deadline(), 150u);
+  decoder.Add("A", 130);
+  EXPECT_FALSE(decoder.Deadline());
+  EXPECT_EQ(Codes(decoder), "0 72 ");
+}
+
+TEST(KeyDecoderTest, ClearForgetsKeysAndHeldBytes) {
+  KeyDecoder decoder("xterm");
+  decoder.Add("q\x1b[", 0);
+  decoder.Clear();
+  EXPECT_FALSE(decoder.Deadline());
+  decoder.Add("A", 10);  // no longer the end of an Up
+  EXPECT_EQ(Codes(decoder), "65 ");
+}
+
+TEST(KeyDecoderTest, AFloodOfBytesKeepsEveryKey) {
+  KeyDecoder decoder("xterm");
+  std::string downs;
+  for (int i = 0; i < 2000; ++i) downs += "\x1b[B";
+  decoder.Add(downs, 0);
+  int count = 0;
+  while (const std::optional<PcKey> key = decoder.Next()) {
+    EXPECT_EQ(key->scan, 80);
+    ++count;
+  }
+  EXPECT_EQ(count, 2000);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,224 @@
+// The mistakes authors make and what the packer and the checker tell them:
+// every problem of a line at once, what to write instead, "did you mean",
+// what packs but will not show as meant, and the menu's own contents.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/check/magazine_check.h"
+#include "tools/pack/magazine_pack.h"
+
+namespace tools {
+namespace {
+
+std::vector<std::string> Formatted(const std::vector<PackProblem>& problems) {
+  std::vector<std::string> texts;
+  for (const PackProblem& problem : problems) texts.push_back(FormatProblem(problem));
+  return texts;
+}
+
+struct PackMistake {
+  const char* name;
+  std::vector<SectionSource> sources;
+  std::vector<std::string> problems;
+  std::vector<std::string> warnings;
+};
+
+const std::string kMenuScreen = "@X07menu\n";
+
+TEST(AuthorMessages, ThePackerSaysEverythingWrongWithALineAndHowToMendIt) {
+  const std::vector<PackMistake> cases = {
+      {"dash, quotes and width on one line",
+       {{"Opener.txt", "a \u2014 \u201Cquoted\u201D " + std::string(70, 'x')}},
+       {"Opener.txt:1:3: character U+2014 '\u2014' has no CP437 glyph; write \"-\" instead",
+        "Opener.txt:1:5: character U+201C '\u201C' has no CP437 glyph; write \"\"\" instead",
+        "Opener.txt:1:12: character U+201D '\u201D' has no CP437 glyph; write \"\"\" instead",
+        "Opener.txt:1:80: line shows 83 characters; 79 fit without wrapping"},
+       {}},
+      {"ellipsis, apostrophe and en dash",
+       {{"Opener.txt", "wait\u2026 it\u2019s 1\u20132"}},
+       {"Opener.txt:1:5: character U+2026 '\u2026' has no CP437 glyph; write \"...\" instead",
+        "Opener.txt:1:9: character U+2019 '\u2019' has no CP437 glyph; write \"'\" instead",
+        "Opener.txt:1:13: character U+2013 '\u2013' has no CP437 glyph; write \"-\" instead"},
+       {}},
+      {"a small x after @",
+       {{"Opener.txt", "@X07plain @x0Eyellow"}},
+       {},
+       {"Opener.txt:1:11: \"@x0E\" shows as text: only a capital X makes a colour code (\"@X0E\")"}},
+      {"text in its own background",
+       {{"Opener.txt", "@X07seen @X44hidden"}},
+       {},
+       {"Opener.txt:1:14: text from here is invisible: its foreground is its background, colour 4"}},
+      {"a block in its own colour is a fill, not hidden text",
+       {{"Opener.txt", "@X44\u2588\u2593 @X07ok"}},
+       {},
+       {}},
+      {"black on black",
+       {{"Opener.txt", "@X00secret"}},
+       {},
+       {"Opener.txt:1:5: text from here is invisible: its foreground is its background, colour 0"}},
+      {"a background that does not exist",
+       {{"Opener.txt", "@X07a @XE0b"}},
+       {},
+       {"Opener.txt:1:9: colour code \"@XE0\": there is no background 'E' (backgrounds are 0-7); the "
+        "background stays as it was",
+        "Opener.txt:1:11: text from here is invisible: its foreground is its background, colour 0"}},
+      {"the marker line written in its own source",
+       {{"Opener.txt", "=Opener=\n@X07text"}},
+       {},
+       {"Opener.txt:1:1: the marker line \"=Opener=\" is the packer's to write; this one is dropped"}},
+      {"the menu screen written under the rolling menu, and one line short",
+       {{"Menu.txt",
+         [] {
+           std::string menu = "@X07MENU\n";
+           for (int row = 2; row <= 23; ++row) menu += row == 14 ? std::string(59, ' ') + "x\n" : "\n";
+           return menu;
+         }()}},
+       {},
+       {"Menu.txt: the menu screen has 23 lines; it takes exactly 24, rows 1 to 24",
+        "Menu.txt:14: the menu screen shows 'x' in column 60 of row 14, under the rolling menu (columns 54 "
+        "to 71 "
+        "of rows 13 to 19)"}},
+      {"a misspelt file name for a section of the built-in menu",
+       {{"Galery.txt", "@X07pictures"}},
+       {},
+       {"Galery.txt: section \"=Galery=\" is never shown: probably a misspelling of \"=Gallery=\", which the "
+        "reader looks for"}},
+      {"a contents entry for a misspelt section",
+       {{"Menu.txt", kMenuScreen},
+        {"Gallery.txt", "@X07art"},
+        {"Contents.txt", "Gallery | =Galery=\nQUIT\n"}},
+       {"Contents.txt:1:11: no section =Galery= is packed for this entry; did you mean =Gallery=?"},
+       {}},
+      {"a contents title too long, a bare name and a twice-opened section",
+       {{"Gallery.txt", "@X07art"},
+        {"Contents.txt",
+         "Gallery | Gallery\nThe Gallery of Pictures | =Gallery=\nAgain | =Gallery=\nQUIT\n"}},
+       {"Contents.txt:2:1: the title \"The Gallery of Pictures\" is 23 characters; the menu shows 18",
+        "Contents.txt:3:9: a second entry opens =Gallery=; give each section one entry"},
+       {}},
+      {"a contents without QUIT",
+       {{"Gallery.txt", "@X07art"}, {"Contents.txt", "# the menu\nGallery | =Gallery=\n"}},
+       {"Contents.txt: the menu has no QUIT entry (a line TITLE| with no key)"},
+       {}},
+      {"a contents line without its bar",
+       {{"Gallery.txt", "@X07art"}, {"Contents.txt", "Gallery =Gallery=\nQUIT\n"}},
+       {"Contents.txt:1:1: no \"|\": write an entry as Title | =Key=, or QUIT"},
+       {}},
+  };
+  for (const PackMistake& c : cases) {
+    const PackResult result = PackMagazine(c.sources);
+    EXPECT_EQ(Formatted(result.problems), c.problems) << c.name;
+    EXPECT_EQ(Formatted(result.warnings), c.warnings) << c.name;
+    EXPECT_EQ(result.magazine.empty(), !c.problems.empty()) << c.name;
+  }
+}
+
+TEST(AuthorMessages, ContentsTitlesAreCentredUnlessQuotedAndTheSectionIsWrittenAsTheReaderReadsIt) {
+  const PackResult result =
+      PackMagazine({{"Crew-News.txt", "@X07news"},
+                    {"Contents.txt", "Crew News | =Crew-News=\n\"Crew News\" | =Crew-News=x\nQUIT\n"}});
+  ASSERT_EQ(Formatted(result.problems),
+            (std::vector<std::string>{
+                "Contents.txt:2:15: \"=Crew-News=x\" cannot be an entry's section: write =Name= or QUIT"}));
+  const PackResult packed = PackMagazine(
+      {{"Crew-News.txt", "@X07news"}, {"Contents.txt", "Crew News | =Crew-News=\n\"  Left\" | QUIT\n"}});
+  ASSERT_TRUE(packed.problems.empty()) << Formatted(packed.problems)[0];
+  const std::string contents =
+      "=Contents=\r\n    Crew News     |=Crew-News=\r\n  Left            |\r\n=End=\r\n";
+  EXPECT_NE(packed.magazine.find(contents), std::string::npos) << packed.magazine;
+}
+
+struct CheckMistake {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> findings;  // "line: message"
+};
+
+std::string Dat(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::vector<std::string> CheckedLines(const std::string& bytes) {
+  std::vector<std::string> texts;
+  for (const Finding& finding : CheckMagazine(bytes)) texts.push_back(FormatFinding("t.dat", finding));
+  return texts;
+}
+
+std::vector<std::string> MenuScreen() {
+  std::vector<std::string> lines = {"=Menu="};
+  for (int row = 0; row < 24; ++row) lines.push_back("@X07");
+  lines.push_back("=End=");
+  return lines;
+}
+
+// contents (as packed: first), the cover, the menu screen, then tail.
+std::vector<std::string> Issue(std::vector<std::string> contents, std::vector<std::string> tail) {
+  std::vector<std::string> lines;
+  if (!contents.empty()) {
+    lines.push_back("=Contents=");
+    for (std::string& line : contents) lines.push_back(std::move(line));
+    lines.push_back("=End=");
+  }
+  for (const char* line : {"=Cover=", "@X07cover", "=End="}) lines.push_back(line);
+  for (const std::string& line : MenuScreen()) lines.push_back(line);
+  for (std::string& line : tail) lines.push_back(std::move(line));
+  return lines;
+}
+
+TEST(AuthorMessages, TheCheckerHoldsTheFileAgainstItsOwnContents) {
+  const std::vector<CheckMistake> cases = {
+      {"a clean issue with its own menu: the built-in menu's sections are not missed",
+       Dat(Issue({"  Ash             |=Ash=", "  QUIT            |"}, {"=Ash=", "@X07ash", "=End="})),
+       {}},
+      {"an entry's section misspelt in the file",
+       Dat(Issue({"  Ash             |=Ash=", "  QUIT            |"}, {"=Asj=", "@X07ash", "=End="})),
+       {"t.dat:34: section \"=Asj=\" is never shown: \"=Ash=\" is looked for (menu entry 1 \"  Ash           "
+        "  \"): "
+        "one of the two is probably misspelt",
+        "t.dat:36: end of the text: no section \"=Ash=\" for menu entry 1 \"  Ash             \"; did you "
+        "mean "
+        "\"=Asj=\"?"}},
+      {"an entry twice, a title too long, no QUIT",
+       Dat(Issue({"Ash|=Ash=", "Ash again|=Ash=", "A title of nineteen|=Ash="},
+                 {"=Ash=", "@X07ash", "=End="})),
+       {"t.dat:1: the menu's contents: the menu has no QUIT entry (a line TITLE| with no key)",
+        "t.dat:3: menu entry 2 opens \"=Ash=\" as entry 1 does",
+        "t.dat:4: the menu's contents: the title \"A title of nineteen\" is 19 characters; the menu shows "
+        "18"}},
+      {"=Galery= in the built-in menu",
+       [] {
+         std::vector<std::string> tail;
+         for (const char* key :
+              {"=Galery=", "=Crew-News=", "=Opener=", "=Funding=", "=Sound=", "=Guest=", "=Prank=",
+               "=Contest=", "=Pixel=", "=Staff=", "=Featured=", "=Letters1=", "=Letters2=", "=Rhyme="}) {
+           tail.push_back(key);
+           tail.push_back("@X07text");
+           tail.push_back("=End=");
+         }
+         return Dat(Issue({}, tail));
+       }(),
+       {"t.dat:30: section \"=Galery=\" is never shown: probably a misspelling of \"=Gallery=\", which the "
+        "reader "
+        "looks for",
+        "t.dat:71: end of the text: no section \"=Gallery=\" for menu entry 1 \"  Gallery Notes   \"; did "
+        "you mean "
+        "\"=Galery=\"?"}},
+  };
+  {
+    std::vector<std::string> late = Issue({}, {"=Contents=", "Ash|=Ash=", "QUIT|", "=End="});
+    std::vector<std::string> findings = CheckedLines(Dat(late));
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(
+        findings[0],
+        "t.dat:30: \"=Contents=\" is not the first section, and the reader looks for the menu's contents "
+        "only there; the menu is the built-in one");
+  }
+  for (const CheckMistake& c : cases) EXPECT_EQ(CheckedLines(c.bytes), c.findings) << c.name;
+}
+
+}  // namespace
+}  // namespace tools

@@ -1,0 +1,28 @@
+// The menu's source: Contents.txt, one entry a line, in the order of the
+// menu. "Title | =Key=" opens a section, "Title | QUIT" (or "QUIT" alone)
+// leaves; the title is centred in the menu's 18 columns unless written in
+// double quotes, which keep it as typed. Blank lines and lines starting with
+// "#" are for the author.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/pack/magazine_pack.h"
+
+namespace tools {
+
+struct ContentsSourceLine {
+  std::size_t number = 0;  // from 1
+  std::string_view text;   // UTF-8
+};
+
+// The contents section's lines as the reader reads them, checked against
+// the keys of the sections packed with it; every problem goes to problems.
+std::vector<std::string> PackContents(std::string_view path, const std::vector<ContentsSourceLine>& lines,
+                                      const std::vector<std::string>& section_keys,
+                                      std::vector<PackProblem>& problems);
+
+}  // namespace tools
