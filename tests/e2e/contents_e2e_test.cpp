@@ -36,7 +36,7 @@ std::string Title(const std::string& text) {
   return std::string(left, ' ') + text + std::string(18 - left - text.size(), ' ');
 }
 
-// Eight entries, QUIT as the sixth; none of the design's titles or keys.
+// Eight entries, QUIT as the sixth; none of the built-in menu's titles or keys.
 const std::vector<std::string> kEight = {"Ash", "Birch", "Cedar", "Damson", "Elder", "QUIT", "Fir", "Gorse"};
 
 std::vector<std::string> EightContents() {

@@ -171,7 +171,7 @@ std::vector<std::string> Issue(std::vector<std::string> contents, std::vector<st
 
 TEST(AuthorMessages, TheCheckerHoldsTheFileAgainstItsOwnContents) {
   const std::vector<CheckMistake> cases = {
-      {"a clean issue with its own menu: the design's sections are not missed",
+      {"a clean issue with its own menu: the built-in menu's sections are not missed",
        Dat(Issue({"  Ash             |=Ash=", "  QUIT            |"}, {"=Ash=", "@X07ash", "=End="})),
        {}},
       {"an entry's section misspelt in the file",
@@ -189,7 +189,7 @@ TEST(AuthorMessages, TheCheckerHoldsTheFileAgainstItsOwnContents) {
         "t.dat:3: menu entry 2 opens \"=Ash=\" as entry 1 does",
         "t.dat:4: the menu's contents: the title \"A title of nineteen\" is 19 characters; the menu shows "
         "18"}},
-      {"=Galery= in the design's menu",
+      {"=Galery= in the built-in menu",
        [] {
          std::vector<std::string> tail;
          for (const char* key :

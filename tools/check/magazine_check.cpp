@@ -320,7 +320,7 @@ class Checker {
       } else if (!Known(section.key) && section.key != content::kContentsKey) {
         std::string why = "neither the cover, the menu screen nor a menu entry";
         if (auto near = NearestName(section.key, KnownKeyNames())) {
-          // The design's keys are fixed; a contents section's may be the misspelt one.
+          // The built-in keys are fixed; a contents section's may be the misspelt one.
           why = contents_ ? Quote(*near) + " is looked for (" + Known(*near)->what +
                                 "): one of the two is probably misspelt"
                           : "probably a misspelling of " + Quote(*near) + ", which the reader looks for";
