@@ -223,11 +223,10 @@ void Presenter::AppendColour(std::uint32_t colour, bool background, std::string&
       return;
     }
     case ColourMode::kLinuxConsole: {
-      // A text colour 0 to 15 in the PC's order; SGR numbers red 1 and blue 4.
-      constexpr std::array<int, 8> kSgrOrder = {0, 4, 2, 6, 1, 5, 3, 7};
+      // A text colour 0 to 15 in the PC's order.
       const int index = static_cast<int>(colour);
       if (!background) out += index < 8 ? "22;" : "1;";
-      AppendNumber((background ? 40 : 30) + kSgrOrder[static_cast<std::size_t>(index % 8)], out);
+      AppendNumber((background ? 40 : 30) + SwapSgrAndPcOrder(index), out);
       return;
     }
   }

@@ -48,6 +48,13 @@ struct VgaDac {
 inline constexpr std::array<std::uint8_t, 16> kAttributeMap = {0,  1,  2,  3,  4,  5,  20, 7,
                                                                56, 57, 58, 59, 60, 61, 62, 63};
 
+// SGR numbers the eight colours red 1 and blue 4, the PC blue 1 and red 4
+// (cyan and brown likewise): the same swap takes either order to the other.
+constexpr int SwapSgrAndPcOrder(int colour) {
+  constexpr std::array<std::uint8_t, 8> kSwap = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kSwap[static_cast<std::size_t>(colour & 7)];
+}
+
 // The colour a text colour (0-15) shows with the DAC as it stands.
 inline Rgb6 TextColour(const VgaDac& dac, int colour) { return dac.entries[kAttributeMap[colour & 15]]; }
 

@@ -7,6 +7,7 @@
 
 #include "content/coded_line.h"
 #include "platform/cp437.h"
+#include "platform/vga_dac.h"
 
 namespace tools {
 namespace {
@@ -239,10 +240,8 @@ class Canvas {
     }
   }
 
-  // ANSI numbers red 1 and blue 4; the PC numbers blue 1 and red 4.
   static std::uint8_t AnsiToPc(int ansi) {
-    constexpr std::array<std::uint8_t, 8> kPc = {0, 4, 2, 6, 1, 5, 3, 7};
-    return kPc[static_cast<std::size_t>(ansi)];
+    return static_cast<std::uint8_t>(platform::SwapSgrAndPcOrder(ansi));
   }
 
   std::uint8_t Background() const {
