@@ -1,6 +1,7 @@
 #include "platform/key_decoder.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "platform/key_map.h"
 #include "platform/pc_keys.h"
@@ -16,6 +17,26 @@ constexpr char kEsc = '\x1b';
 bool EscapePrefixed(std::string_view bytes) {
   if (bytes.size() < 2 || bytes[0] != kEsc) return false;
   return bytes[1] == kEsc || bytes.size() == 2 || (bytes[1] != '[' && bytes[1] != 'O');
+}
+
+// A decimal number that is all of the text.
+std::optional<int> WholeNumber(std::string_view text) {
+  int n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (error != std::errc{} || text.empty() || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
+// CPR - Cursor Position Report, ESC [ row ; column R, on a row after the first.
+std::optional<TerminalReply> CursorReport(std::string_view bytes) {
+  if (bytes.size() < 6 || bytes.substr(0, 2) != "\x1b[" || bytes.back() != 'R') return std::nullopt;
+  const std::string_view numbers = bytes.substr(2, bytes.size() - 3);
+  const std::size_t semicolon = numbers.find(';');
+  if (semicolon == std::string_view::npos) return std::nullopt;
+  const std::optional<int> row = WholeNumber(numbers.substr(0, semicolon));
+  const std::optional<int> column = WholeNumber(numbers.substr(semicolon + 1));
+  if (!row || !column || *row < 2) return std::nullopt;
+  return TerminalReply{TerminalReply::Kind::kCursorPosition, *row, *column, {}};
 }
 
 }  // namespace
@@ -64,6 +85,13 @@ std::optional<PcKey> KeyDecoder::Next() {
   return key;
 }
 
+std::optional<TerminalReply> KeyDecoder::NextReply() {
+  if (replies_.empty()) return std::nullopt;
+  TerminalReply reply = std::move(replies_.front());
+  replies_.pop_front();
+  return reply;
+}
+
 std::optional<std::uint64_t> KeyDecoder::Deadline() const {
   if (held_.empty()) return std::nullopt;
   return arrived_ms_.front() + static_cast<std::uint64_t>(escape_wait_ms_);
@@ -99,6 +127,16 @@ bool KeyDecoder::TakeOne(bool force) {
 }
 
 void KeyDecoder::Emit(TermKeyKey key, std::string_view bytes) {
+  if (key.type == TERMKEY_TYPE_OSC) {
+    const char* text = nullptr;
+    if (termkey_interpret_string(termkey_, &key, &text) == TERMKEY_RES_KEY && text != nullptr)
+      replies_.push_back(TerminalReply{TerminalReply::Kind::kOsc, 0, 0, text});
+    return;
+  }
+  if (std::optional<TerminalReply> report = CursorReport(bytes)) {
+    replies_.push_back(*report);
+    return;
+  }
   if (const std::optional<PcKey> pc = MapKey(key)) {
     keys_.push_back(*pc);
     return;

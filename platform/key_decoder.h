@@ -6,6 +6,8 @@
 // key; one whose next byte came later is an Escape of its own, however late
 // the bytes are handed in. A key sent with an Escape in front (the terminal's
 // Alt) that the PC keyboard has no code for gives Escape and then the key.
+// What the terminal sends back to the program's questions (a cursor position
+// report, an OSC reply) is not a key: it comes out as a reply.
 #pragma once
 
 #include <termkey.h>
@@ -20,6 +22,21 @@
 #include "platform/console_backend.h"
 
 namespace platform {
+
+// The terminal's answer to a question the picture asked.
+struct TerminalReply {
+  enum class Kind {
+    // CPR on any row but the first: a report of row 1 would be the same
+    // bytes as F3 with a modifier, as xterm sends it.
+    kCursorPosition,
+    kOsc,  // an OSC string: text as between "ESC ]" and ST
+  };
+  Kind kind = Kind::kOsc;
+  int row = 0;  // kCursorPosition, from 1
+  int column = 0;
+  std::string text{};  // kOsc
+  bool operator==(const TerminalReply&) const = default;
+};
 
 class KeyDecoder {
  public:
@@ -37,10 +54,12 @@ class KeyDecoder {
   void Timeout(std::uint64_t now_ms);
   // The oldest key decoded and not yet taken.
   std::optional<PcKey> Next();
+  // The oldest reply of the terminal not yet taken.
+  std::optional<TerminalReply> NextReply();
   // When the bytes held back (an Escape that may begin a key) turn into
   // keys unless more arrive; empty when nothing is held back.
   std::optional<std::uint64_t> Deadline() const;
-  // Forgets keys and bytes alike.
+  // Forgets keys and bytes alike; replies already decoded stay.
   void Clear();
 
  private:
@@ -53,6 +72,7 @@ class KeyDecoder {
   std::string held_;                       // bytes libtermkey holds, not yet a key
   std::vector<std::uint64_t> arrived_ms_;  // when each held byte arrived
   std::deque<PcKey> keys_;                 // decoded, oldest first
+  std::deque<TerminalReply> replies_;      // likewise
 };
 
 }  // namespace platform

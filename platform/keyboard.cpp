@@ -62,6 +62,10 @@ std::optional<PcKey> Keyboard::Take(std::uint64_t now_ms) {
   return decoder_->Next();
 }
 
+std::optional<TerminalReply> Keyboard::TakeReply() {
+  return decoder_ != nullptr ? decoder_->NextReply() : std::nullopt;
+}
+
 std::optional<std::uint64_t> Keyboard::EscapeDeadline() const {
   return decoder_ != nullptr ? decoder_->Deadline() : std::nullopt;
 }

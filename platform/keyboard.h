@@ -42,11 +42,13 @@ class Keyboard {
   ReadResult Read(std::uint64_t now_ms, bool readable);
   // The next key read, once an Escape's wait is over by now_ms.
   std::optional<PcKey> Take(std::uint64_t now_ms);
+  // The oldest answer of the terminal to the picture's questions.
+  std::optional<TerminalReply> TakeReply();
   // When a held-back Escape becomes a key unless more bytes come.
   std::optional<std::uint64_t> EscapeDeadline() const;
   // Whether the terminal has hung up.
   bool Gone() const { return gone_; }
-  // Forgets everything typed ahead, read or not.
+  // Forgets everything typed ahead, read or not (replies already read stay).
   void Drop();
 
  private:

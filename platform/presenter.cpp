@@ -1,7 +1,10 @@
 #include "platform/presenter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
+
+#include "platform/terminal_palette.h"
 
 namespace platform {
 namespace {
@@ -11,6 +14,9 @@ constexpr std::string_view kSyncEnd = "\x1b[?2026l";           // and show it at
 constexpr std::string_view kResetAndClear = "\x1b[0m\x1b[2J";  // SGR 0, ED 2
 constexpr std::string_view kShowCursor = "\x1b[?25h";          // DECTCEM
 constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kReportCursor = "\x1b[6n";  // DSR 6: answered with CPR
+constexpr std::uint8_t kBoxGlyph = 0xC4;               // a horizontal line, of ambiguous width
+constexpr int kQuestionRow = 2;                        // a CPR of row 1 reads as F3
 
 void AppendNumber(int n, std::string& out) {
   char digits[12];
@@ -53,6 +59,13 @@ std::string SmallTerminalNotice(TerminalSize size) {
   return notice;
 }
 
+std::string_view WideGlyphNotice() {
+  return "trimel: this terminal draws box characters two columns wide; keys ignored.\n"
+         "Set its ambiguous-width characters to narrow (xterm: +cjk_width or the\n"
+         "cjkWidth resource; VTE terminals: Compatibility, Ambiguous-width: Narrow),\n"
+         "or start trimel with LANG=C for plain lines.";
+}
+
 bool CursorShown(const ScreenModel& screen, const VgaDac& dac) {
   const int foreground = screen.At(screen.cursor_column, screen.cursor_row).attribute & 0x0F;
   return foreground != 0 && ToRgb8(TextColour(dac, foreground)) != Rgb8{};
@@ -74,6 +87,27 @@ void Presenter::Invalidate() {
   state_.palette.fill(std::nullopt);
 }
 
+bool Presenter::ShowsNotice() const {
+  return state_.wide_glyphs || state_.size.columns < kColumns || state_.size.rows < kRows;
+}
+
+void Presenter::GlyphWidthFound(int columns) {
+  const bool wide = columns >= 2;
+  if (wide == state_.wide_glyphs) return;
+  state_.wide_glyphs = wide;
+  state_.repaint_all = true;
+}
+
+bool Presenter::AsksPalette() const {
+  return state_.questions.palette &&
+         (state_.mode == ColourMode::kStandard16 || state_.mode == ColourMode::kPalette256);
+}
+
+void Presenter::UseTerminalPalette() {
+  state_.mode = ColourMode::kTerminalPalette;
+  Invalidate();
+}
+
 void Presenter::Resize(TerminalSize size) {
   state_.size = size;
   Invalidate();
@@ -89,6 +123,7 @@ Presenter::Shown Presenter::Resolve(const Cell& cell, const VgaDac& dac) const {
       return Shown{cell.glyph, static_cast<std::uint32_t>(Nearest256(fg)),
                    static_cast<std::uint32_t>(Nearest256(bg))};
     case ColourMode::kLinuxConsole:
+    case ColourMode::kTerminalPalette:
       // The text colours themselves: the palette carries what they look like.
       return Shown{cell.glyph, static_cast<std::uint32_t>(cell.attribute & 0x0F),
                    static_cast<std::uint32_t>((cell.attribute >> 4) & 0x07)};
@@ -101,8 +136,9 @@ Presenter::Shown Presenter::Resolve(const Cell& cell, const VgaDac& dac) const {
 
 std::string Presenter::Frame(const ScreenModel& screen, const VgaDac& dac) {
   std::string out;
-  if (state_.size.columns >= kColumns && state_.size.rows >= kRows) {
-    if (state_.mode == ColourMode::kLinuxConsole) SetPalette(dac, out);
+  if (!ShowsNotice()) {
+    if (state_.mode == ColourMode::kLinuxConsole || state_.mode == ColourMode::kTerminalPalette)
+      SetPalette(dac, out);
     PaintPicture(screen, dac, out);
   } else {
     PaintNotice(out);
@@ -113,15 +149,20 @@ std::string Presenter::Frame(const ScreenModel& screen, const VgaDac& dac) {
 
 void Presenter::PaintNotice(std::string& out) {
   if (!state_.repaint_all) return;
-  std::string notice = SmallTerminalNotice(state_.size);
-  if (state_.size.columns > 0 && notice.size() > static_cast<std::size_t>(state_.size.columns)) {
-    notice.resize(static_cast<std::size_t>(state_.size.columns));
-  }
+  const std::string small = SmallTerminalNotice(state_.size);
+  std::string_view notice = state_.wide_glyphs ? WideGlyphNotice() : std::string_view(small);
   out += kSyncBegin;
   SetCursorVisible(false, out);
+  AppendQuestions(out);
   out += kResetAndClear;
-  out += CursorPosition(1, 1);
-  out += notice;
+  for (int row = 1; !notice.empty(); ++row) {
+    const std::size_t end = std::min(notice.find('\n'), notice.size());
+    std::string_view line = notice.substr(0, end);
+    if (state_.size.columns > 0) line = line.substr(0, static_cast<std::size_t>(state_.size.columns));
+    out += CursorPosition(1, row);
+    out += line;
+    notice.remove_prefix(std::min(end + 1, notice.size()));
+  }
   out += kSyncEnd;
   state_.repaint_all = false;
   // Whatever comes next starts from a known nothing.
@@ -137,6 +178,7 @@ void Presenter::PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::
   std::string cells;
   if (!cursor_shown) SetCursorVisible(false, out);  // before drawing, so that it does not wander
   if (all) {
+    AppendQuestions(cells);
     cells += kResetAndClear;  // the margin around the picture in the terminal's own colours
     state_.sgr_foreground.reset();
     state_.sgr_background.reset();
@@ -169,6 +211,17 @@ void Presenter::PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::
   }
   SetCursorVisible(cursor_shown, out);
   if (!cells.empty()) out += kSyncEnd;
+}
+
+// Asked inside the frame's synchronized output, before the screen is
+// cleared, so that the glyph asked with never shows.
+void Presenter::AppendQuestions(std::string& out) const {
+  if (state_.questions.glyph_width) {
+    out += CursorPosition(1, kQuestionRow);
+    out += state_.glyphs.Bytes(kBoxGlyph);
+    out += kReportCursor;
+  }
+  if (AsksPalette()) out += PaletteQuery();
 }
 
 void Presenter::MoveTo(int column, int row, int picture_row, std::string& out) {
@@ -229,24 +282,35 @@ void Presenter::AppendColour(std::uint32_t colour, bool background, std::string&
       AppendNumber((background ? 40 : 30) + SwapSgrAndPcOrder(index), out);
       return;
     }
+    case ColourMode::kTerminalPalette: {
+      const int index = static_cast<int>(colour);
+      const int base = background ? 40 : (index < 8 ? 30 : 90);
+      AppendNumber(base + SwapSgrAndPcOrder(index), out);
+      return;
+    }
   }
 }
 
-// The console's palette entry n is the VGA's colour n: each set to what the
-// DAC makes of that text colour, as ESC ] P n rr gg bb.
+// Each palette entry set to what the DAC makes of its text colour. The
+// console's entry n is the VGA's colour n, set as ESC ] P n rr gg bb; a
+// terminal's entries are in SGR's order, set with OSC 4.
 void Presenter::SetPalette(const VgaDac& dac, std::string& out) {
   constexpr std::string_view kHex = "0123456789abcdef";
   for (int n = 0; n < 16; ++n) {
     const Rgb8 colour = ToRgb8(TextColour(dac, n));
     std::optional<Rgb8>& shown = state_.palette[static_cast<std::size_t>(n)];
     if (shown == colour) continue;
+    shown = colour;
+    if (state_.mode == ColourMode::kTerminalPalette) {
+      AppendPaletteEntry((n & 8) + SwapSgrAndPcOrder(n), colour, out);
+      continue;
+    }
     out += "\x1b]P";
     out += kHex[static_cast<std::size_t>(n)];
     for (std::uint8_t channel : {colour.red, colour.green, colour.blue}) {
       out += kHex[channel >> 4];
       out += kHex[channel & 15];
     }
-    shown = colour;
   }
 }
 

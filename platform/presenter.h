@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/glyph_set.h"
 #include "platform/screen_model.h"
@@ -25,6 +26,18 @@ struct TerminalSize {
 // Shown instead of the picture while the terminal is smaller than 80 x 25;
 // the keys typed meanwhile are dropped.
 std::string SmallTerminalNotice(TerminalSize size);
+// Shown instead of the picture, one line a row, where the terminal draws
+// the box glyphs two columns wide; keys are dropped as above.
+std::string_view WideGlyphNotice();
+
+// What the picture may ask the terminal, along with every frame that
+// repaints it all; the answers come back through the keyboard.
+struct TerminalQuestions {
+  // Where the cursor stands after one box glyph (CPR, asked on row 2).
+  bool glyph_width = false;
+  // The sixteen palette entries (OSC 4), in 16- and 256-colour mode.
+  bool palette = false;
+};
 
 // Whether the visible cursor shows on this screen: it hides when the cell
 // under it has a black foreground, which is how the program hides it.
@@ -40,6 +53,17 @@ class Presenter {
   // The terminal has this size now; the next frame repaints everything.
   void Resize(TerminalSize size);
   TerminalSize Size() const { return state_.size; }
+  // A notice shows rather than the picture; keys are to be dropped.
+  bool ShowsNotice() const;
+
+  void Ask(TerminalQuestions questions) { state_.questions = questions; }
+  // The terminal reported how many columns the box glyph asked with took.
+  void GlyphWidthFound(int columns);
+  // The palette was asked for and has not been taken into use yet.
+  bool AsksPalette() const;
+  // The terminal reported its palette (and every way out now gives it
+  // back): from the next frame the fades set its entries.
+  void UseTerminalPalette();
 
   // The bytes of one frame, empty when the terminal already shows it all.
   // Cell changes come wrapped in synchronized output (DECSET 2026); beeps
@@ -66,13 +90,16 @@ class Presenter {
     std::optional<std::uint32_t> sgr_background{};
     std::optional<bool> cursor_visible{};
     GlyphSet glyphs{};
-    // The Linux console's sixteen palette entries as last set; empty when unknown.
+    // The sixteen palette entries (in the PC's order) as last set; empty when unknown.
     std::array<std::optional<Rgb8>, 16> palette{};
+    TerminalQuestions questions{};
+    bool wide_glyphs = false;  // the terminal said a box glyph takes two columns
   };
 
   Shown Resolve(const Cell& cell, const VgaDac& dac) const;
   void PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::string& out);
   void PaintNotice(std::string& out);
+  void AppendQuestions(std::string& out) const;
   void MoveTo(int column, int row, int picture_row, std::string& out);
   std::optional<std::string> RewriteUpTo(int column, int picture_row, std::size_t shorter_than) const;
   void SetColours(const Shown& cell, std::string& out);

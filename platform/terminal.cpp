@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -22,8 +23,9 @@ constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?25l";  // alternate 
 // SGR 0, the screen cleared (a terminal without an alternate screen shows
 // the shell on a clear screen, not under the last frame), cursor on, main screen.
 constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l";
-// The Linux console's own palette back (its ESC ] R).
-constexpr std::string_view kResetConsolePalette = "\x1b]R";
+// The longest palette restore kept for the signal handlers: sixteen OSC 4
+// settings with four hex digits a channel.
+constexpr std::size_t kMaxPaletteRestore = 512;
 // For a signal handler, which may cut a frame anywhere: CAN ends an escape
 // sequence in progress, the space ends a UTF-8 sequence cut short (on the
 // alternate screen, which is then left), synchronized output is ended, and
@@ -50,8 +52,10 @@ constexpr std::array<int, 2> kIgnoredSignals = {SIGXFSZ, SIGPIPE};
 struct TerminalState {
   termios saved_modes{};  // as found
   volatile std::sig_atomic_t have_saved_modes = 0;
-  volatile std::sig_atomic_t screen_taken = 0;    // the alternate screen and raw modes are ours
-  volatile std::sig_atomic_t palette_in_use = 0;  // the console's palette is ours too
+  volatile std::sig_atomic_t screen_taken = 0;             // the alternate screen and raw modes are ours
+  volatile std::sig_atomic_t palette_in_use = 0;           // the terminal's palette is ours too
+  std::array<char, kMaxPaletteRestore> palette_restore{};  // what gives it back
+  std::size_t palette_restore_size = 0;
   volatile std::sig_atomic_t resized = 0;
   volatile std::sig_atomic_t resumed = 0;
   int wake_read_fd = -1;  // self-pipe
@@ -102,7 +106,7 @@ void Wake() {
 void WriteEmergencyRestore() {
   WriteAllRaw(STDOUT_FILENO, kEmergencyRestore.data(), kEmergencyRestore.size(), kEmergencyWriteWaitMs);
   if (state.palette_in_use) {
-    WriteAllRaw(STDOUT_FILENO, kResetConsolePalette.data(), kResetConsolePalette.size(),
+    WriteAllRaw(STDOUT_FILENO, state.palette_restore.data(), state.palette_restore_size,
                 kEmergencyWriteWaitMs);
   }
 }
@@ -231,10 +235,19 @@ void LeaveScreen() {
   if (!state.screen_taken) return;
   state.screen_taken = 0;
   WriteAll(STDOUT_FILENO, kLeaveScreen);
-  if (state.palette_in_use) WriteAll(STDOUT_FILENO, kResetConsolePalette);
+  if (state.palette_in_use) {
+    WriteAll(STDOUT_FILENO, std::string_view(state.palette_restore.data(), state.palette_restore_size));
+  }
 }
 
-void PaletteInUse() { state.palette_in_use = 1; }
+bool PaletteInUse(std::string_view restore) {
+  if (restore.size() > state.palette_restore.size()) return false;
+  state.palette_in_use = 0;  // a handler never sees a restore half copied
+  std::copy(restore.begin(), restore.end(), state.palette_restore.begin());
+  state.palette_restore_size = restore.size();
+  state.palette_in_use = 1;
+  return true;
+}
 
 void LeaveScreenAfterAFault() {
   if (!state.screen_taken) return;

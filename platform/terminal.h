@@ -35,8 +35,12 @@ void LeaveScreenAfterAFault();
 // The bytes that give the screen back from any cut of a frame.
 std::string_view EmergencyRestore();
 
-// The picture sets the Linux console's palette: every way out resets it.
-void PaletteInUse();
+// The picture sets the terminal's palette: every way out writes restore,
+// the bytes that give it back (ESC ] R on the Linux console, the entries as
+// the terminal reported them elsewhere). False when they are too long to keep.
+bool PaletteInUse(std::string_view restore);
+// The Linux console's own palette back.
+inline constexpr std::string_view kResetConsolePalette = "\x1b]R";
 
 // The terminal has gone for good (hung up, EIO): ends the program as
 // SIGHUP does, the terminal given back as far as it still can be.

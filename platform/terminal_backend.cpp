@@ -15,6 +15,7 @@
 #include "platform/presenter.h"
 #include "platform/terminal.h"
 #include "platform/terminal_facts.h"
+#include "platform/terminal_palette.h"
 
 namespace platform {
 namespace {
@@ -45,6 +46,7 @@ struct TerminalBackend::State {
   bool have_frame = false;
   ScreenModel last_screen{};
   VgaDac last_dac{};
+  FoundPalette found_palette{};  // the terminal's own, as it reported it
 };
 
 TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {}
@@ -65,10 +67,13 @@ void TerminalBackend::Open() {
   if (!terminal::AllowSuspend()) StartFailed(keyboard, "cannot set the modes of this terminal", errno);
   if (!terminal::EnterScreen()) StartFailed(keyboard, "cannot write to this terminal", errno);
   const TerminalTraits traits = DecideTraits(GatherTerminalFacts());
-  if (traits.colour_mode == ColourMode::kLinuxConsole) terminal::PaletteInUse();
-  state_->presenter = Presenter(
-      traits.colour_mode, terminal::QuerySize(),
-      traits.charset.empty() ? GlyphSet::Utf8() : GlyphSet::ForCharset(traits.charset, traits.line_drawing));
+  if (traits.colour_mode == ColourMode::kLinuxConsole) terminal::PaletteInUse(terminal::kResetConsolePalette);
+  const bool utf8 = traits.charset.empty();
+  state_->presenter =
+      Presenter(traits.colour_mode, terminal::QuerySize(),
+                utf8 ? GlyphSet::Utf8() : GlyphSet::ForCharset(traits.charset, traits.line_drawing));
+  // Only UTF-8 has glyphs whose width a terminal may take as two.
+  state_->presenter.Ask(TerminalQuestions{.glyph_width = utf8, .palette = traits.palette_query});
   state_->open = true;
 }
 
@@ -83,10 +88,35 @@ void TerminalBackend::TakeSignalEvents(bool repaint) {
     terminal::EnterScreen();
   }
   state_->presenter.Resize(terminal::QuerySize());
-  if (repaint && state_->have_frame &&
+  if (repaint) Repaint();
+}
+
+// The last frame again, as far as the terminal does not show it already.
+void TerminalBackend::Repaint() {
+  if (state_->have_frame &&
       !terminal::WriteAll(STDOUT_FILENO, state_->presenter.Frame(state_->last_screen, state_->last_dac))) {
     terminal::HangUp();
   }
+}
+
+// Hands the terminal's answers to the presenter; true when what it shows
+// changes with them.
+bool TerminalBackend::TakeReplies() {
+  Presenter& presenter = state_->presenter;
+  FoundPalette& palette = state_->found_palette;
+  bool changed = false;
+  while (const std::optional<TerminalReply> reply = state_->keyboard.TakeReply()) {
+    if (reply->kind == TerminalReply::Kind::kCursorPosition) {
+      const bool notice = presenter.ShowsNotice();
+      presenter.GlyphWidthFound(reply->column - 1);  // asked from column 1
+      changed = changed || notice != presenter.ShowsNotice();
+    } else if (palette.Take(reply->text) && palette.Complete() && presenter.AsksPalette() &&
+               terminal::PaletteInUse(palette.RestoreBytes())) {
+      presenter.UseTerminalPalette();
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 void TerminalBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
@@ -102,21 +132,20 @@ void TerminalBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
   state_->have_frame = true;
 }
 
-// The console is showing the "needs 80x25" notice rather than the picture.
-bool TerminalBackend::ShowsNotice() const {
-  const TerminalSize size = state_->presenter.Size();
-  return size.columns < kColumns || size.rows < kRows;
-}
+// The console is showing a notice ("needs 80x25", say) rather than the picture.
+bool TerminalBackend::ShowsNotice() const { return state_->presenter.ShowsNotice(); }
 
 // Reads what the terminal has typed, without waiting. While the notice
-// shows, keys are read and dropped: nothing acts unseen. False when the
-// read failed (raised).
+// shows, keys are read and dropped: nothing acts unseen. An answer that
+// changes the picture repaints it at once when read during a wait
+// (readable), not on the way to a frame. False when the read failed (raised).
 bool TerminalBackend::ReadTyped(bool readable) {
   Keyboard& keyboard = state_->keyboard;
   if (keyboard.Read(NowMs(), readable) == Keyboard::ReadResult::kFailed) {
     RaiseConsoleFailure("cannot read the keyboard", errno);
     return false;
   }
+  if (TakeReplies() && readable) Repaint();
   if (ShowsNotice()) keyboard.Drop();
   return true;
 }

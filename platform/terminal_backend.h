@@ -26,6 +26,8 @@ class TerminalBackend final : public ConsoleBackend {
  private:
   void TakeSignalEvents(bool repaint);
   bool ShowsNotice() const;
+  bool TakeReplies();
+  void Repaint();
   bool ReadTyped(bool readable);
   bool WaitForInput(int timeout_ms);
 

@@ -16,6 +16,10 @@ enum class ColourMode {
   // (ESC ] P), so that it fades as the VGA does; bright foregrounds through
   // SGR 1, since it takes 90-97 as a bold that stays.
   kLinuxConsole,
+  // An xterm-compatible terminal that reported its sixteen palette entries:
+  // they are set to the DAC's colours (OSC 4), as on the Linux console, and
+  // the cells name them with SGR 30-37, 90-97 and 40-47.
+  kTerminalPalette,
 };
 
 // Index 16 to 255 of the xterm 256-colour palette nearest to the colour.

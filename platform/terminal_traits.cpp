@@ -71,6 +71,11 @@ TerminalTraits DecideTraits(const TerminalFacts& f) {
   }
   if (linux_console && traits.colour_mode == ColourMode::kStandard16)
     traits.colour_mode = ColourMode::kLinuxConsole;
+  // The console would print an OSC it does not know; a forced depth is
+  // sent as it is.
+  traits.palette_query =
+      !linux_console && f.forced_colours.empty() &&
+      (traits.colour_mode == ColourMode::kStandard16 || traits.colour_mode == ColourMode::kPalette256);
   return traits;
 }
 

@@ -34,6 +34,9 @@ struct TerminalTraits {
   ColourMode colour_mode = ColourMode::kTrueColour;
   std::string charset{};      // empty: UTF-8; else the locale's 8-bit charset
   bool line_drawing = false;  // box glyphs through the DEC special graphics set
+  // Whether to ask an xterm-compatible terminal for its palette (OSC 4), to
+  // fade through it: in 16- and 256-colour mode as found, not as forced.
+  bool palette_query = false;
 };
 
 TerminalTraits DecideTraits(const TerminalFacts& facts);
