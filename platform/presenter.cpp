@@ -137,8 +137,7 @@ Presenter::Shown Presenter::Resolve(const Cell& cell, const VgaDac& dac) const {
 std::string Presenter::Frame(const ScreenModel& screen, const VgaDac& dac) {
   std::string out;
   if (!ShowsNotice()) {
-    if (state_.mode == ColourMode::kLinuxConsole || state_.mode == ColourMode::kTerminalPalette)
-      SetPalette(dac, out);
+    if (state_.mode == ColourMode::kLinuxConsole) SetPalette(dac, out);
     PaintPicture(screen, dac, out);
   } else {
     PaintNotice(out);
@@ -175,7 +174,10 @@ void Presenter::PaintNotice(std::string& out) {
 void Presenter::PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::string& out) {
   const bool all = state_.repaint_all;
   const bool cursor_shown = CursorShown(screen, dac);
+  // A terminal's palette goes with the cells, inside the synchronized
+  // output: xterm shows a palette change only once more bytes follow it.
   std::string cells;
+  if (state_.mode == ColourMode::kTerminalPalette) SetPalette(dac, cells);
   if (!cursor_shown) SetCursorVisible(false, out);  // before drawing, so that it does not wander
   if (all) {
     AppendQuestions(cells);

@@ -102,6 +102,67 @@ TEST(KeyDecoderTest, ClearForgetsKeysAndHeldBytes) {
   EXPECT_EQ(Codes(decoder), "65 ");
 }
 
+// The terminal's answers to the picture's questions arrive among the keys;
+// they are replies, never keys, and the keys around them stay as typed.
+TEST(KeyDecoderTest, AnswersOfTheTerminalAreRepliesNotKeys) {
+  using Kind = TerminalReply::Kind;
+  struct ReplyCase {
+    const char* name;
+    std::vector<Arrival> arrivals;
+    std::string want_keys;
+    std::vector<TerminalReply> want_replies;
+  };
+  const std::vector<ReplyCase> cases = {
+      {"a palette entry between two keys",
+       {{"q", 0}, {"\x1b]4;1;rgb:cdcd/0000/0000\x1b\\", 5}, {"\x1b[B", 10}},
+       "113 0 80 ",
+       {{Kind::kOsc, 0, 0, "4;1;rgb:cdcd/0000/0000"}}},
+      {"sixteen entries in one read",
+       {{[] {
+           std::string all;
+           for (int i = 0; i < 16; ++i) all += "\x1b]4;" + std::to_string(i) + ";rgb:ffff/ffff/ffff\x1b\\";
+           return all;
+         }(),
+         0}},
+       "",
+       [] {
+         std::vector<TerminalReply> all;
+         for (int i = 0; i < 16; ++i)
+           all.push_back({Kind::kOsc, 0, 0, "4;" + std::to_string(i) + ";rgb:ffff/ffff/ffff"});
+         return all;
+       }()},
+      {"an answer split across reads",
+       {{"\x1b]4;0;rgb:00", 0}, {"00/0000/0000\x1b\\", 3}},
+       "",
+       {{Kind::kOsc, 0, 0, "4;0;rgb:0000/0000/0000"}}},
+      {"a cursor report on row 2", {{"\x1b[2;3R", 0}}, "", {{Kind::kCursorPosition, 2, 3, ""}}},
+      {"an Escape typed before a report",
+       {{"\x1b", 0}, {"\x1b[2;2R", 200}},
+       "27 ",
+       {{Kind::kCursorPosition, 2, 2, ""}}},
+      {"row 1 is Shift+F3, a key", {{"\x1b[1;2R", 0}}, "0 86 ", {}},
+  };
+  for (const ReplyCase& c : cases) {
+    KeyDecoder decoder("xterm");
+    for (const Arrival& a : c.arrivals) decoder.Add(a.bytes, a.at_ms);
+    decoder.Timeout(1000);
+    EXPECT_EQ(Codes(decoder), c.want_keys) << c.name;
+    std::vector<TerminalReply> replies;
+    while (std::optional<TerminalReply> reply = decoder.NextReply()) replies.push_back(*reply);
+    EXPECT_EQ(replies, c.want_replies) << c.name;
+  }
+}
+
+TEST(KeyDecoderTest, ClearKeepsTheRepliesAlreadyDecoded) {
+  KeyDecoder decoder("xterm");
+  decoder.Add("q\x1b[2;2R\x1b[", 0);
+  decoder.Clear();
+  EXPECT_EQ(Codes(decoder), "");
+  const std::optional<TerminalReply> reply = decoder.NextReply();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->column, 2);
+}
+
 TEST(KeyDecoderTest, AFloodOfBytesKeepsEveryKey) {
   KeyDecoder decoder("xterm");
   std::string downs;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/terminal_palette.h"
 #include "tests/platform/vterm_screen.h"
 
 namespace platform {
@@ -360,6 +363,145 @@ TEST(PresenterTest, InvalidateRepaintsEverything) {
   VtScreen fresh(80, 25);
   fresh.Feed(presenter.Frame(screen, dac));
   EXPECT_TRUE(ShowsPicture(fresh, screen, dac, ColourMode::kPalette256));
+}
+
+// The questions go with every frame that repaints it all, before the screen
+// is cleared, so that the glyph asked with never stays.
+TEST(PresenterTest, QuestionsRideOnFullRepaintsOnly) {
+  const ScreenModel screen = BusyScreen();
+  const VgaDac dac;
+  const std::string width_question = "\x1b[2H\u2500\x1b[6n";
+  struct Case {
+    ColourMode mode;
+    TerminalQuestions questions;
+    bool width, palette;
+  };
+  const std::vector<Case> cases = {
+      {ColourMode::kPalette256, {true, true}, true, true},
+      {ColourMode::kStandard16, {false, true}, false, true},
+      {ColourMode::kTrueColour, {true, true}, true, false},  // no palette wanted: it fades smoothly already
+      {ColourMode::kPalette256, {}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    Presenter presenter(c.mode);
+    presenter.Ask(c.questions);
+    const std::string first = presenter.Frame(screen, dac);
+    EXPECT_EQ(first.find(width_question) != std::string::npos, c.width);
+    EXPECT_EQ(first.find(PaletteQuery()) != std::string::npos, c.palette);
+    VtScreen vt(80, 25);
+    vt.Feed(first);
+    EXPECT_TRUE(ShowsPicture(vt, screen, dac, c.mode));
+    EXPECT_EQ(presenter.Frame(screen, dac), "") << "asked once a repaint";
+    presenter.Invalidate();
+    EXPECT_EQ(presenter.Frame(screen, dac).find(width_question) != std::string::npos, c.width)
+        << "asked again";
+  }
+}
+
+TEST(PresenterTest, WideBoxGlyphsGetANoticeInsteadOfThePicture) {
+  ScreenModel screen = BusyScreen();
+  const VgaDac dac;
+  Presenter presenter(ColourMode::kTrueColour);
+  presenter.Ask(TerminalQuestions{.glyph_width = true});
+  VtScreen vt(80, 25);
+  vt.Feed(presenter.Frame(screen, dac));
+  presenter.GlyphWidthFound(1);
+  EXPECT_FALSE(presenter.ShowsNotice());
+  EXPECT_EQ(presenter.Frame(screen, dac), "") << "one column, as drawn";
+
+  presenter.GlyphWidthFound(2);
+  EXPECT_TRUE(presenter.ShowsNotice());
+  vt.Feed(presenter.Frame(screen, dac));
+  EXPECT_EQ(vt.RowText(1), "trimel: this terminal draws box characters two columns wide; keys ignored.");
+  EXPECT_NE(vt.RowText(2).find("cjk_width"), std::string::npos);
+  for (int row = 5; row <= 25; ++row) EXPECT_EQ(vt.RowText(row), "") << row;
+  screen.At(1, 1) = Cell{'!', 0x0F};
+  EXPECT_EQ(presenter.Frame(screen, dac), "") << "no picture meanwhile";
+
+  presenter.GlyphWidthFound(1);  // asked again after a resize, say, in another terminal
+  vt.Feed(presenter.Frame(screen, dac));
+  EXPECT_TRUE(ShowsPicture(vt, screen, dac, ColourMode::kTrueColour));
+}
+
+// The palette entries that OSC 4 settings in the bytes leave, from those before.
+void ApplyPaletteSettings(const std::string& bytes, std::array<Rgb8, 16>& palette, int& settings) {
+  constexpr std::string_view kSet = "\x1b]4;";
+  for (std::size_t at = bytes.find(kSet); at != std::string::npos; at = bytes.find(kSet, at + 1)) {
+    unsigned index = 0, red = 0, green = 0, blue = 0;
+    ASSERT_EQ(
+        std::sscanf(bytes.c_str() + at + kSet.size(), "%u;rgb:%2x/%2x/%2x", &index, &red, &green, &blue), 4);
+    ASSERT_LT(index, 16u);
+    palette[index] = Rgb8{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                          static_cast<std::uint8_t>(blue)};
+    ++settings;
+  }
+}
+
+// Every cell's colours, through the palette entries its SGR indexes name,
+// are what the DAC makes of its attribute.
+::testing::AssertionResult ShowsThroughPalette(const VtScreen& vt, const std::array<Rgb8, 16>& palette,
+                                               const ScreenModel& screen, const VgaDac& dac) {
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const VtCell got = vt.At(column, row);
+      const Cell& cell = screen.At(column, row);
+      if (!VTERM_COLOR_IS_INDEXED(&got.foreground) || !VTERM_COLOR_IS_INDEXED(&got.background) ||
+          palette[got.foreground.indexed.idx] != ToRgb8(TextColour(dac, cell.attribute & 0x0F)) ||
+          palette[got.background.indexed.idx] != ToRgb8(TextColour(dac, (cell.attribute >> 4) & 0x07))) {
+        return ::testing::AssertionFailure()
+               << "attribute " << int{cell.attribute} << " at " << column << "," << row;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(PresenterTest, TerminalPaletteFadesInSixtyFourLevelsWithoutACellWritten) {
+  const ScreenModel screen = BusyScreen();
+  const VgaDac full;
+  Presenter presenter(ColourMode::kPalette256);
+  presenter.Ask(TerminalQuestions{.palette = true});
+  VtScreen vt(80, 25);
+  vt.Feed(presenter.Frame(screen, full));
+  ASSERT_TRUE(presenter.AsksPalette());
+  presenter.UseTerminalPalette();
+  EXPECT_FALSE(presenter.AsksPalette()) << "its own colours would come back";
+
+  std::array<Rgb8, 16> palette{};
+  int settings = 0;
+  const std::string first = presenter.Frame(screen, full);
+  EXPECT_EQ(first.find("\x1b]4;0;?"), std::string::npos);
+  ApplyPaletteSettings(first, palette, settings);
+  EXPECT_EQ(settings, 16);
+  vt.Feed(first);
+  EXPECT_TRUE(ShowsThroughPalette(vt, palette, screen, full));
+
+  VgaDac dac = full;
+  int levels = 0;
+  for (int level = 62; level >= 0; --level) {
+    for (std::size_t e = 0; e < dac.entries.size(); ++e) {
+      const Rgb6 c = full.entries[e];
+      dac.entries[e] =
+          Rgb6{static_cast<std::uint8_t>(c.red * level / 63), static_cast<std::uint8_t>(c.green * level / 63),
+               static_cast<std::uint8_t>(c.blue * level / 63)};
+    }
+    const std::string frame = presenter.Frame(screen, dac);
+    settings = 0;
+    ApplyPaletteSettings(frame, palette, settings);
+    levels += settings > 0 ? 1 : 0;
+    EXPECT_EQ(CountCsi(frame, 'H'), 0) << "level " << level << ": no cell written";
+    EXPECT_EQ(frame.rfind("\x1b[?2026h", 0), 0u) << "level " << level << ": xterm repaints once bytes follow";
+    EXPECT_LE(frame.size(), 16u * 24u + 16u) << "level " << level;
+    vt.Feed(frame);
+    ASSERT_TRUE(ShowsThroughPalette(vt, palette, screen, dac)) << "level " << level;
+  }
+  EXPECT_EQ(levels, 63) << "every level a step of its own";
+
+  presenter.Invalidate();  // after a resume, say: the terminal's palette may be its own again
+  settings = 0;
+  ApplyPaletteSettings(presenter.Frame(screen, dac), palette, settings);
+  EXPECT_EQ(settings, 16);
 }
 
 }  // namespace
