@@ -74,7 +74,7 @@ TerminalTraits DecideTraits(const TerminalFacts& f) {
   // The console would print an OSC it does not know; a forced depth is
   // sent as it is.
   traits.palette_query =
-      !linux_console && f.forced_colours.empty() &&
+      !linux_console && !Forced(f.forced_colours) &&
       (traits.colour_mode == ColourMode::kStandard16 || traits.colour_mode == ColourMode::kPalette256);
   return traits;
 }

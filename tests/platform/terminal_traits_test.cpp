@@ -62,6 +62,34 @@ TEST(TerminalTraitsTest, ColourDepthIsFoundNotGuessed) {
   for (const Case& c : cases) EXPECT_EQ(DecideTraits(c.facts).colour_mode, c.want) << c.name;
 }
 
+// The palette is asked for where it would make the fades smooth, and
+// never where the question could show as text or a depth was forced.
+TEST(TerminalTraitsTest, PaletteIsAskedForOnlyIn16And256ColoursAsFound) {
+  struct Case {
+    const char* name;
+    const char* term;
+    const char* colorterm;
+    const char* forced;
+    bool want;
+  };
+  const std::vector<Case> cases = {
+      {"256 colours", "xterm-256color", "", "", true},
+      {"16 colours", "xterm", "", "", true},
+      {"a setting that names nothing", "xterm", "", "lots", true},
+      {"24-bit colour fades smoothly already", "xterm-256color", "truecolor", "", false},
+      {"the Linux console has its own", "linux", "", "", false},
+      {"a forced depth is sent as it is", "xterm-256color", "", "256", false},
+  };
+  for (const Case& c : cases) {
+    TerminalFacts facts;
+    facts.codeset = "UTF-8";
+    facts.term = c.term;
+    facts.colorterm = c.colorterm;
+    facts.forced_colours = c.forced;
+    EXPECT_EQ(DecideTraits(facts).palette_query, c.want) << c.name;
+  }
+}
+
 TEST(TerminalTraitsTest, EightBitLocalesGetTheirCharset) {
   TerminalFacts facts;
   facts.codeset = "UTF-8";
