@@ -111,6 +111,7 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
   cfsetospeed(&modes, B38400);
   initial_modes_ = modes;
 
+  for (const auto& [question, answer] : options.answers) answers_.push_back(Answer{question, answer});
   vt_ = vterm_new(options.rows, options.columns);
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, &TerminalSession::OnOutput, this);
@@ -222,6 +223,13 @@ void TerminalSession::Feed(const char* data, std::size_t length) {
   }
   vterm_input_write(vt_, pending_.data(), pending_.size() - hold);
   pending_.erase(0, pending_.size() - hold);
+  for (Answer& a : answers_) {
+    for (std::size_t at = raw_.find(a.question, a.search_from); at != std::string::npos;
+         at = raw_.find(a.question, a.search_from)) {
+      a.search_from = at + a.question.size();
+      OnOutput(a.answer.data(), a.answer.size(), this);
+    }
+  }
 }
 
 void TerminalSession::Reap(bool block) {

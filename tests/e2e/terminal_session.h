@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -50,6 +51,10 @@ struct SessionOptions {
   // folders deny what they deny a user. The program runs from a copy that the
   // user reaches: the build tree may lie below a folder closed to others.
   bool as_unprivileged_user = false;
+  // Questions the program may ask the terminal, each with what this
+  // terminal answers: written back each time the question is seen, after
+  // whatever the emulator answered itself, so that this answer counts.
+  std::vector<std::pair<std::string, std::string>> answers = {};
 };
 
 class TempDir;
@@ -134,6 +139,11 @@ class TerminalSession {
   int frames_ = 0;
   std::string raw_{};
   std::string pending_{};
+  struct Answer {
+    std::string question, answer;
+    std::size_t search_from = 0;  // in raw_
+  };
+  std::vector<Answer> answers_{};
   termios initial_modes_{};
   std::unique_ptr<TempDir> program_copy_{};  // for an unprivileged run
 };

@@ -1,0 +1,120 @@
+// What the reader asks the terminal, and what it does with the answers: an
+// xterm-compatible terminal that reports its palette gets its fades through
+// the palette and its own palette back on every way out; one that draws the
+// box glyphs two columns wide gets a notice instead of a broken picture.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/reader.h"
+
+namespace e2e {
+namespace {
+
+// A 256-colour terminal (no COLORTERM: over ssh, say) that answers the
+// palette queries with entries of its own.
+SessionOptions PaletteTerminal(bool answers) {
+  SessionOptions options;
+  options.env = {{"TERM", "xterm-256color"}};
+  options.unset_env = {"COLORTERM"};
+  if (!answers) return options;
+  for (int index = 0; index < 16; ++index) {
+    char answer[64];
+    std::snprintf(answer, sizeof answer, "\x1b]4;%d;rgb:%04x/0000/%04x\x1b\\", index, index * 0x1111,
+                  0xffff - index);
+    options.answers.emplace_back("\x1b]4;" + std::to_string(index) + ";?\x1b\\", answer);
+  }
+  return options;
+}
+
+// The entries as the terminal reported them, set back in order.
+std::string TheTerminalsOwnPalette() {
+  std::string restore;
+  for (const auto& [question, answer] : PaletteTerminal(true).answers) restore += answer;
+  return restore;
+}
+
+// Where the last setting of a palette entry to a picture's colour (two hex
+// digits a channel) begins; npos for none.
+std::size_t LastPictureSetting(const std::string& bytes) {
+  static const std::regex kSetting("\x1b\\]4;[0-9]+;rgb:[0-9a-f]{2}/[0-9a-f]{2}/[0-9a-f]{2}\x1b\\\\");
+  std::size_t last = std::string::npos;
+  for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), kSetting); it != std::sregex_iterator();
+       ++it)
+    last = static_cast<std::size_t>(it->position());
+  return last;
+}
+
+struct End {
+  const char* name;
+  int signal_number;  // 0: Ctrl-C
+  int exit_status;
+};
+
+class TerminalPaletteEnd : public ::testing::TestWithParam<End> {};
+
+TEST_P(TerminalPaletteEnd, FadesThroughThePaletteAndGivesItBack) {
+  Reader r(StandardIssue(), PaletteTerminal(true));
+  ASSERT_TRUE(r.LeaveCoverToMenu());
+  const std::string& bytes = r.term->raw_output();
+  // White, entry 15, changes at every level: set once a level, in two fades
+  // in and one out (the first perhaps begun before the answers came).
+  std::size_t white_levels = 0;
+  const std::string white = "\x1b]4;15;rgb:";
+  for (std::size_t at = bytes.find(white); at != std::string::npos; at = bytes.find(white, at + 1))
+    ++white_levels;
+  EXPECT_GE(white_levels, 63u * 2) << "64 levels a fade";
+  const ScreenCell title = r.term->Cell(60, 13);  // the menu's bar
+  EXPECT_GE(title.bg_index, 0) << "cells name palette entries";
+  EXPECT_LT(title.bg_index, 16);
+
+  if (GetParam().signal_number == 0) {
+    r.term->SendBytes("\x03");
+  } else {
+    r.term->Signal(GetParam().signal_number);
+  }
+  EXPECT_EQ(r.term->WaitExit(), GetParam().exit_status);
+  const std::size_t restore = bytes.rfind(TheTerminalsOwnPalette());
+  ASSERT_NE(restore, std::string::npos) << "every entry back as the terminal reported it";
+  EXPECT_GT(restore, LastPictureSetting(bytes)) << "after the picture's last setting";
+  EXPECT_EQ(NotRestored(*r.term), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalPaletteEnd,
+                         ::testing::Values(End{"CtrlC", 0, 255}, End{"Terminate", SIGTERM, 128 + SIGTERM},
+                                           End{"Hangup", SIGHUP, 128 + SIGHUP}),
+                         [](const auto& way) { return std::string(way.param.name); });
+
+TEST(TerminalAnswersEndToEnd, ATerminalThatDoesNotReportItsPaletteKeepsIt) {
+  Reader r(StandardIssue(), PaletteTerminal(false));
+  ASSERT_TRUE(r.LeaveCoverToMenu());
+  r.term->SendBytes("\x03");
+  EXPECT_EQ(r.term->WaitExit(), 255);
+  const std::string& bytes = r.term->raw_output();
+  EXPECT_EQ(LastPictureSetting(bytes), std::string::npos) << "no entry set";
+  EXPECT_NE(bytes.find("\x1b[38;5;"), std::string::npos) << "the nearest of 256 colours, as before";
+}
+
+TEST(TerminalAnswersEndToEnd, WideBoxGlyphsGetTheNoticeAndKeysDoNothing) {
+  SessionOptions options;
+  options.answers = {{"\x1b[6n", "\x1b[2;3R"}};  // the glyph took columns 1 and 2
+  Reader r(StandardIssue(), options);
+  ASSERT_TRUE(r.WaitFor("draws box characters two columns wide"));
+  EXPECT_NE(r.term->RowText(2).find("cjk_width"), std::string::npos) << r.term->RowText(2);
+  for (int i = 0; i < 3; ++i) r.term->Enter();  // would leave the cover and open an article
+  r.term->Escape();
+  ASSERT_TRUE(r.term->WaitTypedRead());
+  r.term->WaitQuiet();
+  EXPECT_TRUE(r.term->Contains("draws box characters two columns wide")) << "nothing acted";
+  r.term->SendBytes("\x03");
+  EXPECT_EQ(r.term->WaitExit(), 255);
+  EXPECT_EQ(NotRestored(*r.term), "");
+}
+
+}  // namespace
+}  // namespace e2e
