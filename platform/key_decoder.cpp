@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "platform/key_map.h"
 #include "platform/pc_keys.h"
@@ -10,6 +11,8 @@ namespace platform {
 namespace {
 
 constexpr char kEsc = '\x1b';
+// How long an answer may pause before it counts as cut off.
+constexpr std::uint64_t kStringWaitMs = 500;
 
 // Bytes that are a key with an Escape in front, as a terminal sends Alt, and
 // not a control sequence (CSI or SS3, three bytes or more) that merely
@@ -53,12 +56,46 @@ KeyDecoder::~KeyDecoder() {
 void KeyDecoder::Add(std::string_view bytes, std::uint64_t now_ms) {
   if (termkey_ == nullptr) return;
   Timeout(now_ms);  // what waited longer than the escape wait is a key of its own
+  std::string keys;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (std::exchange(after_string_, false) && c == '\\') continue;  // the rest of ST
+    if (string_) {
+      TakeStringByte(c, now_ms);
+    } else if (c == kEsc && i + 1 < bytes.size() && bytes[i + 1] == ']') {
+      string_ = std::string();  // an answer: ESC ] as one burst, never typed so
+      string_last_ms_ = now_ms;
+      ++i;
+    } else {
+      keys += c;
+    }
+  }
+  AddKeyBytes(keys, now_ms);
+}
+
+// One byte of an OSC answer: BEL or ESC ends it (ST is ESC \; rxvt-unicode
+// ends with the ESC alone); one too long for any answer is dropped.
+void KeyDecoder::TakeStringByte(char c, std::uint64_t now_ms) {
+  constexpr std::size_t kLongestAnswer = 256;
+  string_last_ms_ = now_ms;
+  if (c == '\a' || c == kEsc) {
+    replies_.push_back(TerminalReply{TerminalReply::Kind::kOsc, 0, 0, *string_});
+    string_.reset();
+    after_string_ = c == kEsc;
+  } else if (string_->size() >= kLongestAnswer) {
+    string_.reset();
+  } else {
+    *string_ += c;
+  }
+}
+
+void KeyDecoder::AddKeyBytes(std::string_view bytes, std::uint64_t now_ms) {
   while (!bytes.empty()) {
-    std::size_t pushed = termkey_push_bytes(termkey_, bytes.data(), bytes.size());
+    std::size_t pushed = Push(bytes);
     if (pushed == 0) {
       // The buffer is full of an unfinished sequence: the oldest key out.
       if (!TakeOne(true)) Clear();
-      pushed = termkey_push_bytes(termkey_, bytes.data(), bytes.size());
+      pushed = Push(bytes);
       if (pushed == 0) return;
     }
     held_.append(bytes.substr(0, pushed));
@@ -68,7 +105,16 @@ void KeyDecoder::Add(std::string_view bytes, std::uint64_t now_ms) {
   }
 }
 
+// As many of the bytes as libtermkey's buffer takes; 0 when it is full
+// (libtermkey then says -1).
+std::size_t KeyDecoder::Push(std::string_view bytes) {
+  const std::size_t pushed = termkey_push_bytes(termkey_, bytes.data(), bytes.size());
+  return pushed == static_cast<std::size_t>(-1) ? 0 : std::min(pushed, bytes.size());
+}
+
 void KeyDecoder::Timeout(std::uint64_t now_ms) {
+  // An answer cut off for good is dropped, and what comes next is typing.
+  if (string_ && now_ms >= string_last_ms_ + kStringWaitMs) string_.reset();
   while (!held_.empty() && now_ms >= arrived_ms_.front() + static_cast<std::uint64_t>(escape_wait_ms_)) {
     if (!TakeOne(true)) {
       Clear();

@@ -63,6 +63,9 @@ class KeyDecoder {
   void Clear();
 
  private:
+  void TakeStringByte(char c, std::uint64_t now_ms);
+  void AddKeyBytes(std::string_view bytes, std::uint64_t now_ms);
+  std::size_t Push(std::string_view bytes);
   void TakeKeys();
   bool TakeOne(bool force);
   void Emit(TermKeyKey key, std::string_view bytes);
@@ -73,6 +76,9 @@ class KeyDecoder {
   std::vector<std::uint64_t> arrived_ms_;  // when each held byte arrived
   std::deque<PcKey> keys_;                 // decoded, oldest first
   std::deque<TerminalReply> replies_;      // likewise
+  std::optional<std::string> string_;      // an OSC answer coming in, ESC ] left off
+  std::uint64_t string_last_ms_ = 0;       // when its last byte came
+  bool after_string_ = false;              // an ESC just ended one: a '\\' next is ST's
 };
 
 }  // namespace platform

@@ -131,6 +131,14 @@ TEST(KeyDecoderTest, AnswersOfTheTerminalAreRepliesNotKeys) {
            all.push_back({Kind::kOsc, 0, 0, "4;" + std::to_string(i) + ";rgb:ffff/ffff/ffff"});
          return all;
        }()},
+      {"rxvt-unicode ends each answer with a lone ESC",
+       {{"\x1b]4;0;rgb:0000/0000/0000\x1b\x1b]4;1;rgb:cdcd/0000/0000\x1b", 0}, {"q", 100}},
+       "113 ",
+       {{Kind::kOsc, 0, 0, "4;0;rgb:0000/0000/0000"}, {Kind::kOsc, 0, 0, "4;1;rgb:cdcd/0000/0000"}}},
+      {"an answer ended by BEL, then Escape",
+       {{"\x1b]4;2;rgb:0/c/0\a", 0}, {"\x1b", 100}},
+       "27 ",
+       {{Kind::kOsc, 0, 0, "4;2;rgb:0/c/0"}}},
       {"an answer split across reads",
        {{"\x1b]4;0;rgb:00", 0}, {"00/0000/0000\x1b\\", 3}},
        "",
@@ -161,6 +169,20 @@ TEST(KeyDecoderTest, ClearKeepsTheRepliesAlreadyDecoded) {
   const std::optional<TerminalReply> reply = decoder.NextReply();
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->column, 2);
+}
+
+// A string that never ends (line noise, a terminal cut off) neither stops
+// the keys after it nor overflows anything.
+TEST(KeyDecoderTest, AStringThatNeverEndsDoesNotStopTheKeys) {
+  for (const std::string& bytes :
+       {"\x1b]" + std::string(5000, 'x'), std::string("\x1b]4;0;rgb:00"), "\x1bP" + std::string(300, 'x')}) {
+    KeyDecoder decoder("xterm");
+    decoder.Add(bytes, 0);
+    decoder.Add("q", 1000);
+    decoder.Timeout(2000);
+    const std::string codes = Codes(decoder);
+    EXPECT_EQ(codes.substr(codes.size() - 4), "113 ") << "the key after it still comes";
+  }
 }
 
 TEST(KeyDecoderTest, AFloodOfBytesKeepsEveryKey) {
