@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <utility>
 
 #include "platform/key_map.h"
@@ -42,6 +43,18 @@ std::optional<TerminalReply> CursorReport(std::string_view bytes) {
   return TerminalReply{TerminalReply::Kind::kCursorPosition, *row, *column, {}};
 }
 
+// libtermkey 0.22 hands some malformed CSIs back with a type or a key
+// symbol it never set: such a key is dropped, its fields read as plain ints.
+bool Plausible(const TermKeyKey& key) {
+  int type = 0;
+  std::memcpy(&type, &key.type, sizeof type);
+  if (type < TERMKEY_TYPE_UNKNOWN_CSI || type > TERMKEY_TYPE_OSC) return false;
+  if (type != TERMKEY_TYPE_KEYSYM) return true;
+  int sym = 0;
+  std::memcpy(&sym, &key.code.sym, sizeof sym);
+  return sym >= TERMKEY_SYM_UNKNOWN && sym < TERMKEY_N_SYMS;
+}
+
 }  // namespace
 
 KeyDecoder::KeyDecoder(const char* term)
@@ -70,7 +83,10 @@ void KeyDecoder::Add(std::string_view bytes, std::uint64_t now_ms) {
       keys += c;
     }
   }
-  AddKeyBytes(keys, now_ms);
+  if (held_.empty()) filter_.Reset();
+  std::string safe;
+  filter_.Filter(keys, safe);
+  PushKeyBytes(safe, now_ms);
 }
 
 // One byte of an OSC answer: BEL or ESC ends it (ST is ESC \; rxvt-unicode
@@ -89,7 +105,7 @@ void KeyDecoder::TakeStringByte(char c, std::uint64_t now_ms) {
   }
 }
 
-void KeyDecoder::AddKeyBytes(std::string_view bytes, std::uint64_t now_ms) {
+void KeyDecoder::PushKeyBytes(std::string_view bytes, std::uint64_t now_ms) {
   while (!bytes.empty()) {
     std::size_t pushed = Push(bytes);
     if (pushed == 0) {
@@ -166,19 +182,16 @@ bool KeyDecoder::TakeOne(bool force) {
   // What libtermkey still holds is the tail of what it was given.
   const std::size_t still_held = termkey_get_buffer_size(termkey_) - termkey_get_buffer_remaining(termkey_);
   const std::size_t used = held_.size() - std::min(held_.size(), still_held);
-  Emit(key, std::string_view(held_).substr(0, used));
+  if (Plausible(key)) Emit(key, std::string_view(held_).substr(0, used));
   held_.erase(0, used);
   arrived_ms_.erase(arrived_ms_.begin(), arrived_ms_.begin() + static_cast<std::ptrdiff_t>(used));
   return true;
 }
 
 void KeyDecoder::Emit(TermKeyKey key, std::string_view bytes) {
-  if (key.type == TERMKEY_TYPE_OSC) {
-    const char* text = nullptr;
-    if (termkey_interpret_string(termkey_, &key, &text) == TERMKEY_RES_KEY && text != nullptr)
-      replies_.push_back(TerminalReply{TerminalReply::Kind::kOsc, 0, 0, text});
-    return;
-  }
+  // Strings that were not taken as answers (cut across reads, say) are
+  // neither answers nor keys.
+  if (key.type == TERMKEY_TYPE_OSC || key.type == TERMKEY_TYPE_DCS) return;
   if (std::optional<TerminalReply> report = CursorReport(bytes)) {
     replies_.push_back(*report);
     return;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/console_backend.h"
+#include "platform/key_byte_filter.h"
 
 namespace platform {
 
@@ -64,7 +65,7 @@ class KeyDecoder {
 
  private:
   void TakeStringByte(char c, std::uint64_t now_ms);
-  void AddKeyBytes(std::string_view bytes, std::uint64_t now_ms);
+  void PushKeyBytes(std::string_view bytes, std::uint64_t now_ms);
   std::size_t Push(std::string_view bytes);
   void TakeKeys();
   bool TakeOne(bool force);
@@ -76,6 +77,7 @@ class KeyDecoder {
   std::vector<std::uint64_t> arrived_ms_;  // when each held byte arrived
   std::deque<PcKey> keys_;                 // decoded, oldest first
   std::deque<TerminalReply> replies_;      // likewise
+  KeyByteFilter filter_{};                 // what libtermkey may safely be handed
   std::optional<std::string> string_;      // an OSC answer coming in, ESC ] left off
   std::uint64_t string_last_ms_ = 0;       // when its last byte came
   bool after_string_ = false;              // an ESC just ended one: a '\\' next is ST's

@@ -185,6 +185,36 @@ TEST(KeyDecoderTest, AStringThatNeverEndsDoesNotStopTheKeys) {
   }
 }
 
+// Malformed sequences on which libtermkey 0.22 itself reads out of bounds
+// or crashes: never handed to it as they are, and the key typed after each
+// still comes.
+TEST(KeyDecoderTest, SequencesThatCrashLibtermkeyAreKeptFromIt) {
+  const std::vector<std::string> cases = {
+      "\x1b[$R",
+      "\x1b[ ;3R",
+      "\x1b[2;$A",
+      "\x1b[?$A",
+      "\x9b$A",
+      "\x1b\x96\x95[$R",
+      "\x1b[$",
+      "\x1b[9222222222222222222222222u",
+      "\x1b[3\xff\xff\xff"
+      "D",
+      "\x1b[<<<<3;3\xc9R",
+  };
+  for (const std::string& bytes : cases) {
+    for (const char* term : {"xterm", "", "linux"}) {
+      KeyDecoder decoder(term);
+      decoder.Add(bytes, 0);
+      decoder.Add("R", 5);  // the final byte late, as a read may split it
+      decoder.Add("q", 1000);
+      decoder.Timeout(2000);
+      const std::string codes = Codes(decoder);
+      EXPECT_EQ(codes.substr(codes.size() - 4), "113 ") << term << ": the key after it still comes";
+    }
+  }
+}
+
 TEST(KeyDecoderTest, AFloodOfBytesKeepsEveryKey) {
   KeyDecoder decoder("xterm");
   std::string downs;
