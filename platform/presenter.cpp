@@ -62,8 +62,7 @@ std::string SmallTerminalNotice(TerminalSize size) {
 std::string_view WideGlyphNotice() {
   return "trimel: this terminal draws box characters two columns wide; keys ignored.\n"
          "Set its ambiguous-width characters to narrow (xterm: +cjk_width or the\n"
-         "cjkWidth resource; VTE terminals: Compatibility, Ambiguous-width: Narrow),\n"
-         "or start trimel with LANG=C for plain lines.";
+         "cjkWidth resource; VTE terminals: Compatibility, Ambiguous-width: Narrow).";
 }
 
 bool CursorShown(const ScreenModel& screen, const VgaDac& dac) {

@@ -72,8 +72,9 @@ void TerminalBackend::Open() {
   state_->presenter =
       Presenter(traits.colour_mode, terminal::QuerySize(),
                 utf8 ? GlyphSet::Utf8() : GlyphSet::ForCharset(traits.charset, traits.line_drawing));
-  // Only UTF-8 has glyphs whose width a terminal may take as two.
-  state_->presenter.Ask(TerminalQuestions{.glyph_width = utf8, .palette = traits.palette_query});
+  // The DEC line-drawing set too is drawn two columns wide where a terminal
+  // takes ambiguous characters so; an ASCII stand-in never is.
+  state_->presenter.Ask(TerminalQuestions{.glyph_width = true, .palette = traits.palette_query});
   state_->open = true;
 }
 
