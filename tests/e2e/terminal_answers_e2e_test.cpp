@@ -90,6 +90,27 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalPaletteEnd,
                                            End{"Hangup", SIGHUP, 128 + SIGHUP}),
                          [](const auto& way) { return std::string(way.param.name); });
 
+TEST(TerminalAnswersEndToEnd, ASuspendGivesThePaletteBackAndTheResumeSetsItAgain) {
+  SessionOptions options = PaletteTerminal(true);
+  options.job_control = true;
+  Reader r(StandardIssue(), options);
+  ASSERT_TRUE(r.LeaveCoverToMenu());
+  const std::string& bytes = r.term->raw_output();
+  r.term->SendBytes("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(r.term->WaitUntil([&] { return r.term->ProcessState() == 'T'; }, 8000));
+  r.term->WaitQuiet();
+  const std::size_t restore = bytes.rfind(TheTerminalsOwnPalette());
+  ASSERT_NE(restore, std::string::npos) << "the terminal's own palette while stopped";
+  EXPECT_GT(restore, LastPictureSetting(bytes));
+
+  r.term->Signal(SIGCONT);
+  ASSERT_TRUE(r.term->WaitUntil([&] { return LastPictureSetting(bytes) > restore; }, 8000))
+      << "the picture's palette set again";
+  r.term->SendBytes("\x03");
+  EXPECT_EQ(r.term->WaitExit(), 255);
+  EXPECT_GT(bytes.rfind(TheTerminalsOwnPalette()), LastPictureSetting(bytes)) << "and given back at the end";
+}
+
 TEST(TerminalAnswersEndToEnd, ATerminalThatDoesNotReportItsPaletteKeepsIt) {
   Reader r(StandardIssue(), PaletteTerminal(false));
   ASSERT_TRUE(r.LeaveCoverToMenu());
