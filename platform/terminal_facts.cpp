@@ -40,6 +40,7 @@ TerminalFacts GatherTerminalFacts() {
   facts.xterm_version = Environment("XTERM_VERSION");
   facts.mlterm = Environment("MLTERM");
   facts.term_program = Environment("TERM_PROGRAM");
+  facts.gnu_screen = !Environment("STY").empty() && Environment("TMUX").empty();
   static std::string codeset;  // nl_langinfo's buffer does not last
   if (std::setlocale(LC_CTYPE, "") != nullptr) codeset = nl_langinfo(CODESET);
   facts.codeset = codeset;

@@ -32,8 +32,9 @@ std::optional<ColourMode> Forced(std::string_view value) {
 // 24-bit colour from what the terminal itself says, or the variables of
 // terminals known to show it since the versions named.
 bool ShowsDirectColour(const TerminalFacts& f) {
-  if (f.colorterm == "truecolor" || f.colorterm == "24bit") return true;
   if (f.terminfo_direct_colour) return true;
+  if (f.gnu_screen) return false;  // what it passed on from outside says nothing of screen
+  if (f.colorterm == "truecolor" || f.colorterm == "24bit") return true;
   for (std::string_view name : {"-direct", "kitty", "alacritty", "foot", "wezterm", "truecolor"}) {
     if (Contains(f.term, name)) return true;
   }

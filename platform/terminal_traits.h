@@ -23,6 +23,9 @@ struct TerminalFacts {
   std::string_view xterm_version{};  // "XTerm(379)"
   std::string_view mlterm{};
   std::string_view term_program{};
+  // Inside GNU screen (STY set, not inside a tmux in it): the variables
+  // above are the outer terminal's, and screen 4 shows no 24-bit colour.
+  bool gnu_screen = false;
   // The terminfo entry of TERM, where there is one.
   bool terminfo_found = false;
   bool terminfo_direct_colour = false;  // the RGB or Tc flag

@@ -58,6 +58,14 @@ TEST(TerminalTraitsTest, ColourDepthIsFoundNotGuessed) {
       {"a setting that names nothing", with([](auto& f) { f.term = "xterm", f.forced_colours = "lots"; }),
        ColourMode::kStandard16},
       {"nothing known", with([](auto&) {}), ColourMode::kStandard16},
+      {"GNU screen in a 24-bit xterm: the outer terminal's variables do not count", with([](auto& f) {
+         f.term = "screen.xterm-256color", f.colorterm = "truecolor", f.xterm_version = "XTerm(379)",
+         f.vte_version = "7006", f.gnu_screen = true;
+       }),
+       ColourMode::kPalette256},
+      {"GNU screen with a 24-bit terminfo entry of its own",
+       with([](auto& f) { f.term = "screen-direct", f.gnu_screen = true, f.terminfo_direct_colour = true; }),
+       ColourMode::kTrueColour},
   };
   for (const Case& c : cases) EXPECT_EQ(DecideTraits(c.facts).colour_mode, c.want) << c.name;
 }
