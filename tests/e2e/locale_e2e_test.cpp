@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <regex>
 
 #include "tests/e2e/reader.h"
@@ -27,6 +28,38 @@ TEST(LocaleEndToEnd, TheCLocaleGetsSevenBitsAndAWholeMenu) {
   EXPECT_EQ(high, bytes.end()) << "byte 0x" << std::hex
                                << (high == bytes.end() ? 0 : int(static_cast<unsigned char>(*high))) << " at "
                                << std::dec << (high - bytes.begin());
+}
+
+// Latin-1, made for the test with localedef: its own letters and signs go
+// out as its bytes, the rest as DEC lines or ASCII, and never a byte from
+// 0x80 to 0x9F, which an 8-bit terminal takes as a control.
+TEST(LocaleEndToEnd, ALatin1LocaleGetsOnlyLatin1AndAWholeMenu) {
+  TempDir locales;
+  const std::string made = "localedef -i en_US -f ISO-8859-1 " + locales.File("en_US.ISO-8859-1") + " 2>&1";
+  ASSERT_EQ(std::system(made.c_str()), 0) << made;
+  SessionOptions options;
+  options.env = {{"LOCPATH", locales.path()}, {"LC_ALL", "en_US.ISO-8859-1"}};
+  options.utf8 = false;  // an 8-bit terminal
+  std::vector<Section> issue = StandardIssue();
+  for (Section& section : issue) {
+    if (section.key == "=Cover=") section.lines.push_back("caf\x82 \xfa 1\xab");  // CP437: é, ·, ½
+  }
+  Reader r(issue, options);
+  ASSERT_TRUE(r.WaitFor("caf"));
+  EXPECT_NE(r.term->raw_output().find("caf\xe9 \xb7 1\xbd"), std::string::npos) << "in Latin-1's own bytes";
+  ASSERT_TRUE(r.LeaveCoverToMenu());
+  ASSERT_TRUE(r.WaitForMenu(4));
+  EXPECT_EQ(r.MenuRows(), MenuRowsAround(4));
+  r.term->Down();
+  ASSERT_TRUE(r.WaitForMenu(5));
+  const std::string& bytes = r.term->raw_output();
+  const auto control = std::find_if(bytes.begin(), bytes.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 && byte <= 0x9F;
+  });
+  EXPECT_EQ(control, bytes.end()) << "byte 0x" << std::hex
+                                  << (control == bytes.end() ? 0 : int(static_cast<unsigned char>(*control)))
+                                  << " at " << std::dec << (control - bytes.begin());
 }
 
 TEST(LocaleEndToEnd, AUtf8LocaleKeepsTheGlyphs) {

@@ -113,7 +113,7 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
 
   for (const auto& [question, answer] : options.answers) answers_.push_back(Answer{question, answer});
   vt_ = vterm_new(options.rows, options.columns);
-  vterm_set_utf8(vt_, 1);
+  vterm_set_utf8(vt_, options.utf8 ? 1 : 0);
   vterm_output_set_callback(vt_, &TerminalSession::OnOutput, this);
   screen_ = vterm_obtain_screen(vt_);
   static VTermScreenCallbacks callbacks{};

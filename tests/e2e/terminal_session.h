@@ -51,6 +51,8 @@ struct SessionOptions {
   // folders deny what they deny a user. The program runs from a copy that the
   // user reaches: the build tree may lie below a folder closed to others.
   bool as_unprivileged_user = false;
+  // The emulator takes UTF-8; false for an 8-bit terminal.
+  bool utf8 = true;
   // Questions the program may ask the terminal, each with what this
   // terminal answers: written back each time the question is seen, after
   // whatever the emulator answered itself, so that this answer counts.
