@@ -105,19 +105,28 @@ void KeyDecoder::TakeStringByte(char c, std::uint64_t now_ms) {
   }
 }
 
+// A few bytes at a time, so that libtermkey never holds a long run of
+// Escapes: with a hundred or more held it overruns its own buffer (0.22).
+// Escapes in such a run are each an Escape, however they are taken.
 void KeyDecoder::PushKeyBytes(std::string_view bytes, std::uint64_t now_ms) {
+  constexpr std::size_t kPiece = 16;
+  constexpr std::size_t kLongestEscapeRun = 8;
   while (!bytes.empty()) {
-    std::size_t pushed = Push(bytes);
+    const std::string_view piece = bytes.substr(0, kPiece);
+    std::size_t pushed = Push(piece);
     if (pushed == 0) {
       // The buffer is full of an unfinished sequence: the oldest key out.
       if (!TakeOne(true)) Clear();
-      pushed = Push(bytes);
+      pushed = Push(piece);
       if (pushed == 0) return;
     }
-    held_.append(bytes.substr(0, pushed));
+    held_.append(piece.substr(0, pushed));
     arrived_ms_.insert(arrived_ms_.end(), pushed, now_ms);
     bytes.remove_prefix(pushed);
     TakeKeys();
+    while (held_.size() >= kLongestEscapeRun && held_.find_first_not_of(kEsc) == std::string::npos &&
+           TakeOne(true))
+      TakeKeys();
   }
 }
 

@@ -215,6 +215,19 @@ TEST(KeyDecoderTest, SequencesThatCrashLibtermkeyAreKeptFromIt) {
   }
 }
 
+// Esc held down while the reader was busy: a long run in one read, each an
+// Escape (libtermkey 0.22, holding a hundred of them, overran its buffer
+// when a split Down came after).
+TEST(KeyDecoderTest, ALongRunOfEscapesIsEachAnEscape) {
+  KeyDecoder decoder("xterm");
+  decoder.Add(std::string(130, '\x1b') + "[", 0);
+  decoder.Add("B", 5);
+  decoder.Timeout(1000);
+  std::string want;
+  for (int i = 0; i < 129; ++i) want += "27 ";
+  EXPECT_EQ(Codes(decoder), want + "0 80 ");
+}
+
 TEST(KeyDecoderTest, AFloodOfBytesKeepsEveryKey) {
   KeyDecoder decoder("xterm");
   std::string downs;
