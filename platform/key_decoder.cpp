@@ -124,7 +124,8 @@ void KeyDecoder::PushKeyBytes(std::string_view bytes, std::uint64_t now_ms) {
     arrived_ms_.insert(arrived_ms_.end(), pushed, now_ms);
     bytes.remove_prefix(pushed);
     TakeKeys();
-    while (held_.size() >= kLongestEscapeRun && held_.find_first_not_of(kEsc) == std::string::npos &&
+    // Held bytes that begin with so many Escapes are no one key.
+    while (held_.find_first_not_of(kEsc) >= kLongestEscapeRun && held_.size() >= kLongestEscapeRun &&
            TakeOne(true))
       TakeKeys();
   }
