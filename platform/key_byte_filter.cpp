@@ -28,70 +28,77 @@ void KeyByteFilter::Filter(std::string_view bytes, std::string& out) {
 }
 
 void KeyByteFilter::Take(unsigned char byte, std::string& out) {
-  using In = State::In;
-  const State before = state_;
-  switch (state_.in) {
+  if (utf8_left_ > 0) {
+    if ((byte & 0xC0) == 0x80) {
+      utf8_ += static_cast<char>(byte);
+      if (--utf8_left_ == 0) HandOnCharacter(out);
+      return;
+    }
+    utf8_.clear();  // cut short: dropped, and the byte is read afresh
+    utf8_left_ = 0;
+  }
+  if (byte >= 0x80) {
+    const int continuations = ContinuationsAfter(byte);
+    if (continuations < 0) return;  // a stray 8-bit byte (0x9B would begin a CSI): dropped
+    utf8_.assign(1, static_cast<char>(byte));
+    utf8_left_ = continuations;
+    return;
+  }
+  HandOnSevenBit(byte, out);
+}
+
+// A whole character of two bytes or more: text, after an Escape too (Alt);
+// inside a CSI it ends the CSI first.
+void KeyByteFilter::HandOnCharacter(std::string& out) {
+  if (in_ == In::kCsi) out += kUnknownFinal;
+  in_ = In::kText;
+  out += utf8_;
+  utf8_.clear();
+}
+
+void KeyByteFilter::HandOnSevenBit(unsigned char byte, std::string& out) {
+  switch (in_) {
     case In::kCsi:
-      if (byte >= '0' && byte <= '9' && state_.digits < kLongestNumber) {
-        ++state_.digits;
+      if (byte >= '0' && byte <= '9' && digits_ < kLongestNumber) {
+        ++digits_;
         out += static_cast<char>(byte);
         return;
       }
       if (byte >= 0x3A && byte <= 0x3F) {
-        state_.digits = 0;
+        digits_ = 0;
         out += static_cast<char>(byte);
         return;
       }
       if (byte >= 0x20 && byte <= 0x2F) {
-        state_.intermediate = true;
+        intermediate_ = true;
         out += static_cast<char>(byte);
         return;
       }
-      state_.in = In::kText;
+      in_ = In::kText;
       if (byte >= 0x40 && byte <= 0x7E) {
         const bool unsafe =
-            state_.intermediate && kUnsafeFinals.find(static_cast<char>(byte)) != std::string_view::npos;
+            intermediate_ && kUnsafeFinals.find(static_cast<char>(byte)) != std::string_view::npos;
         out += unsafe ? kUnknownFinal : static_cast<char>(byte);
         return;
       }
-      // A control, DEL, an 8-bit byte or a number too long for any key (it
-      // would overflow) inside: the CSI ends here.
+      // A control, DEL or a number too long for any key (it would
+      // overflow) inside: the CSI ends here, and the byte is read afresh.
       out += kUnknownFinal;
-      break;  // and the byte is read afresh
-    case In::kEscape:
-      state_.in = In::kText;
-      if (byte == '[') {
-        state_.in = In::kCsi;
-        state_.intermediate = false;
-        state_.digits = 0;
-        out += static_cast<char>(byte);
-        return;
-      }
       break;
-    case In::kUtf8:
-      if (byte >= 0x80 && byte <= 0xBF) {
+    case In::kEscape:
+      in_ = In::kText;
+      if (byte == '[') {
+        in_ = In::kCsi;
+        intermediate_ = false;
+        digits_ = 0;
         out += static_cast<char>(byte);
-        if (--state_.utf8_left == 0) state_.in = In::kText;
         return;
       }
-      state_.in = In::kText;  // cut short: libtermkey ends it, the byte is read afresh
       break;
     case In::kText:
       break;
   }
-  if (byte == kEsc) {
-    state_.in = In::kEscape;
-  } else if (byte >= 0x80) {
-    const int continuations = ContinuationsAfter(byte);
-    if (continuations < 0) {
-      // A stray 8-bit byte (0x9B would begin a CSI): dropped, so that
-      // libtermkey is where it was. A CSI it cut is over all the same.
-      if (before.in != In::kCsi) state_ = before;
-      return;
-    }
-    state_.in = In::kUtf8;
-    state_.utf8_left = continuations;
-  }
+  if (byte == kEsc) in_ = In::kEscape;
   out += static_cast<char>(byte);
 }
 

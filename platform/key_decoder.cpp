@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -69,6 +70,17 @@ KeyDecoder::~KeyDecoder() {
 void KeyDecoder::Add(std::string_view bytes, std::uint64_t now_ms) {
   if (termkey_ == nullptr) return;
   Timeout(now_ms);  // what waited longer than the escape wait is a key of its own
+  if (held_ == "\x1b" && !string_ && !bytes.empty() && bytes.front() == ']') {
+    // An answer cut between its ESC and its ]: the ESC is taken back from
+    // libtermkey, within the escape wait, and the answer read as one.
+    TermKeyKey escape{};
+    termkey_getkey_force(termkey_, &escape);
+    held_.clear();
+    arrived_ms_.clear();
+    string_ = std::string();
+    string_last_ms_ = now_ms;
+    bytes.remove_prefix(1);
+  }
   std::string keys;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
@@ -85,7 +97,18 @@ void KeyDecoder::Add(std::string_view bytes, std::uint64_t now_ms) {
   }
   if (held_.empty()) filter_.Reset();
   std::string safe;
-  filter_.Filter(keys, safe);
+  for (char c : keys) {
+    if (filter_.AfterEscape() && std::string_view("]P_^X").find(c) != std::string_view::npos) {
+      // An Escape before a string's introducer (Alt+], say) is an Escape
+      // of its own: libtermkey would read a string up to a terminator,
+      // and take a byte of a character after it for one.
+      PushKeyBytes(safe, now_ms);
+      safe.clear();
+      while (!held_.empty() && TakeOne(true)) TakeKeys();
+      filter_.Reset();
+    }
+    filter_.Filter(std::string_view(&c, 1), safe);
+  }
   PushKeyBytes(safe, now_ms);
 }
 
@@ -111,8 +134,13 @@ void KeyDecoder::TakeStringByte(char c, std::uint64_t now_ms) {
 void KeyDecoder::PushKeyBytes(std::string_view bytes, std::uint64_t now_ms) {
   constexpr std::size_t kPiece = 16;
   constexpr std::size_t kLongestEscapeRun = 8;
+  constexpr std::size_t kLongestKey = 32;
   while (!bytes.empty()) {
-    const std::string_view piece = bytes.substr(0, kPiece);
+    // Never a character cut in two: libtermkey might take its tail for a
+    // key of its own (0x9B, say, for a CSI).
+    std::size_t end = std::min(kPiece, bytes.size());
+    while (end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) ++end;
+    const std::string_view piece = bytes.substr(0, end);
     std::size_t pushed = Push(piece);
     if (pushed == 0) {
       // The buffer is full of an unfinished sequence: the oldest key out.
@@ -124,8 +152,10 @@ void KeyDecoder::PushKeyBytes(std::string_view bytes, std::uint64_t now_ms) {
     arrived_ms_.insert(arrived_ms_.end(), pushed, now_ms);
     bytes.remove_prefix(pushed);
     TakeKeys();
-    // Held bytes that begin with so many Escapes are no one key.
-    while (held_.find_first_not_of(kEsc) >= kLongestEscapeRun && held_.size() >= kLongestEscapeRun &&
+    // Held bytes that begin with so many Escapes, or more bytes than any
+    // key has, are no one key: out they come, as what they are.
+    while (((held_.find_first_not_of(kEsc) >= kLongestEscapeRun && held_.size() >= kLongestEscapeRun) ||
+            held_.size() > kLongestKey) &&
            TakeOne(true))
       TakeKeys();
   }
@@ -139,8 +169,18 @@ std::size_t KeyDecoder::Push(std::string_view bytes) {
 }
 
 void KeyDecoder::Timeout(std::uint64_t now_ms) {
-  // An answer cut off for good is dropped, and what comes next is typing.
-  if (string_ && now_ms >= string_last_ms_ + kStringWaitMs) string_.reset();
+  if (string_ && now_ms >= string_last_ms_ + kStringWaitMs) {
+    // No answer after all, but Alt+] and what was typed after it: Escape,
+    // then the rest as keys.
+    const std::string typed = "]" + *string_;
+    string_.reset();
+    while (!held_.empty() && TakeOne(true)) TakeKeys();  // typed before it
+    keys_.push_back(PcKey{pc_key::kEscape, 0});
+    filter_.Reset();
+    std::string safe;
+    filter_.Filter(typed, safe);
+    PushKeyBytes(safe, string_last_ms_);
+  }
   while (!held_.empty() && now_ms >= arrived_ms_.front() + static_cast<std::uint64_t>(escape_wait_ms_)) {
     if (!TakeOne(true)) {
       Clear();
@@ -165,8 +205,10 @@ std::optional<TerminalReply> KeyDecoder::NextReply() {
 }
 
 std::optional<std::uint64_t> KeyDecoder::Deadline() const {
-  if (held_.empty()) return std::nullopt;
-  return arrived_ms_.front() + static_cast<std::uint64_t>(escape_wait_ms_);
+  std::optional<std::uint64_t> deadline;
+  if (!held_.empty()) deadline = arrived_ms_.front() + static_cast<std::uint64_t>(escape_wait_ms_);
+  if (string_) deadline = std::min(deadline.value_or(UINT64_MAX), string_last_ms_ + kStringWaitMs);
+  return deadline;
 }
 
 void KeyDecoder::Clear() {

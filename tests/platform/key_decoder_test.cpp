@@ -139,6 +139,11 @@ TEST(KeyDecoderTest, AnswersOfTheTerminalAreRepliesNotKeys) {
        {{"\x1b]4;2;rgb:0/c/0\a", 0}, {"\x1b", 100}},
        "27 ",
        {{Kind::kOsc, 0, 0, "4;2;rgb:0/c/0"}}},
+      {"an answer cut between its ESC and its ]",
+       {{"q\x1b", 0}, {"]4;3;rgb:cdcd/cdcd/0000\x1b\\", 2}},
+       "113 ",
+       {{Kind::kOsc, 0, 0, "4;3;rgb:cdcd/cdcd/0000"}}},
+      {"Alt+] typed: Escape, then ]", {{"\x1b]", 0}, {"", 1000}}, "27 93 ", {}},
       {"an answer split across reads",
        {{"\x1b]4;0;rgb:00", 0}, {"00/0000/0000\x1b\\", 3}},
        "",
@@ -198,6 +203,8 @@ TEST(KeyDecoderTest, SequencesThatCrashLibtermkeyAreKeptFromIt) {
       "\x1b\x96\x95[$R",
       "\x1b[$",
       "\x1b[9222222222222222222222222u",
+      "\x1b\xe5\xf4[$",  // a broken character between the Escape and the [
+      "\x1b\xcd\x9b$",   // a whole one, whose tail is 0x9B
       "\x1b[3\xff\xff\xff"
       "D",
       "\x1b[<<<<3;3\xc9R",
