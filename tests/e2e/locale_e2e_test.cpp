@@ -7,27 +7,40 @@
 #include <csignal>
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 
 #include "tests/e2e/reader.h"
 
 namespace e2e {
 namespace {
 
-TEST(LocaleEndToEnd, TheCLocaleGetsSevenBitsAndAWholeMenu) {
-  SessionOptions options;
-  options.env = {{"LC_ALL", "C"}};
-  Reader r(StandardIssue(), options);
+// The first byte from low to high in the bytes, as a message; empty for none.
+std::string FirstByteBetween(const std::string& bytes, unsigned low, unsigned high) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < low || byte > high) continue;
+    std::ostringstream message;
+    message << "byte 0x" << std::hex << int{byte} << " at " << std::dec << i;
+    return message.str();
+  }
+  return "";
+}
+
+// From the cover to the menu, and one step down it, the menu standing whole.
+void WalkTheMenu(Reader& r) {
   ASSERT_TRUE(r.LeaveCoverToMenu());
   ASSERT_TRUE(r.WaitForMenu(4));
   EXPECT_EQ(r.MenuRows(), MenuRowsAround(4));
   r.term->Down();
   ASSERT_TRUE(r.WaitForMenu(5));
-  const std::string& bytes = r.term->raw_output();
-  const auto high =
-      std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  EXPECT_EQ(high, bytes.end()) << "byte 0x" << std::hex
-                               << (high == bytes.end() ? 0 : int(static_cast<unsigned char>(*high))) << " at "
-                               << std::dec << (high - bytes.begin());
+}
+
+TEST(LocaleEndToEnd, TheCLocaleGetsSevenBitsAndAWholeMenu) {
+  SessionOptions options;
+  options.env = {{"LC_ALL", "C"}};
+  Reader r(StandardIssue(), options);
+  WalkTheMenu(r);
+  EXPECT_EQ(FirstByteBetween(r.term->raw_output(), 0x80, 0xFF), "");
 }
 
 // Latin-1, made for the test with localedef: its own letters and signs go
@@ -47,19 +60,8 @@ TEST(LocaleEndToEnd, ALatin1LocaleGetsOnlyLatin1AndAWholeMenu) {
   Reader r(issue, options);
   ASSERT_TRUE(r.WaitFor("caf"));
   EXPECT_NE(r.term->raw_output().find("caf\xe9 \xb7 1\xbd"), std::string::npos) << "in Latin-1's own bytes";
-  ASSERT_TRUE(r.LeaveCoverToMenu());
-  ASSERT_TRUE(r.WaitForMenu(4));
-  EXPECT_EQ(r.MenuRows(), MenuRowsAround(4));
-  r.term->Down();
-  ASSERT_TRUE(r.WaitForMenu(5));
-  const std::string& bytes = r.term->raw_output();
-  const auto control = std::find_if(bytes.begin(), bytes.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x80 && byte <= 0x9F;
-  });
-  EXPECT_EQ(control, bytes.end()) << "byte 0x" << std::hex
-                                  << (control == bytes.end() ? 0 : int(static_cast<unsigned char>(*control)))
-                                  << " at " << std::dec << (control - bytes.begin());
+  WalkTheMenu(r);
+  EXPECT_EQ(FirstByteBetween(r.term->raw_output(), 0x80, 0x9F), "");
 }
 
 TEST(LocaleEndToEnd, AUtf8LocaleKeepsTheGlyphs) {
