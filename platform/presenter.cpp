@@ -270,8 +270,12 @@ void Presenter::AppendColour(std::uint32_t colour, bool background, std::string&
       out += background ? "48;5;" : "38;5;";
       AppendNumber(static_cast<int>(colour), out);
       return;
-    case ColourMode::kStandard16: {
-      const int index = static_cast<int>(colour);
+    case ColourMode::kStandard16:
+    case ColourMode::kTerminalPalette: {
+      // An entry 0 to 15 in SGR's order; the palette's cells hold PC colours.
+      const int index = state_.mode == ColourMode::kTerminalPalette
+                            ? SgrPaletteEntry(static_cast<int>(colour))
+                            : static_cast<int>(colour);
       const int base = background ? (index < 8 ? 40 : 100) : (index < 8 ? 30 : 90);
       AppendNumber(base + index % 8, out);
       return;
@@ -281,12 +285,6 @@ void Presenter::AppendColour(std::uint32_t colour, bool background, std::string&
       const int index = static_cast<int>(colour);
       if (!background) out += index < 8 ? "22;" : "1;";
       AppendNumber((background ? 40 : 30) + SwapSgrAndPcOrder(index), out);
-      return;
-    }
-    case ColourMode::kTerminalPalette: {
-      const int index = static_cast<int>(colour);
-      const int base = background ? 40 : (index < 8 ? 30 : 90);
-      AppendNumber(base + SwapSgrAndPcOrder(index), out);
       return;
     }
   }
@@ -303,7 +301,7 @@ void Presenter::SetPalette(const VgaDac& dac, std::string& out) {
     if (shown == colour) continue;
     shown = colour;
     if (state_.mode == ColourMode::kTerminalPalette) {
-      AppendPaletteEntry((n & 8) + SwapSgrAndPcOrder(n), colour, out);
+      AppendPaletteEntry(SgrPaletteEntry(n), colour, out);
       continue;
     }
     out += "\x1b]P";

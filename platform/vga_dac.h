@@ -55,6 +55,10 @@ constexpr int SwapSgrAndPcOrder(int colour) {
   return kSwap[static_cast<std::size_t>(colour & 7)];
 }
 
+// The entry of a terminal's sixteen-colour palette, in SGR's order (the
+// bright ones from 8), that stands for a PC text colour 0 to 15.
+constexpr int SgrPaletteEntry(int colour) { return (colour & 8) + SwapSgrAndPcOrder(colour); }
+
 // The colour a text colour (0-15) shows with the DAC as it stands.
 inline Rgb6 TextColour(const VgaDac& dac, int colour) { return dac.entries[kAttributeMap[colour & 15]]; }
 

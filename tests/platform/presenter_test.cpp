@@ -29,13 +29,11 @@ using testing::VtScreen;
   }
   const Rgb8 fg = ToRgb8(TextColour(dac, cell.attribute & 0x0F));
   const Rgb8 bg = ToRgb8(TextColour(dac, (cell.attribute >> 4) & 0x07));
-  // A set palette's entry for a text colour: SGR's order, bright ones from 8.
-  auto palette_entry = [](int colour) { return (colour & 8) + SwapSgrAndPcOrder(colour); };
   auto same = [&](const VTermColor& c, Rgb8 want, bool background) {
     switch (mode) {
       case ColourMode::kTerminalPalette:
         return VTERM_COLOR_IS_INDEXED(&c) &&
-               c.indexed.idx == palette_entry(background ? (cell.attribute >> 4) & 7 : cell.attribute & 15);
+               c.indexed.idx == SgrPaletteEntry(background ? (cell.attribute >> 4) & 7 : cell.attribute & 15);
       case ColourMode::kTrueColour:
         return VTERM_COLOR_IS_RGB(&c) && c.rgb.red == want.red && c.rgb.green == want.green &&
                c.rgb.blue == want.blue;
