@@ -80,13 +80,7 @@ namespace {
 
 // The Linux console: the fades go through its palette, and every way out
 // gives it back its own.
-struct ConsoleEnd {
-  const char* name;
-  int signal_number;  // 0: Ctrl-C
-  int exit_status;
-};
-
-class LinuxConsoleEnd : public ::testing::TestWithParam<ConsoleEnd> {};
+class LinuxConsoleEnd : public ::testing::TestWithParam<WayOut> {};
 
 TEST_P(LinuxConsoleEnd, ThePaletteFadesAndComesBack) {
   SessionOptions options;
@@ -96,17 +90,10 @@ TEST_P(LinuxConsoleEnd, ThePaletteFadesAndComesBack) {
   ASSERT_TRUE(r.LeaveCoverToMenu());
   const std::string& bytes = r.term->raw_output();
   // A fade in: palette entry 7, light grey, set at least once per level.
-  std::size_t light_grey_levels = 0;
-  for (std::size_t at = bytes.find("\x1b]P7"); at != std::string::npos; at = bytes.find("\x1b]P7", at + 1))
-    ++light_grey_levels;
-  EXPECT_GE(light_grey_levels, 63u * 2) << "two fades in, one out, each of about 64 levels";
+  EXPECT_GE(Occurrences(bytes, "\x1b]P7"), 63u * 2) << "two fades in, one out, each of about 64 levels";
   EXPECT_FALSE(std::regex_search(bytes, std::regex("\x1b\\[([0-9]+;)*9[0-7](;[0-9]+)*m")))
       << "no SGR 90-97 for the console: it takes them as a bold that stays";
-  if (GetParam().signal_number == 0) {
-    r.term->SendBytes("\x03");
-  } else {
-    r.term->Signal(GetParam().signal_number);
-  }
+  EndBy(*r.term, GetParam());
   EXPECT_EQ(r.term->WaitExit(), GetParam().exit_status);
   const std::size_t reset = bytes.rfind("\x1b]R");
   ASSERT_NE(reset, std::string::npos) << "the console's palette back";
@@ -114,9 +101,9 @@ TEST_P(LinuxConsoleEnd, ThePaletteFadesAndComesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LinuxConsoleEnd,
-                         ::testing::Values(ConsoleEnd{"CtrlC", 0, 255},
-                                           ConsoleEnd{"Terminate", SIGTERM, 128 + SIGTERM},
-                                           ConsoleEnd{"User1", SIGUSR1, 128 + SIGUSR1}),
+                         ::testing::Values(WayOut{"CtrlC", 0, 255},
+                                           WayOut{"Terminate", SIGTERM, 128 + SIGTERM},
+                                           WayOut{"User1", SIGUSR1, 128 + SIGUSR1}),
                          [](const auto& way) { return std::string(way.param.name); });
 
 }  // namespace

@@ -53,6 +53,20 @@ bool Reader::WaitForMenu(int selection, int max_ms) {
   return term->WaitUntil([&] { return MenuRows() == MenuRowsAround(selection); }, max_ms);
 }
 
+void EndBy(TerminalSession& term, const WayOut& way) {
+  if (way.signal_number == 0) {
+    term.SendBytes("\x03");
+  } else {
+    term.Signal(way.signal_number);
+  }
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 bool Reader::LeaveCoverToMenu() {
   if (!WaitFor("COVER OF THE FIXTURE ISSUE")) return false;
   term->Enter();

@@ -18,6 +18,18 @@ std::string MenuTitle(int entry);
 // Rows 13 to 19 of the menu as they stand with the entry under the bar.
 std::vector<std::string> MenuRowsAround(int selection);
 
+// A way to end the reader from outside, and the exit status a shell then
+// reports (128 + n for signal n).
+struct WayOut {
+  const char* name;
+  int signal_number;  // 0: Ctrl-C, typed
+  int exit_status;
+};
+void EndBy(TerminalSession& term, const WayOut& way);
+
+// How many times part stands in text.
+std::size_t Occurrences(const std::string& text, const std::string& part);
+
 struct Reader {
   // prepare runs in the directory after the magazine file is written and
   // before the reader starts: a fault to meet, a file in the way.

@@ -50,13 +50,7 @@ std::size_t LastPictureSetting(const std::string& bytes) {
   return last;
 }
 
-struct End {
-  const char* name;
-  int signal_number;  // 0: Ctrl-C
-  int exit_status;
-};
-
-class TerminalPaletteEnd : public ::testing::TestWithParam<End> {};
+class TerminalPaletteEnd : public ::testing::TestWithParam<WayOut> {};
 
 TEST_P(TerminalPaletteEnd, FadesThroughThePaletteAndGivesItBack) {
   Reader r(StandardIssue(), PaletteTerminal(true));
@@ -64,20 +58,12 @@ TEST_P(TerminalPaletteEnd, FadesThroughThePaletteAndGivesItBack) {
   const std::string& bytes = r.term->raw_output();
   // White, entry 15, changes at every level: set once a level, in two fades
   // in and one out (the first perhaps begun before the answers came).
-  std::size_t white_levels = 0;
-  const std::string white = "\x1b]4;15;rgb:";
-  for (std::size_t at = bytes.find(white); at != std::string::npos; at = bytes.find(white, at + 1))
-    ++white_levels;
-  EXPECT_GE(white_levels, 63u * 2) << "64 levels a fade";
+  EXPECT_GE(Occurrences(bytes, "\x1b]4;15;rgb:"), 63u * 2) << "64 levels a fade";
   const ScreenCell title = r.term->Cell(60, 13);  // the menu's bar
   EXPECT_GE(title.bg_index, 0) << "cells name palette entries";
   EXPECT_LT(title.bg_index, 16);
 
-  if (GetParam().signal_number == 0) {
-    r.term->SendBytes("\x03");
-  } else {
-    r.term->Signal(GetParam().signal_number);
-  }
+  EndBy(*r.term, GetParam());
   EXPECT_EQ(r.term->WaitExit(), GetParam().exit_status);
   const std::size_t restore = bytes.rfind(TheTerminalsOwnPalette());
   ASSERT_NE(restore, std::string::npos) << "every entry back as the terminal reported it";
@@ -86,8 +72,9 @@ TEST_P(TerminalPaletteEnd, FadesThroughThePaletteAndGivesItBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TerminalPaletteEnd,
-                         ::testing::Values(End{"CtrlC", 0, 255}, End{"Terminate", SIGTERM, 128 + SIGTERM},
-                                           End{"Hangup", SIGHUP, 128 + SIGHUP}),
+                         ::testing::Values(WayOut{"CtrlC", 0, 255},
+                                           WayOut{"Terminate", SIGTERM, 128 + SIGTERM},
+                                           WayOut{"Hangup", SIGHUP, 128 + SIGHUP}),
                          [](const auto& way) { return std::string(way.param.name); });
 
 TEST(TerminalAnswersEndToEnd, ASuspendGivesThePaletteBackAndTheResumeSetsItAgain) {
