@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "bench/bench_texts.h"
-#include "content/article_pager.h"
 #include "content/pager_moves.h"
-#include "content/text_file.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
+#include "reader/article_pager.h"
+#include "reader/text_file.h"
 #include "tests/support/memory_backend.h"
 
 namespace {
@@ -133,7 +133,7 @@ void PagerKey(benchmark::State& state, Key key, int gap_ms) {
   };
   platform::UseConsoleBackend(&backend);
   platform::InitConsole();
-  content::ArticlePager(text.path);
+  reader::ArticlePager(text.path);
   platform::UseConsoleBackend(nullptr);
   state.counters["bytes"] = static_cast<double>(BytesOfKey(n, key));
 }
@@ -158,7 +158,7 @@ void ReadFloor(benchmark::State& state, Key key, int gap_ms) {
   const int n = static_cast<int>(state.range(0));
   const Text& text = TextOf(n);
   const std::size_t wanted = BytesOfKey(n, key);
-  std::vector<char> buffer(content::TextFile::kBufferSize);
+  std::vector<char> buffer(reader::TextFile::kBufferSize);
   for (auto _ : state) {
     Pause(gap_ms);
     const double started = ThreadCpuSeconds();

@@ -1,5 +1,5 @@
 # Each target reaches only the headers of the targets it links. A target's
-# headers are spelled from the source root ("platform/console.h"), and found
+# headers are spelled from the source root ("platform/console/console.h"), and found
 # through an include root of its own in the build tree that holds nothing but
 # a link named after each of its folders:
 #   build/include/trimel_platform/platform -> <source>/platform

@@ -1,7 +1,7 @@
 #include "content/menu_contents.h"
 
 #include "content/line_scanner.h"
-#include "content/magazine.h"
+#include "content/magazine_file.h"
 #include "content/menu_table.h"
 
 namespace content {

@@ -1,9 +1,5 @@
 #include "content/menu_ring.h"
 
-#include <array>
-
-#include "platform/console.h"
-
 namespace content {
 namespace {
 
@@ -15,24 +11,6 @@ constexpr std::int16_t kFirstSelection = 4;  // entries 1 to 7 in view, entry 4 
 std::size_t Slots(const MenuRing& menu) { return menu.table.size(); }
 std::int16_t LastEntry(const MenuRing& menu) { return static_cast<std::int16_t>(Slots(menu)); }
 
-struct RowStyle {
-  std::uint8_t foreground;
-  bool bar;  // black on green, background set back to black after the text
-};
-
-// The colours fall off from white beside the bar to green at the ends.
-constexpr std::array<RowStyle, kMenuRows> kRowStyles = {{
-    {2, false},
-    {10, false},
-    {15, false},
-    {0, true},
-    {15, false},
-    {10, false},
-    {2, false},
-}};
-
-constexpr std::uint8_t kFullBlock = 219;
-
 }  // namespace
 
 void FillTitleRing(MenuRing& menu) {
@@ -41,17 +19,6 @@ void FillTitleRing(MenuRing& menu) {
   menu.TitleRing.clear();
   for (const MenuEntry& entry : menu.table) menu.TitleRingCopy.push_back(Slot(entry.title));
   for (const MenuEntry& entry : menu.table) menu.TitleRing.push_back(Slot(entry.title));
-}
-
-void DrawMenuRows(const MenuRing& menu) {
-  for (std::size_t k = 0; k < kRowStyles.size(); ++k) {
-    const RowStyle& style = kRowStyles[k];
-    platform::MoveCursor(kMenuColumn, kMenuFirstRow + static_cast<int>(k));
-    platform::SetForeground(style.foreground);
-    if (style.bar) platform::SetBackground(2);
-    platform::WriteText(menu.TitleRing[k]);
-    if (style.bar) platform::SetBackground(0);
-  }
 }
 
 void SelectNext(MenuRing& menu) {
@@ -68,13 +35,6 @@ void SelectPrevious(MenuRing& menu) {
   menu.TitleRing[0] = menu.TitleRingCopy[slots - 1];
   for (std::size_t k = 1; k < slots; ++k) menu.TitleRing[k] = menu.TitleRingCopy[k - 1];
   menu.TitleRingCopy = menu.TitleRing;
-}
-
-void ParkCursor(int row) {
-  platform::MoveCursor(1, row);
-  platform::SetForeground(0);
-  platform::WriteChar(kFullBlock);
-  platform::MoveCursor(1, row);
 }
 
 }  // namespace content

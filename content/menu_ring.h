@@ -1,6 +1,7 @@
 // The rolling menu's ring of titles, built from a menu table: seven entries
 // in view on rows 13 to 19 at column 54, the highlight bar fixed on row 16;
-// Up and Down roll the titles through the rows as a ring.
+// Up and Down roll the titles through the rows as a ring. Pure: the reader
+// draws the rows (reader/menu_rows.h).
 #pragma once
 
 #include <cstdint>
@@ -27,12 +28,7 @@ struct MenuRing {
 
 // Start-up: Selection 4, both rings filled with the table's titles in order.
 void FillTitleRing(MenuRing& menu);
-// Writes slots 1 to 7 on rows 13 to 19 in their colours.
-void DrawMenuRows(const MenuRing& menu);
 void SelectNext(MenuRing& menu);
 void SelectPrevious(MenuRing& menu);
-
-// Moves the cursor to column 1 of the row and hides it under a black block.
-void ParkCursor(int row = 1);
 
 }  // namespace content

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/pc_keys.h"
+#include "platform/pc/key_codes.h"
 
 namespace content {
 namespace {

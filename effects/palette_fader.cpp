@@ -1,6 +1,6 @@
 #include "effects/palette_fader.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace effects {
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/vga_dac.h"
+#include "platform/pc/vga_dac.h"
 
 namespace effects {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "content/menu_contents.h"
-#include "music/music_player.h"
+#include "music/player/music_player.h"
 
 namespace trimel {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "music/synth_core.h"
+#include "music/synth/synth_core.h"
 
 namespace trimel {
 

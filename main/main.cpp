@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "content/magazine.h"
+#include "content/magazine_file.h"
 #include "main/command_line.h"
 #include "main/installed_issue.h"
 #include "main/program.h"
 #include "main/working_folder.h"
-#include "platform/console.h"
-#include "platform/emergency_end.h"
-#include "platform/terminal_backend.h"
-#include "platform/window_module.h"
+#include "platform/console/console.h"
+#include "platform/console/emergency_end.h"
+#include "platform/terminal/backend.h"
+#include "platform/window/module.h"
 #include "version/version_option.h"
 
 namespace {

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "content/article_pager.h"
-#include "content/coded_text.h"
-#include "content/magazine.h"
-#include "content/magazine_menu.h"
 #include "content/menu_table.h"
-#include "content/text_file.h"
 #include "effects/palette_fader.h"
-#include "music/music_player.h"
-#include "platform/console.h"
+#include "music/player/music_player.h"
+#include "platform/console/console.h"
+#include "reader/article_pager.h"
+#include "reader/coded_text.h"
+#include "reader/magazine.h"
+#include "reader/magazine_menu.h"
+#include "reader/text_file.h"
 
 namespace trimel {
 namespace {
@@ -34,17 +34,17 @@ void StartUp(ProgramControl& program, const Options& options) {
   // The magazine's own menu, if it has one, is read here, where the ring is
   // filled: before the music and the cover, so that a bad one ends the run
   // before anything plays or shows; without one the table stands as always.
-  program.table = content::LoadMenuEntries();
+  program.table = reader::LoadMenuEntries();
   FillTitleRing(program);
   StartMusic(options);
   platform::ClearScreen();
-  content::ShowArticle(content::kCoverKey);
+  reader::ShowArticle(content::kCoverKey);
   program.RedrawMenu = 1;
 }
 
 void MainLoop(ProgramControl& program) {
   for (;;) {
-    if (program.RedrawMenu == 1) content::ShowMenuScreen(content::kMenuKey);
+    if (program.RedrawMenu == 1) reader::ShowMenuScreen(content::kMenuKey);
     ParkCursor();
     DrawMenuRows(program);
     ParkCursor();
@@ -58,9 +58,9 @@ void MainLoop(ProgramControl& program) {
 }
 
 [[noreturn]] void ShutDown() {
-  content::ShowArticle(content::kCoverKey);
+  reader::ShowArticle(content::kCoverKey);
   ParkCursor(16);
-  content::DeleteTempSectionFile("ShutDown");
+  reader::DeleteTempSectionFile("ShutDown");
   effects::FadeIn(0);
   MusicPlayer.Destroy();
   platform::MoveCursor(1, 20);
@@ -71,11 +71,11 @@ void MainLoop(ProgramControl& program) {
 
 // One section in the pager and the end: no cover, no menu.
 [[noreturn]] void LookAtSection(const std::string& key) {
-  if (!content::MagazineHasSection(key))
-    platform::RunError(content::kFileNotFound,
+  if (!reader::MagazineHasSection(key))
+    platform::RunError(reader::kFileNotFound,
                        "ExtractSection, finding " + key + " in " + std::string(content::kMagazineFileName));
-  content::ShowArticle(key);
-  content::DeleteTempSectionFile("ShutDown");
+  reader::ShowArticle(key);
+  reader::DeleteTempSectionFile("ShutDown");
   effects::FadeIn(0);
   MusicPlayer.Destroy();
   platform::SetBackground(0);

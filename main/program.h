@@ -6,7 +6,7 @@
 
 namespace trimel {
 
-using content::ParkCursor;
+using reader::ParkCursor;
 
 // The whole run, from the console's set-up to ExitProgram. The options
 // choose the sound and the tune; the steps are the same for every run.

@@ -1,8 +1,8 @@
 #include "main/rolling_menu.h"
 
-#include "content/article_pager.h"
-#include "platform/console.h"
-#include "platform/pc_keys.h"
+#include "platform/console/console.h"
+#include "platform/pc/key_codes.h"
+#include "reader/article_pager.h"
 
 namespace trimel {
 namespace {
@@ -20,7 +20,7 @@ void OpenEntry(ProgramControl& program) {
     program.QuitRequested = true;
     return;
   }
-  auto show = program.show_article != nullptr ? program.show_article : content::ShowArticle;
+  auto show = program.show_article != nullptr ? program.show_article : reader::ShowArticle;
   show(entry.section_key);
 }
 

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "content/menu_ring.h"
+#include "reader/menu_rows.h"
 
 namespace trimel {
 
-using content::DrawMenuRows;
 using content::FillTitleRing;
 using content::kMenuColumn;
 using content::kMenuFirstRow;
@@ -19,6 +19,7 @@ using content::MenuTable;
 using content::SelectNext;
 using content::SelectPrevious;
 using content::TitleSlots;
+using reader::DrawMenuRows;
 
 // The state of the program's run: the menu (Selection, TitleRing,
 // TitleRingCopy) and the main loop's flags.

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "content/magazine.h"
+#include "content/magazine_file.h"
 
 namespace trimel {
 namespace {

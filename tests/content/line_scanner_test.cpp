@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "reading_cases.h"
+#include "tests/support/reading_cases.h"
 
 namespace content_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "content/line_scanner.h"
-#include "reading_cases.h"
+#include "tests/support/reading_cases.h"
 
 namespace content_test {
 namespace {

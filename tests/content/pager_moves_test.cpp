@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/pc_keys.h"
+#include "platform/pc/key_codes.h"
 
 namespace content_test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "content/coded_line.h"
 #include "content/menu_table.h"
-#include "platform/cp437.h"
+#include "platform/pc/cp437.h"
 #include "tests/e2e/reader.h"
 
 namespace e2e {

@@ -21,16 +21,16 @@
 #include <string>
 #include <vector>
 
-#include "content/article_pager.h"
 #include "content/coded_line.h"
 #include "content/line_scanner.h"
 #include "content/line_skipper.h"
 #include "effects/palette_fader.h"
 #include "fuzz_support.h"
-#include "platform/console.h"
-#include "platform/pc_keys.h"
-#include "platform/screen_model.h"
-#include "platform/vga_dac.h"
+#include "platform/console/console.h"
+#include "platform/pc/key_codes.h"
+#include "platform/pc/screen_model.h"
+#include "platform/pc/vga_dac.h"
+#include "reader/article_pager.h"
 #include "tests/support/memory_backend.h"
 
 namespace {
@@ -230,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::UseConsoleBackend(&console);
   effects::ResetSavedPalette();
   try {
-    content::ArticlePager(kFileName);
+    reader::ArticlePager(kFileName);
   } catch (const platform::ProgramEnded& ended) {
     fuzz::Fail("run-time error " + std::to_string(ended.exit_code) + ": " + console.stdout_text);
   } catch (const platform::KeysExhausted&) {

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "content/menu_table.h"
-#include "content/text_file.h"
 #include "fuzz_support.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
+#include "reader/text_file.h"
 #include "tests/support/memory_backend.h"
 #include "tools/check/magazine_check.h"
 
 namespace {
 
 std::vector<std::string> ReaderLines(const std::string& name) {
-  content::TextFile file;
+  reader::TextFile file;
   std::vector<std::string> lines;
   if (file.OpenRead(name) != 0) fuzz::Fail("cannot open " + name);
   for (;;) {

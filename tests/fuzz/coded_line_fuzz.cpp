@@ -12,10 +12,10 @@
 #include <string_view>
 
 #include "content/coded_line.h"
-#include "content/coded_text.h"
 #include "fuzz_support.h"
-#include "platform/console.h"
-#include "platform/screen_model.h"
+#include "platform/console/console.h"
+#include "platform/pc/screen_model.h"
+#include "reader/coded_text.h"
 #include "tests/support/memory_backend.h"
 
 namespace {
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScreenModel expected;
     int beeps = 0;
     const bool predictable = ExpectedScreen(before, line, expected, beeps);
-    content::RenderCodedLine(line);
+    reader::RenderCodedLine(line);
     const ScreenModel& after = platform::Screen();
     CheckInvariants(after, line);
     if (predictable) {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "content/line_scanner.h"
-#include "content/magazine.h"
-#include "content/text_file.h"
 #include "fuzz_support.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
+#include "reader/magazine.h"
+#include "reader/text_file.h"
 #include "tests/support/memory_backend.h"
 
 namespace {
@@ -43,7 +43,7 @@ void Expect(int code, const char* what) {
 // Every line through ReadLine, then the count again through SkipLine; past
 // the end of the text reading yields empty lines and no failure.
 Lines ReadThroughTextFile(const std::string& name) {
-  content::TextFile file;
+  reader::TextFile file;
   Expect(file.OpenRead(name), "OpenRead");
   Lines lines;
   for (;;) {
@@ -102,14 +102,14 @@ Lines ReadThroughScanner(std::string_view bytes) {
 // characters only, so a short one stands for it in the model.
 void ReadAcrossTheBufferEnd(std::string_view bytes) {
   static const std::string kName = "refill.txt";
-  static const std::string kLongLine(content::TextFile::kBufferSize, 'p');
+  static const std::string kLongLine(reader::TextFile::kBufferSize, 'p');
   const std::size_t into_input = bytes.empty() ? 0 : static_cast<std::uint8_t>(bytes[0]) % 8;
   std::string text = kLongLine.substr(into_input);
   text += bytes;
   fuzz::WriteBytes(kName, text);
   const Lines expected = fuzz::ModelLines(std::string(content::kMaxLineLength + 1, 'p') + std::string(bytes));
 
-  content::TextFile file;
+  reader::TextFile file;
   Expect(file.OpenRead(kName), "OpenRead");
   for (const std::string& line : expected) {
     bool at_end = false;
@@ -124,9 +124,9 @@ void ReadAcrossTheBufferEnd(std::string_view bytes) {
 }
 
 void ExtractAndCompare(const Lines& model, std::string_view key) {
-  content::ExtractSection(key);
-  content::FlushTempSectionFile("after the extraction");
-  content::CloseSectionFiles("after the extraction");
+  reader::ExtractSection(key);
+  reader::FlushTempSectionFile("after the extraction");
+  reader::CloseSectionFiles("after the extraction");
   const Lines section = ModelSection(model, key);
   const std::string temp_name(content::kTempSectionFileName);
   if (fuzz::ReadBytes(temp_name) != WithLineEnds(section)) {
@@ -169,8 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Fail("run-time error " + std::to_string(ended.exit_code) +
                " on a readable file: " + console.stdout_text);
   }
-  (void)content::Magazine().MagazineFile.Close();
-  (void)content::Magazine().TempSectionFile.Close();
+  (void)reader::Magazine().MagazineFile.Close();
+  (void)reader::Magazine().TempSectionFile.Close();
   platform::UseConsoleBackend(nullptr);
   return 0;
 }

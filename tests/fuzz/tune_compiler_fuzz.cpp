@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "music/hsc_format.h"
-#include "music/tune_facts.h"
+#include "music/synth/hsc_format.h"
+#include "music/synth/tune_facts.h"
 #include "tools/tunec/cell_notation.h"
 #include "tools/tunec/tune_compiler.h"
 

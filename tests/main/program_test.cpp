@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "effects/palette_fader.h"
-#include "platform/console.h"
-#include "platform/pc_keys.h"
+#include "platform/console/console.h"
+#include "platform/pc/key_codes.h"
 #include "tests/support/memory_backend.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <set>
 #include <sstream>
 
-#include "music/compiled_tunes.h"
-#include "music/hsc_format.h"
-#include "music/memory_provider.h"
-#include "music/music_player.h"
+#include "music/player/compiled_tunes.h"
+#include "music/player/music_player.h"
+#include "music/synth/hsc_format.h"
+#include "music/synth/memory_provider.h"
 #include "tools/tunec/tune_compiler.h"
 
 namespace music {

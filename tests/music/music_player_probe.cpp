@@ -1,6 +1,6 @@
 #include "tests/music/music_player_probe.h"
 
-#include "music/sound_device.h"
+#include "music/player/sound_device.h"
 
 namespace music {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "music/music_player.h"
+#include "music/player/music_player.h"
 
 namespace music {
 

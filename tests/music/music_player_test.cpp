@@ -1,7 +1,7 @@
 // The four operations as the program calls them, over SDL's dummy driver (a
 // device that plays in real time into nothing), its disk driver (a device that
 // writes a file) and a driver that does not exist (no device at all).
-#include "music/music_player.h"
+#include "music/player/music_player.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/ctrl_break.h"
+#include "platform/console/console.h"
+#include "platform/console/ctrl_break.h"
 #include "tests/music/music_player_probe.h"
 #include "tests/support/memory_backend.h"
 

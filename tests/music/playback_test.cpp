@@ -11,13 +11,13 @@
 #include <new>
 #include <vector>
 
-#include "music/compiled_tunes.h"
-#include "music/hsc_player.h"
-#include "music/memory_provider.h"
-#include "music/music_player.h"
-#include "music/pc_timer.h"
-#include "music/tune_facts.h"
-#include "music/tune_renderer.h"
+#include "music/player/compiled_tunes.h"
+#include "music/player/music_player.h"
+#include "music/synth/hsc_player.h"
+#include "music/synth/memory_provider.h"
+#include "music/synth/pc_timer.h"
+#include "music/synth/tune_facts.h"
+#include "music/synth/tune_renderer.h"
 
 namespace music {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "music/compiled_tunes.h"
-#include "music/music_player.h"
-#include "music/tune_facts.h"
+#include "music/player/compiled_tunes.h"
+#include "music/player/music_player.h"
+#include "music/synth/tune_facts.h"
 
 namespace music {
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/support/memory_backend.h"
 
-#include "platform/ctrl_break.h"
+#include "platform/console/ctrl_break.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_backend.h"
+#include "platform/console/backend.h"
 
 namespace platform {
 

@@ -9,10 +9,10 @@
 
 #include "content/coded_line.h"
 #include "content/line_scanner.h"
-#include "content/magazine.h"
+#include "content/magazine_file.h"
 #include "content/menu_contents.h"
 #include "content/menu_table.h"
-#include "platform/cp437.h"
+#include "platform/pc/cp437.h"
 #include "tools/common/nearest_name.h"
 
 namespace tools {

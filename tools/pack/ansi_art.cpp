@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "content/coded_line.h"
-#include "platform/cp437.h"
-#include "platform/vga_dac.h"
+#include "platform/pc/cp437.h"
+#include "platform/pc/vga_dac.h"
 
 namespace tools {
 namespace {

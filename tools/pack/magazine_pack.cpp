@@ -11,10 +11,10 @@
 
 #include "content/coded_line.h"
 #include "content/line_scanner.h"
-#include "content/magazine.h"
+#include "content/magazine_file.h"
 #include "content/menu_contents.h"
 #include "content/menu_table.h"
-#include "platform/cp437.h"
+#include "platform/pc/cp437.h"
 #include "tools/check/magazine_check.h"
 #include "tools/pack/ansi_art.h"
 #include "tools/pack/contents_source.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/rasterizer.h"
+#include "platform/pc/rasterizer.h"
 
 namespace shot {
 

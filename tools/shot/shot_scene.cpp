@@ -7,13 +7,14 @@
 #include <optional>
 #include <system_error>
 
-#include "content/article_pager.h"
-#include "content/coded_text.h"
-#include "content/magazine_menu.h"
 #include "content/menu_ring.h"
 #include "content/menu_table.h"
 #include "effects/palette_fader.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
+#include "reader/article_pager.h"
+#include "reader/coded_text.h"
+#include "reader/magazine_menu.h"
+#include "reader/menu_rows.h"
 
 namespace shot {
 namespace {
@@ -98,7 +99,7 @@ class PrivateFolder {
 // The menu pass up to its key wait, from a screen the pager has just left.
 void DrawMenuPass(int selection) {
   content::MenuRing menu;
-  menu.table = content::LoadMenuEntries();  // the magazine's own menu, if it has one
+  menu.table = reader::LoadMenuEntries();  // the magazine's own menu, if it has one
   content::FillTitleRing(menu);
   // A ring shorter than the entry asked for goes round again.
   selection = (selection - 1) % static_cast<int>(menu.table.size()) + 1;
@@ -106,10 +107,10 @@ void DrawMenuPass(int selection) {
   platform::SetForeground(7);
   platform::SetBackground(0);
   platform::ClearScreen();
-  content::ShowMenuScreen(content::kMenuKey);
-  content::ParkCursor();
-  content::DrawMenuRows(menu);
-  content::ParkCursor();
+  reader::ShowMenuScreen(content::kMenuKey);
+  reader::ParkCursor();
+  reader::DrawMenuRows(menu);
+  reader::ParkCursor();
   effects::FadeIn(0);
   platform::GetKey();  // the frame the reader shows here
 }
@@ -132,13 +133,13 @@ SceneResult RenderScene(const Scene& scene, const std::string& magazine_path) {
     switch (scene.kind) {
       case Scene::Kind::kCover:
         platform::ClearScreen();
-        content::ShowArticle(content::kCoverKey);
+        reader::ShowArticle(content::kCoverKey);
         break;
       case Scene::Kind::kArticle:
         // From the menu: the pass left black on black in effect.
         platform::ClearScreen();
         platform::SetForeground(0);
-        content::ShowArticle(scene.section_key);
+        reader::ShowArticle(scene.section_key);
         break;
       case Scene::Kind::kMenu:
         DrawMenuPass(scene.selection);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/rasterizer.h"
+#include "platform/pc/rasterizer.h"
 
 namespace shot {
 

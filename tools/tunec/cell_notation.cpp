@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "music/hsc_format.h"
+#include "music/synth/hsc_format.h"
 #include "tools/tunec/instrument_fields.h"
 #include "tools/tunec/words.h"
 

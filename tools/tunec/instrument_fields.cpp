@@ -1,6 +1,6 @@
 #include "tools/tunec/instrument_fields.h"
 
-#include "music/hsc_format.h"
+#include "music/synth/hsc_format.h"
 
 namespace music::tunec {
 namespace {

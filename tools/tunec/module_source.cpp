@@ -30,7 +30,7 @@ void AppendBytes(std::string& out, const std::vector<std::uint8_t>& bytes) {
 std::string ModuleSource(const std::vector<NamedModule>& modules) {
   std::string out =
       "// Written by trimel-tunec from the tune texts in music/tunes/; edit those, not this.\n"
-      "#include \"music/compiled_tunes.h\"\n\n"
+      "#include \"music/player/compiled_tunes.h\"\n\n"
       "#include <array>\n\n"
       "namespace music {\nnamespace {\n";
   for (std::size_t i = 0; i < modules.size(); ++i) {

@@ -1,5 +1,5 @@
 // The C++ source that carries compiled tunes into the program as constant
-// byte arrays, behind CompiledTunes() of music/compiled_tunes.h.
+// byte arrays, behind CompiledTunes() of music/player/compiled_tunes.h.
 #pragma once
 
 #include <cstdint>

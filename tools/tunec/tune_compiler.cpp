@@ -5,7 +5,7 @@
 #include <optional>
 #include <set>
 
-#include "music/hsc_format.h"
+#include "music/synth/hsc_format.h"
 #include "tools/tunec/cell_notation.h"
 #include "tools/tunec/instrument_fields.h"
 #include "tools/tunec/words.h"

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "music/compiled_tunes.h"
-#include "music/music_player.h"
-#include "music/tune_facts.h"
-#include "music/tune_renderer.h"
+#include "music/player/compiled_tunes.h"
+#include "music/player/music_player.h"
+#include "music/synth/tune_facts.h"
+#include "music/synth/tune_renderer.h"
 #include "tools/tunes/wav_file.h"
 #include "version/version_option.h"
 

@@ -1,0 +1,11 @@
+#include "music/synth/synth_core.h"
+
+namespace music {
+
+std::optional<SynthCore> SynthCoreNamed(std::string_view name) {
+  if (name == "nuked") return SynthCore::kNuked;
+  if (name == "woody") return SynthCore::kWoody;
+  return std::nullopt;
+}
+
+}  // namespace music

@@ -1,0 +1,38 @@
+// The console on a real terminal: the presenter, the keyboard and the
+// full-screen etiquette behind the ConsoleBackend seam.
+#pragma once
+
+#include <memory>
+
+#include "platform/console/backend.h"
+
+namespace platform {
+
+class TerminalBackend final : public ConsoleBackend {
+ public:
+  TerminalBackend();
+  ~TerminalBackend() override;
+
+  void Open() override;
+  void Present(const ScreenModel& screen, const VgaDac& dac) override;
+  std::optional<PcKey> ReadKey() override;
+  void DropKeys() override;
+  void SleepMs(unsigned ms) override;
+  std::uint64_t NowMs() override;
+  void Close() override;
+  void WriteStdout(std::string_view text) override;
+  [[noreturn]] void Terminate(int exit_code) override;
+
+ private:
+  void TakeSignalEvents(bool repaint);
+  bool ShowsNotice() const;
+  bool TakeReplies();
+  void Repaint();
+  bool ReadTyped(bool readable);
+  bool WaitForInput(int timeout_ms);
+
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

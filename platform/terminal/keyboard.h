@@ -1,0 +1,60 @@
+// The keyboard: libtermkey sets the terminal's raw and keypad modes on
+// standard input; the bytes are read here, whenever the console waits or
+// draws, and stamped with the time they were read, so that a key typed
+// while the program was busy is decoded as it was typed. The caller waits
+// on Fd() and calls Read when it is readable.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/console/backend.h"
+#include "platform/terminal/key_decoder.h"
+
+struct TermKey;
+
+namespace platform {
+
+class Keyboard {
+ public:
+  Keyboard() = default;
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+  ~Keyboard() { Close(); }
+
+  // Raw modes and keypad mode on the terminal on standard input.
+  bool Open();
+  // Keypad mode and the modes as they were found.
+  void Close();
+  // After a suspend: the modes as the shell left them saved anew, raw again.
+  void Restart();
+  // The terminal's input; -1 once it has hung up or before Open.
+  int Fd() const;
+
+  enum class ReadResult {
+    kRead,    // read what there was (perhaps nothing)
+    kGone,    // the terminal has hung up: no more bytes will come
+    kFailed,  // a read failed; errno says why
+  };
+  // Reads what the terminal has now, without waiting, stamped with now_ms;
+  // readable when a wait said there is something (an end of file, say).
+  ReadResult Read(std::uint64_t now_ms, bool readable);
+  // The next key read, once an Escape's wait is over by now_ms.
+  std::optional<PcKey> Take(std::uint64_t now_ms);
+  // The oldest answer of the terminal to the picture's questions.
+  std::optional<TerminalReply> TakeReply();
+  // When a held-back Escape becomes a key unless more bytes come.
+  std::optional<std::uint64_t> EscapeDeadline() const;
+  // Whether the terminal has hung up.
+  bool Gone() const { return gone_; }
+  // Forgets everything typed ahead, read or not (replies already read stay).
+  void Drop();
+
+ private:
+  TermKey* termkey_ = nullptr;  // the terminal's modes; it reads nothing
+  std::unique_ptr<KeyDecoder> decoder_;
+  bool gone_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,336 @@
+#include "platform/terminal/presenter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+#include "platform/terminal/palette.h"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kSyncBegin = "\x1b[?2026h";         // DECSET 2026: hold the picture
+constexpr std::string_view kSyncEnd = "\x1b[?2026l";           // and show it at once
+constexpr std::string_view kResetAndClear = "\x1b[0m\x1b[2J";  // SGR 0, ED 2
+constexpr std::string_view kShowCursor = "\x1b[?25h";          // DECTCEM
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kReportCursor = "\x1b[6n";  // DSR 6: answered with CPR
+constexpr std::uint8_t kBoxGlyph = 0xC4;               // a horizontal line, of ambiguous width
+constexpr int kQuestionRow = 2;                        // a CPR of row 1 reads as F3
+
+void AppendNumber(int n, std::string& out) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
+
+// CUP - Cursor Position, with the defaults left out.
+std::string CursorPosition(int column, int row) {
+  std::string s = "\x1b[";
+  if (row != 1 || column != 1) AppendNumber(row, s);
+  if (column != 1) {
+    s += ';';
+    AppendNumber(column, s);
+  }
+  s += 'H';
+  return s;
+}
+
+// CUF / CUB - Cursor Forward / Backward by n columns.
+std::string CursorHorizontal(int n) {
+  std::string s = "\x1b[";
+  if (n > 1 || n < -1) AppendNumber(n < 0 ? -n : n, s);
+  s += n < 0 ? 'D' : 'C';
+  return s;
+}
+
+std::uint32_t PackRgb(Rgb8 c) {
+  return static_cast<std::uint32_t>(c.red) << 16 | static_cast<std::uint32_t>(c.green) << 8 | c.blue;
+}
+
+}  // namespace
+
+std::string SmallTerminalNotice(TerminalSize size) {
+  std::string notice = "trimel needs 80x25, this terminal is ";
+  AppendNumber(size.columns, notice);
+  notice += 'x';
+  AppendNumber(size.rows, notice);
+  notice += "; keys ignored";  // nothing acts unseen; Ctrl-C still ends
+  return notice;
+}
+
+std::string_view WideGlyphNotice() {
+  return "trimel: this terminal draws box characters two columns wide; keys ignored.\n"
+         "Set its ambiguous-width characters to narrow (xterm: +cjk_width or the\n"
+         "cjkWidth resource; VTE terminals: Compatibility, Ambiguous-width: Narrow).";
+}
+
+bool CursorShown(const ScreenModel& screen, const VgaDac& dac) {
+  const int foreground = screen.At(screen.cursor_column, screen.cursor_row).attribute & 0x0F;
+  return foreground != 0 && ToRgb8(TextColour(dac, foreground)) != Rgb8{};
+}
+
+Presenter::Presenter(ColourMode mode, TerminalSize size, GlyphSet glyphs) {
+  state_.mode = mode;
+  state_.size = size;
+  state_.glyphs = std::move(glyphs);
+}
+
+void Presenter::Invalidate() {
+  state_.repaint_all = true;
+  state_.at_column = 0;
+  state_.at_row = 0;
+  state_.sgr_foreground.reset();
+  state_.sgr_background.reset();
+  state_.cursor_visible.reset();
+  state_.palette.fill(std::nullopt);
+}
+
+bool Presenter::ShowsNotice() const {
+  return state_.wide_glyphs || state_.size.columns < kColumns || state_.size.rows < kRows;
+}
+
+void Presenter::GlyphWidthFound(int columns) {
+  const bool wide = columns >= 2;
+  if (wide == state_.wide_glyphs) return;
+  state_.wide_glyphs = wide;
+  state_.repaint_all = true;
+}
+
+bool Presenter::AsksPalette() const {
+  return state_.questions.palette &&
+         (state_.mode == ColourMode::kStandard16 || state_.mode == ColourMode::kPalette256);
+}
+
+void Presenter::UseTerminalPalette() {
+  state_.mode = ColourMode::kTerminalPalette;
+  Invalidate();
+}
+
+void Presenter::Resize(TerminalSize size) {
+  state_.size = size;
+  Invalidate();
+}
+
+Presenter::Shown Presenter::Resolve(const Cell& cell, const VgaDac& dac) const {
+  const Rgb8 fg = ToRgb8(TextColour(dac, cell.attribute & 0x0F));
+  const Rgb8 bg = ToRgb8(TextColour(dac, (cell.attribute >> 4) & 0x07));
+  switch (state_.mode) {
+    case ColourMode::kTrueColour:
+      return Shown{cell.glyph, PackRgb(fg), PackRgb(bg)};
+    case ColourMode::kPalette256:
+      return Shown{cell.glyph, static_cast<std::uint32_t>(Nearest256(fg)),
+                   static_cast<std::uint32_t>(Nearest256(bg))};
+    case ColourMode::kLinuxConsole:
+    case ColourMode::kTerminalPalette:
+      // The text colours themselves: the palette carries what they look like.
+      return Shown{cell.glyph, static_cast<std::uint32_t>(cell.attribute & 0x0F),
+                   static_cast<std::uint32_t>((cell.attribute >> 4) & 0x07)};
+    case ColourMode::kStandard16:
+      break;
+  }
+  return Shown{cell.glyph, static_cast<std::uint32_t>(Nearest16(fg)),
+               static_cast<std::uint32_t>(Nearest16(bg, /*only_dark=*/true))};
+}
+
+std::string Presenter::Frame(const ScreenModel& screen, const VgaDac& dac) {
+  std::string out;
+  if (!ShowsNotice()) {
+    if (state_.mode == ColourMode::kLinuxConsole) SetPalette(dac, out);
+    PaintPicture(screen, dac, out);
+  } else {
+    PaintNotice(out);
+  }
+  out.append(static_cast<std::size_t>(screen.pending_beeps > 0 ? screen.pending_beeps : 0), '\a');
+  return out;
+}
+
+void Presenter::PaintNotice(std::string& out) {
+  if (!state_.repaint_all) return;
+  const std::string small = SmallTerminalNotice(state_.size);
+  std::string_view notice = state_.wide_glyphs ? WideGlyphNotice() : std::string_view(small);
+  out += kSyncBegin;
+  SetCursorVisible(false, out);
+  AppendQuestions(out);
+  out += kResetAndClear;
+  for (int row = 1; !notice.empty(); ++row) {
+    const std::size_t end = std::min(notice.find('\n'), notice.size());
+    std::string_view line = notice.substr(0, end);
+    if (state_.size.columns > 0) line = line.substr(0, static_cast<std::size_t>(state_.size.columns));
+    out += CursorPosition(1, row);
+    out += line;
+    notice.remove_prefix(std::min(end + 1, notice.size()));
+  }
+  out += kSyncEnd;
+  state_.repaint_all = false;
+  // Whatever comes next starts from a known nothing.
+  state_.at_column = 0;
+  state_.at_row = 0;
+  state_.sgr_foreground.reset();
+  state_.sgr_background.reset();
+}
+
+void Presenter::PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::string& out) {
+  const bool all = state_.repaint_all;
+  const bool cursor_shown = CursorShown(screen, dac);
+  // A terminal's palette goes with the cells, inside the synchronized
+  // output: xterm shows a palette change only once more bytes follow it.
+  std::string cells;
+  if (state_.mode == ColourMode::kTerminalPalette) SetPalette(dac, cells);
+  if (!cursor_shown) SetCursorVisible(false, out);  // before drawing, so that it does not wander
+  if (all) {
+    AppendQuestions(cells);
+    cells += kResetAndClear;  // the margin around the picture in the terminal's own colours
+    state_.sgr_foreground.reset();
+    state_.sgr_background.reset();
+    state_.at_column = 0;
+    state_.at_row = 0;
+  }
+  const int origin_column = (state_.size.columns - kColumns) / 2;
+  const int origin_row = (state_.size.rows - kRows) / 2;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const std::size_t i = static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+      const Shown cell = Resolve(screen.cells[i], dac);
+      if (!all && cell == state_.shown[i]) continue;
+      MoveTo(origin_column + column, origin_row + row, row, cells);
+      SetColours(cell, cells);
+      cells += state_.glyphs.Bytes(cell.glyph);
+      state_.shown[i] = cell;
+      // After the terminal's last column the cursor waits to wrap; where it
+      // is then depends on the terminal.
+      state_.at_column = (origin_column + column == state_.size.columns) ? 0 : state_.at_column + 1;
+    }
+  }
+  state_.repaint_all = false;
+  if (!cells.empty()) {
+    out += kSyncBegin;
+    out += cells;
+  }
+  if (cursor_shown) {
+    MoveTo(origin_column + screen.cursor_column, origin_row + screen.cursor_row, screen.cursor_row, out);
+  }
+  SetCursorVisible(cursor_shown, out);
+  if (!cells.empty()) out += kSyncEnd;
+}
+
+// Asked inside the frame's synchronized output, before the screen is
+// cleared, so that the glyph asked with never shows.
+void Presenter::AppendQuestions(std::string& out) const {
+  if (state_.questions.glyph_width) {
+    out += CursorPosition(1, kQuestionRow);
+    out += state_.glyphs.Bytes(kBoxGlyph);
+    out += kReportCursor;
+  }
+  if (AsksPalette()) out += PaletteQuery();
+}
+
+void Presenter::MoveTo(int column, int row, int picture_row, std::string& out) {
+  if (state_.at_row == row && state_.at_column == column) return;
+  std::string best = CursorPosition(column, row);
+  if (state_.at_row == row && state_.at_column != 0) {
+    std::string relative = CursorHorizontal(column - state_.at_column);
+    if (relative.size() < best.size()) best = std::move(relative);
+    if (std::optional<std::string> again = RewriteUpTo(column, picture_row, best.size())) best = *again;
+  }
+  out += best;
+  state_.at_column = column;
+  state_.at_row = row;
+}
+
+// Writing the unchanged cells between the terminal cursor and the column
+// again moves the cursor too, and is shorter than a move for a cell or
+// two, when they are in the colours already in effect.
+std::optional<std::string> Presenter::RewriteUpTo(int column, int picture_row,
+                                                  std::size_t shorter_than) const {
+  const int origin_column = (state_.size.columns - kColumns) / 2;
+  std::string again;
+  for (int c = state_.at_column; c < column; ++c) {
+    const Shown& cell =
+        state_.shown[static_cast<std::size_t>((picture_row - 1) * kColumns + (c - origin_column - 1))];
+    if (cell.foreground != state_.sgr_foreground || cell.background != state_.sgr_background) return {};
+    again += state_.glyphs.Bytes(cell.glyph);
+    if (again.size() >= shorter_than) return {};
+  }
+  if (again.empty()) return {};
+  return again;
+}
+
+void Presenter::AppendColour(std::uint32_t colour, bool background, std::string& out) const {
+  switch (state_.mode) {
+    case ColourMode::kTrueColour:
+      out += background ? "48;2;" : "38;2;";
+      AppendNumber(static_cast<int>(colour >> 16), out);
+      out += ';';
+      AppendNumber(static_cast<int>((colour >> 8) & 0xFF), out);
+      out += ';';
+      AppendNumber(static_cast<int>(colour & 0xFF), out);
+      return;
+    case ColourMode::kPalette256:
+      out += background ? "48;5;" : "38;5;";
+      AppendNumber(static_cast<int>(colour), out);
+      return;
+    case ColourMode::kStandard16:
+    case ColourMode::kTerminalPalette: {
+      // An entry 0 to 15 in SGR's order; the palette's cells hold PC colours.
+      const int index = state_.mode == ColourMode::kTerminalPalette
+                            ? SgrPaletteEntry(static_cast<int>(colour))
+                            : static_cast<int>(colour);
+      const int base = background ? (index < 8 ? 40 : 100) : (index < 8 ? 30 : 90);
+      AppendNumber(base + index % 8, out);
+      return;
+    }
+    case ColourMode::kLinuxConsole: {
+      // A text colour 0 to 15 in the PC's order.
+      const int index = static_cast<int>(colour);
+      if (!background) out += index < 8 ? "22;" : "1;";
+      AppendNumber((background ? 40 : 30) + SwapSgrAndPcOrder(index), out);
+      return;
+    }
+  }
+}
+
+// Each palette entry set to what the DAC makes of its text colour. The
+// console's entry n is the VGA's colour n, set as ESC ] P n rr gg bb; a
+// terminal's entries are in SGR's order, set with OSC 4.
+void Presenter::SetPalette(const VgaDac& dac, std::string& out) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  for (int n = 0; n < 16; ++n) {
+    const Rgb8 colour = ToRgb8(TextColour(dac, n));
+    std::optional<Rgb8>& shown = state_.palette[static_cast<std::size_t>(n)];
+    if (shown == colour) continue;
+    shown = colour;
+    if (state_.mode == ColourMode::kTerminalPalette) {
+      AppendPaletteEntry(SgrPaletteEntry(n), colour, out);
+      continue;
+    }
+    out += "\x1b]P";
+    out += kHex[static_cast<std::size_t>(n)];
+    for (std::uint8_t channel : {colour.red, colour.green, colour.blue}) {
+      out += kHex[channel >> 4];
+      out += kHex[channel & 15];
+    }
+  }
+}
+
+// SGR - Select Graphic Rendition, only for the colours that differ.
+void Presenter::SetColours(const Shown& cell, std::string& out) {
+  const bool fg = state_.sgr_foreground != cell.foreground;
+  const bool bg = state_.sgr_background != cell.background;
+  if (!fg && !bg) return;
+  out += "\x1b[";
+  if (fg) AppendColour(cell.foreground, false, out);
+  if (fg && bg) out += ';';
+  if (bg) AppendColour(cell.background, true, out);
+  out += 'm';
+  state_.sgr_foreground = cell.foreground;
+  state_.sgr_background = cell.background;
+}
+
+void Presenter::SetCursorVisible(bool visible, std::string& out) {
+  if (state_.cursor_visible == visible) return;
+  out += visible ? kShowCursor : kHideCursor;
+  state_.cursor_visible = visible;
+}
+
+}  // namespace platform

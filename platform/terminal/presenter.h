@@ -1,0 +1,113 @@
+// The presenter: the screen model and the DAC as terminal bytes, one frame
+// at a time. It remembers what the terminal shows, so that a frame carries
+// only the cells whose glyph or colours changed, cursor moves only where
+// needed and colour changes only where they differ. Pure: no I/O.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/pc/screen_model.h"
+#include "platform/pc/vga_dac.h"
+#include "platform/terminal/colour.h"
+#include "platform/terminal/glyph_set.h"
+
+namespace platform {
+
+struct TerminalSize {
+  int columns = kColumns;
+  int rows = kRows;
+  bool operator==(const TerminalSize&) const = default;
+};
+
+// Shown instead of the picture while the terminal is smaller than 80 x 25;
+// the keys typed meanwhile are dropped.
+std::string SmallTerminalNotice(TerminalSize size);
+// Shown instead of the picture, one line a row, where the terminal draws
+// the box glyphs two columns wide; keys are dropped as above.
+std::string_view WideGlyphNotice();
+
+// What the picture may ask the terminal, along with every frame that
+// repaints it all; the answers come back through the keyboard.
+struct TerminalQuestions {
+  // Where the cursor stands after one box glyph (CPR, asked on row 2).
+  bool glyph_width = false;
+  // The sixteen palette entries (OSC 4), in 16- and 256-colour mode.
+  bool palette = false;
+};
+
+// Whether the visible cursor shows on this screen: it hides when the cell
+// under it has a black foreground, which is how the program hides it.
+bool CursorShown(const ScreenModel& screen, const VgaDac& dac);
+
+class Presenter {
+ public:
+  explicit Presenter(ColourMode mode, TerminalSize size = {}, GlyphSet glyphs = GlyphSet::Utf8());
+
+  // The terminal's picture and modes are unknown (after a resume, say): the
+  // next frame repaints everything.
+  void Invalidate();
+  // The terminal has this size now; the next frame repaints everything.
+  void Resize(TerminalSize size);
+  TerminalSize Size() const { return state_.size; }
+  // A notice shows rather than the picture; keys are to be dropped.
+  bool ShowsNotice() const;
+
+  void Ask(TerminalQuestions questions) { state_.questions = questions; }
+  // The terminal reported how many columns the box glyph asked with took.
+  void GlyphWidthFound(int columns);
+  // The palette was asked for and has not been taken into use yet.
+  bool AsksPalette() const;
+  // The terminal reported its palette (and every way out now gives it
+  // back): from the next frame the fades set its entries.
+  void UseTerminalPalette();
+
+  // The bytes of one frame, empty when the terminal already shows it all.
+  // Cell changes come wrapped in synchronized output (DECSET 2026); beeps
+  // waiting in the model follow as BEL bytes.
+  std::string Frame(const ScreenModel& screen, const VgaDac& dac);
+
+ private:
+  // A cell as the terminal shows it: the glyph and the colours as sent.
+  struct Shown {
+    std::uint8_t glyph = 0;
+    std::uint32_t foreground = 0;  // 0xRRGGBB, or a palette index
+    std::uint32_t background = 0;
+    bool operator==(const Shown&) const = default;
+  };
+
+  struct State {
+    ColourMode mode = ColourMode::kTrueColour;
+    TerminalSize size{};
+    bool repaint_all = true;  // the terminal shows nothing we know of
+    std::array<Shown, kColumns * kRows> shown{};
+    int at_column = 0;  // terminal cursor, from 1; 0 when unknown
+    int at_row = 0;
+    std::optional<std::uint32_t> sgr_foreground{};  // colours in effect; empty when unknown
+    std::optional<std::uint32_t> sgr_background{};
+    std::optional<bool> cursor_visible{};
+    GlyphSet glyphs{};
+    // The sixteen palette entries (in the PC's order) as last set; empty when unknown.
+    std::array<std::optional<Rgb8>, 16> palette{};
+    TerminalQuestions questions{};
+    bool wide_glyphs = false;  // the terminal said a box glyph takes two columns
+  };
+
+  Shown Resolve(const Cell& cell, const VgaDac& dac) const;
+  void PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::string& out);
+  void PaintNotice(std::string& out);
+  void AppendQuestions(std::string& out) const;
+  void MoveTo(int column, int row, int picture_row, std::string& out);
+  std::optional<std::string> RewriteUpTo(int column, int picture_row, std::size_t shorter_than) const;
+  void SetColours(const Shown& cell, std::string& out);
+  void SetPalette(const VgaDac& dac, std::string& out);
+  void AppendColour(std::uint32_t colour, bool background, std::string& out) const;
+  void SetCursorVisible(bool visible, std::string& out);
+
+  State state_{};
+};
+
+}  // namespace platform

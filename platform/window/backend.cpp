@@ -1,0 +1,236 @@
+#include "platform/window/backend.h"
+
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/window/keys.h"
+
+namespace platform {
+namespace {
+
+constexpr std::uint8_t kEscape = 27;
+
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// Ctrl-C in the terminal that started the window, a hang-up or SIGTERM: the
+// program ends as by Ctrl-Break at its next key wait, write or wait.
+void (*volatile request_break)() = nullptr;
+void OnStopSignal(int) {
+  if (request_break != nullptr) request_break();
+}
+
+void CatchStopSignals(void (*request)()) {
+  request_break = request;
+  struct sigaction action {};
+  action.sa_handler = &OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+// The largest whole scale at which the picture fits nine tenths of the desktop.
+int StartScale() {
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 1;
+  const int by_width = mode.w * 9 / 10 / kPictureWidth;
+  const int by_height = mode.h * 9 / 10 / kPictureHeight;
+  return std::max(1, std::min(by_width, by_height));
+}
+
+[[noreturn]] void NoWindow(const char* what) {
+  std::fprintf(stderr, "trimel: no window (%s: %s)\n", what, SDL_GetError());
+  std::exit(1);
+}
+
+}  // namespace
+
+WindowBackend::WindowBackend(BreakFlag flag) : flag_(flag) {}
+
+WindowBackend::~WindowBackend() { Close(); }
+
+void WindowBackend::Open() {
+  if (video_started_) return;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) NoWindow("video");
+  video_started_ = true;
+  // With no display SDL may fall back on a driver that shows nothing; a
+  // window nobody can see would wait for keys nobody can type.
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if ((driver == "offscreen" || driver == "dummy") && !Named("SDL_VIDEODRIVER")) {
+    SDL_SetError("no display");
+    NoWindow("video");
+  }
+  const int scale = StartScale();
+  window_ = SDL_CreateWindow("trimel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
+                             kPictureHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) NoWindow("window");
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) NoWindow("renderer");
+  // Whole multiples of the picture, black bars around it.
+  SDL_RenderSetLogicalSize(renderer_, kPictureWidth, kPictureHeight);
+  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, kPictureWidth,
+                               kPictureHeight);
+  if (texture_ == nullptr) NoWindow("texture");
+  SDL_StartTextInput();
+  CatchStopSignals(flag_.request);
+  opened_ms_ = NowMs();
+}
+
+void WindowBackend::Draw() {
+  if (window_ == nullptr || closing_ || !presented_) return;
+  cursor_shown_ = CursorShownAt(NowMs() - opened_ms_);
+  Rasterize(screen_, dac_, cursor_shown_, picture_);
+  SDL_UpdateTexture(texture_, nullptr, picture_.pixels.data(),
+                    kPictureWidth * static_cast<int>(sizeof(Rgb8)));
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
+  screen_ = screen;
+  dac_ = dac;
+  presented_ = true;
+  ++frames_;
+  Draw();
+  if (on_frame) on_frame(picture_);
+  TakeEvents(0);
+}
+
+void WindowBackend::ToggleFullScreen() {
+  full_screen_ = !full_screen_;
+  SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Draw();
+}
+
+void WindowBackend::TakeEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      if (!closing_) {
+        closing_ = true;
+        SDL_HideWindow(window_);
+      }
+      return;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Draw();
+      }
+      return;
+    case SDL_KEYDOWN: {
+      const WindowKey key = MapWindowKey(event.key.keysym.scancode, event.key.keysym.sym,
+                                         static_cast<std::uint16_t>(event.key.keysym.mod));
+      text_follows_ = key.kind == WindowKey::Kind::kText;
+      switch (key.kind) {
+        case WindowKey::Kind::kKey:
+          keys_.push_back(key.key);
+          break;
+        case WindowKey::Kind::kBreak:
+          flag_.request();
+          break;
+        case WindowKey::Kind::kToggleFullScreen:
+          ToggleFullScreen();
+          break;
+        case WindowKey::Kind::kText:
+        case WindowKey::Kind::kNone:
+          break;
+      }
+      return;
+    }
+    case SDL_TEXTINPUT:
+      // Text that a key press already gave as a code (Alt+letter, the keypad) is not typed twice.
+      if (!text_follows_) return;
+      for (const PcKey& key : MapWindowText(event.text.text)) keys_.push_back(key);
+      return;
+    default:
+      return;
+  }
+}
+
+// Takes every waiting event, waiting up to wait_ms for the first.
+void WindowBackend::TakeEvents(std::uint64_t wait_ms) {
+  SDL_Event event;
+  if (wait_ms > 0) {
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<std::uint64_t>(wait_ms, 1000))) == 0) return;
+    TakeEvent(event);
+  }
+  while (SDL_PollEvent(&event)) TakeEvent(event);
+}
+
+std::optional<PcKey> WindowBackend::ReadKey() {
+  for (;;) {
+    if (flag_.requested()) return std::nullopt;
+    if (closing_) return PcKey{kEscape, 0};
+    if (!keys_.empty()) {
+      const PcKey key = keys_.front();
+      keys_.pop_front();
+      return key;
+    }
+    // Wake for the cursor's next blink at the latest.
+    const std::uint64_t since_open_ms = NowMs() - opened_ms_;
+    TakeEvents(MsToCursorChange(since_open_ms));
+    if (CursorShownAt(NowMs() - opened_ms_) != cursor_shown_) Draw();
+  }
+}
+
+void WindowBackend::SleepMs(unsigned ms) {
+  const std::uint64_t until_ms = NowMs() + ms;
+  for (;;) {
+    if (flag_.requested()) return;
+    if (closing_) {
+      // Nobody sees the waits any more: the clock jumps over them.
+      skipped_ms_ += until_ms - std::min(until_ms, NowMs());
+      return;
+    }
+    const std::uint64_t now_ms = NowMs();
+    if (now_ms >= until_ms) return;
+    TakeEvents(until_ms - now_ms);
+  }
+}
+
+std::uint64_t WindowBackend::NowMs() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count()) +
+         skipped_ms_;
+}
+
+void WindowBackend::Close() {
+  if (!video_started_) return;
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  video_started_ = false;
+}
+
+void WindowBackend::WriteStdout(std::string_view text) {
+  std::fflush(stdout);
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void WindowBackend::Terminate(int exit_code) {
+  std::fflush(stdout);
+  std::exit(exit_code);
+}
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+// The console in a window of its own: the VGA picture (rasterized from the
+// screen model and the DAC) shown through SDL2, integer-scaled and
+// letterboxed, with the keyboard read from the window.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+#include "platform/console/backend.h"
+#include "platform/pc/rasterizer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace platform {
+
+// How the window reaches the program's Ctrl-Break flag: the program's own
+// functions, passed in, as the window lives in a module of its own.
+struct BreakFlag {
+  void (*request)() = nullptr;  // async-signal-safe
+  bool (*requested)() = nullptr;
+};
+
+class WindowBackend final : public ConsoleBackend {
+ public:
+  explicit WindowBackend(BreakFlag flag);
+  ~WindowBackend() override;
+  WindowBackend(const WindowBackend&) = delete;
+  WindowBackend& operator=(const WindowBackend&) = delete;
+
+  void Open() override;
+  void Present(const ScreenModel& screen, const VgaDac& dac) override;
+  std::optional<PcKey> ReadKey() override;
+  void DropKeys() override { keys_.clear(); }
+  void SleepMs(unsigned ms) override;
+  std::uint64_t NowMs() override;
+  void Close() override;
+  void WriteStdout(std::string_view text) override;
+  [[noreturn]] void Terminate(int exit_code) override;
+
+  // What the window shows, for tests and inspection.
+  const Picture& picture() const { return picture_; }
+  SDL_Window* sdl_window() const { return window_; }
+  // Called with every frame presented.
+  std::function<void(const Picture&)> on_frame;
+  int frames() const { return frames_; }
+  bool full_screen() const { return full_screen_; }
+  // The close button was pressed: the window is gone, and the program is
+  // led out as by Esc on every key wait, without waiting.
+  bool closing() const { return closing_; }
+
+ private:
+  void TakeEvent(const SDL_Event& event);
+  void TakeEvents(std::uint64_t wait_ms);
+  void Draw();
+  void ToggleFullScreen();
+
+  BreakFlag flag_{};
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool video_started_ = false;
+  ScreenModel screen_{};  // as last presented, redrawn when the cursor blinks
+  VgaDac dac_{};
+  bool presented_ = false;
+  bool cursor_shown_ = true;
+  std::uint64_t opened_ms_ = 0;   // the cursor's blink runs from here
+  std::uint64_t skipped_ms_ = 0;  // waits skipped once closing, added to the clock
+  Picture picture_{};
+  int frames_ = 0;
+  bool full_screen_ = false;
+  bool closing_ = false;
+  bool text_follows_ = false;  // the last key press types its character as text
+  std::deque<PcKey> keys_{};   // typed ahead, as the PC's keyboard buffer holds them
+};
+
+}  // namespace platform

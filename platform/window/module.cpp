@@ -1,0 +1,10 @@
+// The window module's one entry point, which the reader finds by name once
+// --window is chosen; SDL's video comes with the module.
+#include "platform/window/module.h"
+
+#include "platform/window/backend.h"
+
+extern "C" __attribute__((visibility("default"))) platform::ConsoleBackend* TrimelOpenWindow(
+    void (*request_break)(), bool (*break_requested)()) {
+  return new platform::WindowBackend(platform::BreakFlag{request_break, break_requested});
+}

@@ -1,0 +1,53 @@
+#include "reader/menu_rows.h"
+
+#include <array>
+#include <cstdint>
+
+#include "platform/console/console.h"
+
+namespace reader {
+namespace {
+
+using content::kMenuColumn;
+using content::kMenuFirstRow;
+using content::kMenuRows;
+
+struct RowStyle {
+  std::uint8_t foreground;
+  bool bar;  // black on green, background set back to black after the text
+};
+
+// The colours fall off from white beside the bar to green at the ends.
+constexpr std::array<RowStyle, kMenuRows> kRowStyles = {{
+    {2, false},
+    {10, false},
+    {15, false},
+    {0, true},
+    {15, false},
+    {10, false},
+    {2, false},
+}};
+
+constexpr std::uint8_t kFullBlock = 219;
+
+}  // namespace
+
+void DrawMenuRows(const content::MenuRing& menu) {
+  for (std::size_t k = 0; k < kRowStyles.size(); ++k) {
+    const RowStyle& style = kRowStyles[k];
+    platform::MoveCursor(kMenuColumn, kMenuFirstRow + static_cast<int>(k));
+    platform::SetForeground(style.foreground);
+    if (style.bar) platform::SetBackground(2);
+    platform::WriteText(menu.TitleRing[k]);
+    if (style.bar) platform::SetBackground(0);
+  }
+}
+
+void ParkCursor(int row) {
+  platform::MoveCursor(1, row);
+  platform::SetForeground(0);
+  platform::WriteChar(kFullBlock);
+  platform::MoveCursor(1, row);
+}
+
+}  // namespace reader

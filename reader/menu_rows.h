@@ -1,0 +1,15 @@
+// The rolling menu on the screen: its seven rows drawn over the menu screen,
+// and the cursor parked out of sight.
+#pragma once
+
+#include "content/menu_ring.h"
+
+namespace reader {
+
+// Writes slots 1 to 7 on rows 13 to 19 in their colours.
+void DrawMenuRows(const content::MenuRing& menu);
+
+// Moves the cursor to column 1 of the row and hides it under a black block.
+void ParkCursor(int row = 1);
+
+}  // namespace reader

@@ -1,0 +1,252 @@
+#include "platform/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Bytes as one read gave them, and when.
+struct Arrival {
+  std::string bytes;
+  std::uint64_t at_ms = 0;
+};
+
+struct DecoderCase {
+  const char* name;
+  const char* term;
+  std::vector<Arrival> arrivals;
+  std::string want;  // the codes GetKey gives, scan codes after a 0
+};
+
+// Codes as GetKey hands them out, one after the other.
+std::string Codes(KeyDecoder& decoder) {
+  std::string out;
+  while (const std::optional<PcKey> key = decoder.Next()) {
+    out += std::to_string(key->code) + " ";
+    if (key->code == 0) out += std::to_string(key->scan) + " ";
+  }
+  return out;
+}
+
+// Times are those of a reader that read every byte as it came; the escape
+// wait is libtermkey's 50 ms.
+const std::vector<DecoderCase> kCases = {
+    {"Escape then Down, 150 ms apart", "xterm", {{"\x1b", 0}, {"\x1b[B", 150}}, "27 0 80 "},
+    {"Escape then Down typed ahead, read late but stamped apart",
+     "xterm",
+     {{"\x1b", 1000}, {"\x1bOB", 1060}},
+     "27 0 80 "},
+    {"Escape then q, 80 ms apart", "xterm", {{"\x1b", 0}, {"q", 80}}, "27 113 "},
+    {"Alt+q: Escape and q at once", "xterm", {{"\x1bq", 0}}, "0 16 "},
+    {"Escape and q within the escape wait", "xterm", {{"\x1b", 0}, {"q", 20}}, "0 16 "},
+    {"Escape, Escape at once", "xterm", {{"\x1b\x1b", 0}, {"", 50}}, "27 27 "},
+    {"Escape, Escape 10 ms apart", "xterm", {{"\x1b", 0}, {"\x1b", 10}, {"", 60}}, "27 27 "},
+    {"three Escapes at once", "xterm", {{"\x1b\x1b\x1b", 0}, {"", 50}}, "27 27 27 "},
+    {"Escape then Down at once (Alt+Down, no PC code)", "xterm", {{"\x1b\x1b[B", 0}}, "27 0 80 "},
+    {"Alt+. (no PC code): Escape then .", "xterm", {{"\x1b.", 0}}, "27 46 "},
+    {"Alt+Enter (no PC code): Escape then Enter", "xterm", {{"\x1b\r", 0}}, "27 13 "},
+    {"Alt+Up as one sequence stays dropped", "xterm", {{"\x1b[1;3A", 0}}, ""},
+    {"Alt+F10 of xterm", "xterm", {{"\x1b[21;3~", 0}}, "0 113 "},
+    {"Alt+F10 of xterm, TERM without terminfo", "", {{"\x1b[21;3~", 0}}, "0 113 "},
+    {"Alt+F10 of tmux", "tmux-256color", {{"\x1b[21;3~", 0}}, "0 113 "},
+    {"Alt+F10 escape-prefixed (rxvt)", "rxvt", {{"\x1b\x1b[21~", 0}}, "0 113 "},
+    {"Alt+F10 escape-prefixed under xterm", "xterm", {{"\x1b\x1b[21~", 0}}, "0 113 "},
+    {"Alt+F10 of the Linux console", "linux", {{"\x1b[21;3~", 0}}, "0 113 "},
+    {"a sequence split across reads within the wait", "xterm", {{"\x1b[", 0}, {"6~", 5}}, "0 81 "},
+    {"a lone Escape after its wait", "xterm", {{"\x1b", 0}, {"", 50}}, "27 "},
+    {"a lone Escape not yet", "xterm", {{"\x1b", 0}, {"", 49}}, ""},
+    {"a late Escape ahead of a whole sequence read with it",
+     "xterm",
+     {{"\x1b", 0}, {"\x1b[6~q", 400}},
+     "27 0 81 113 "},
+    {"keys in a row", "xterm", {{"q\x1b[B\r\x1b[6~", 0}}, "113 0 80 13 0 81 "},
+    {"UTF-8 split across reads", "xterm", {{"\xc3", 0}, {"\xa9", 1}}, "130 "},
+};
+
+TEST(KeyDecoderTest, BytesWithTimesGiveThePcKeys) {
+  for (const DecoderCase& c : kCases) {
+    KeyDecoder decoder(c.term);
+    for (const Arrival& a : c.arrivals) {
+      if (a.bytes.empty()) {
+        decoder.Timeout(a.at_ms);
+      } else {
+        decoder.Add(a.bytes, a.at_ms);
+      }
+    }
+    EXPECT_EQ(Codes(decoder), c.want) << c.name;
+  }
+}
+
+TEST(KeyDecoderTest, DeadlineIsTheEscapeWaitAfterTheHeldByte) {
+  KeyDecoder decoder("xterm");
+  EXPECT_FALSE(decoder.Deadline());
+  decoder.Add("\x1b", 100);
+  ASSERT_TRUE(decoder.Deadline());
+  EXPECT_EQ(*decoder.Deadline(), 150u);
+  decoder.Add("[", 120);  // still the same unfinished key
+  EXPECT_EQ(*decoder.Deadline(), 150u);
+  decoder.Add("A", 130);
+  EXPECT_FALSE(decoder.Deadline());
+  EXPECT_EQ(Codes(decoder), "0 72 ");
+}
+
+TEST(KeyDecoderTest, ClearForgetsKeysAndHeldBytes) {
+  KeyDecoder decoder("xterm");
+  decoder.Add("q\x1b[", 0);
+  decoder.Clear();
+  EXPECT_FALSE(decoder.Deadline());
+  decoder.Add("A", 10);  // no longer the end of an Up
+  EXPECT_EQ(Codes(decoder), "65 ");
+}
+
+// The terminal's answers to the picture's questions arrive among the keys;
+// they are replies, never keys, and the keys around them stay as typed.
+TEST(KeyDecoderTest, AnswersOfTheTerminalAreRepliesNotKeys) {
+  using Kind = TerminalReply::Kind;
+  struct ReplyCase {
+    const char* name;
+    std::vector<Arrival> arrivals;
+    std::string want_keys;
+    std::vector<TerminalReply> want_replies;
+  };
+  const std::vector<ReplyCase> cases = {
+      {"a palette entry between two keys",
+       {{"q", 0}, {"\x1b]4;1;rgb:cdcd/0000/0000\x1b\\", 5}, {"\x1b[B", 10}},
+       "113 0 80 ",
+       {{Kind::kOsc, 0, 0, "4;1;rgb:cdcd/0000/0000"}}},
+      {"sixteen entries in one read",
+       {{[] {
+           std::string all;
+           for (int i = 0; i < 16; ++i) all += "\x1b]4;" + std::to_string(i) + ";rgb:ffff/ffff/ffff\x1b\\";
+           return all;
+         }(),
+         0}},
+       "",
+       [] {
+         std::vector<TerminalReply> all;
+         for (int i = 0; i < 16; ++i)
+           all.push_back({Kind::kOsc, 0, 0, "4;" + std::to_string(i) + ";rgb:ffff/ffff/ffff"});
+         return all;
+       }()},
+      {"rxvt-unicode ends each answer with a lone ESC",
+       {{"\x1b]4;0;rgb:0000/0000/0000\x1b\x1b]4;1;rgb:cdcd/0000/0000\x1b", 0}, {"q", 100}},
+       "113 ",
+       {{Kind::kOsc, 0, 0, "4;0;rgb:0000/0000/0000"}, {Kind::kOsc, 0, 0, "4;1;rgb:cdcd/0000/0000"}}},
+      {"an answer ended by BEL, then Escape",
+       {{"\x1b]4;2;rgb:0/c/0\a", 0}, {"\x1b", 100}},
+       "27 ",
+       {{Kind::kOsc, 0, 0, "4;2;rgb:0/c/0"}}},
+      {"an answer cut between its ESC and its ]",
+       {{"q\x1b", 0}, {"]4;3;rgb:cdcd/cdcd/0000\x1b\\", 2}},
+       "113 ",
+       {{Kind::kOsc, 0, 0, "4;3;rgb:cdcd/cdcd/0000"}}},
+      {"Alt+] typed: Escape, then ]", {{"\x1b]", 0}, {"", 1000}}, "27 93 ", {}},
+      {"an answer split across reads",
+       {{"\x1b]4;0;rgb:00", 0}, {"00/0000/0000\x1b\\", 3}},
+       "",
+       {{Kind::kOsc, 0, 0, "4;0;rgb:0000/0000/0000"}}},
+      {"a cursor report on row 2", {{"\x1b[2;3R", 0}}, "", {{Kind::kCursorPosition, 2, 3, ""}}},
+      {"an Escape typed before a report",
+       {{"\x1b", 0}, {"\x1b[2;2R", 200}},
+       "27 ",
+       {{Kind::kCursorPosition, 2, 2, ""}}},
+      {"row 1 is Shift+F3, a key", {{"\x1b[1;2R", 0}}, "0 86 ", {}},
+  };
+  for (const ReplyCase& c : cases) {
+    KeyDecoder decoder("xterm");
+    for (const Arrival& a : c.arrivals) decoder.Add(a.bytes, a.at_ms);
+    decoder.Timeout(1000);
+    EXPECT_EQ(Codes(decoder), c.want_keys) << c.name;
+    std::vector<TerminalReply> replies;
+    while (std::optional<TerminalReply> reply = decoder.NextReply()) replies.push_back(*reply);
+    EXPECT_EQ(replies, c.want_replies) << c.name;
+  }
+}
+
+TEST(KeyDecoderTest, ClearKeepsTheRepliesAlreadyDecoded) {
+  KeyDecoder decoder("xterm");
+  decoder.Add("q\x1b[2;2R\x1b[", 0);
+  decoder.Clear();
+  EXPECT_EQ(Codes(decoder), "");
+  const std::optional<TerminalReply> reply = decoder.NextReply();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->column, 2);
+}
+
+// A string that never ends (line noise, a terminal cut off) neither stops
+// the keys after it nor overflows anything.
+TEST(KeyDecoderTest, AStringThatNeverEndsDoesNotStopTheKeys) {
+  for (const std::string& bytes :
+       {"\x1b]" + std::string(5000, 'x'), std::string("\x1b]4;0;rgb:00"), "\x1bP" + std::string(300, 'x')}) {
+    KeyDecoder decoder("xterm");
+    decoder.Add(bytes, 0);
+    decoder.Add("q", 1000);
+    decoder.Timeout(2000);
+    const std::string codes = Codes(decoder);
+    EXPECT_EQ(codes.substr(codes.size() - 4), "113 ") << "the key after it still comes";
+  }
+}
+
+// Malformed sequences on which libtermkey 0.22 itself reads out of bounds
+// or crashes: never handed to it as they are, and the key typed after each
+// still comes.
+TEST(KeyDecoderTest, SequencesThatCrashLibtermkeyAreKeptFromIt) {
+  const std::vector<std::string> cases = {
+      "\x1b[$R",
+      "\x1b[ ;3R",
+      "\x1b[2;$A",
+      "\x1b[?$A",
+      "\x9b$A",
+      "\x1b\x96\x95[$R",
+      "\x1b[$",
+      "\x1b[9222222222222222222222222u",
+      "\x1b\xe5\xf4[$",  // a broken character between the Escape and the [
+      "\x1b\xcd\x9b$",   // a whole one, whose tail is 0x9B
+      "\x1b[3\xff\xff\xff"
+      "D",
+      "\x1b[<<<<3;3\xc9R",
+  };
+  for (const std::string& bytes : cases) {
+    for (const char* term : {"xterm", "", "linux"}) {
+      KeyDecoder decoder(term);
+      decoder.Add(bytes, 0);
+      decoder.Add("R", 5);  // the final byte late, as a read may split it
+      decoder.Add("q", 1000);
+      decoder.Timeout(2000);
+      const std::string codes = Codes(decoder);
+      EXPECT_EQ(codes.substr(codes.size() - 4), "113 ") << term << ": the key after it still comes";
+    }
+  }
+}
+
+// Esc held down while the reader was busy: a long run in one read, each an
+// Escape (libtermkey 0.22, holding a hundred of them, overran its buffer
+// when a split Down came after).
+TEST(KeyDecoderTest, ALongRunOfEscapesIsEachAnEscape) {
+  KeyDecoder decoder("xterm");
+  decoder.Add(std::string(130, '\x1b') + "[", 0);
+  decoder.Add("B", 5);
+  decoder.Timeout(1000);
+  std::string want;
+  for (int i = 0; i < 129; ++i) want += "27 ";
+  EXPECT_EQ(Codes(decoder), want + "0 80 ");
+}
+
+TEST(KeyDecoderTest, AFloodOfBytesKeepsEveryKey) {
+  KeyDecoder decoder("xterm");
+  std::string downs;
+  for (int i = 0; i < 2000; ++i) downs += "\x1b[B";
+  decoder.Add(downs, 0);
+  int count = 0;
+  while (const std::optional<PcKey> key = decoder.Next()) {
+    EXPECT_EQ(key->scan, 80);
+    ++count;
+  }
+  EXPECT_EQ(count, 2000);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,506 @@
+#include "platform/terminal/presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/pc/cp437.h"
+#include "platform/terminal/palette.h"
+#include "tests/platform/terminal/vterm_screen.h"
+
+namespace platform {
+namespace {
+
+using testing::VtCell;
+using testing::VtScreen;
+
+// What a terminal cell must hold for a model cell in this colour mode.
+::testing::AssertionResult Shows(const VtCell& got, const Cell& cell, const VgaDac& dac, ColourMode mode) {
+  const char32_t glyph = got.glyph == 0 ? U' ' : got.glyph;
+  const char32_t want_glyph = Cp437Glyph(cell.glyph);
+  if (glyph != want_glyph) {
+    return ::testing::AssertionFailure()
+           << "glyph U+" << std::hex << static_cast<std::uint32_t>(glyph) << " for byte " << int{cell.glyph};
+  }
+  const Rgb8 fg = ToRgb8(TextColour(dac, cell.attribute & 0x0F));
+  const Rgb8 bg = ToRgb8(TextColour(dac, (cell.attribute >> 4) & 0x07));
+  auto same = [&](const VTermColor& c, Rgb8 want, bool background) {
+    switch (mode) {
+      case ColourMode::kTerminalPalette:
+        return VTERM_COLOR_IS_INDEXED(&c) &&
+               c.indexed.idx == SgrPaletteEntry(background ? (cell.attribute >> 4) & 7 : cell.attribute & 15);
+      case ColourMode::kTrueColour:
+        return VTERM_COLOR_IS_RGB(&c) && c.rgb.red == want.red && c.rgb.green == want.green &&
+               c.rgb.blue == want.blue;
+      case ColourMode::kPalette256:
+        return VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx == Nearest256(want);
+      case ColourMode::kStandard16:
+      case ColourMode::kLinuxConsole:  // not for libvterm: see linux_console_test.cpp
+        break;
+    }
+    return VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx == Nearest16(want, background);
+  };
+  if (!same(got.foreground, fg, false)) {
+    return ::testing::AssertionFailure() << "foreground of attribute " << int{cell.attribute};
+  }
+  if (!same(got.background, bg, true)) {
+    return ::testing::AssertionFailure() << "background of attribute " << int{cell.attribute};
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The whole picture, with its top-left cell at terminal (1 + dx, 1 + dy).
+::testing::AssertionResult ShowsPicture(const VtScreen& vt, const ScreenModel& screen, const VgaDac& dac,
+                                        ColourMode mode, int dx = 0, int dy = 0) {
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      ::testing::AssertionResult r = Shows(vt.At(column + dx, row + dy), screen.At(column, row), dac, mode);
+      if (!r) return r << " at " << column << "," << row;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Every glyph and every attribute somewhere on the screen.
+ScreenModel BusyScreen() {
+  ScreenModel screen;
+  for (std::size_t i = 0; i < screen.cells.size(); ++i) {
+    screen.cells[i] = Cell{static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>((i * 7 / 3) % 128)};
+  }
+  return screen;
+}
+
+bool Blank(const VtCell& cell) { return cell.glyph == 0 || cell.glyph == U' '; }
+
+int CountCsi(const std::string& bytes, char final_byte) {
+  int count = 0;
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+    if (bytes[i] != '\x1b' || bytes[i + 1] != '[') continue;
+    std::size_t j = i + 2;
+    while (j < bytes.size() && (bytes[j] < 0x40 || bytes[j] > 0x7E)) ++j;
+    if (j < bytes.size() && bytes[j] == final_byte) ++count;
+  }
+  return count;
+}
+
+const std::vector<ColourMode> kModes = {ColourMode::kTrueColour, ColourMode::kPalette256,
+                                        ColourMode::kStandard16, ColourMode::kTerminalPalette};
+
+TEST(PresenterTest, FirstFrameShowsEveryCellInEveryMode) {
+  const ScreenModel screen = BusyScreen();
+  const VgaDac dac;
+  for (ColourMode mode : kModes) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    Presenter presenter(mode);
+    VtScreen vt(80, 25);
+    vt.Feed(presenter.Frame(screen, dac));
+    EXPECT_TRUE(ShowsPicture(vt, screen, dac, mode));
+  }
+}
+
+TEST(PresenterTest, TrueColourIsTheDacValueAtEightBits) {
+  ScreenModel screen;
+  VgaDac dac;
+  dac.entries[kAttributeMap[3]] = Rgb6{1, 32, 63};
+  screen.At(5, 5) = Cell{'x', 0x03};
+  Presenter presenter(ColourMode::kTrueColour);
+  VtScreen vt(80, 25);
+  vt.Feed(presenter.Frame(screen, dac));
+  const VtCell cell = vt.At(5, 5);
+  ASSERT_TRUE(VTERM_COLOR_IS_RGB(&cell.foreground));
+  EXPECT_EQ(cell.foreground.rgb.red, 4);
+  EXPECT_EQ(cell.foreground.rgb.green, 129);
+  EXPECT_EQ(cell.foreground.rgb.blue, 255);
+}
+
+TEST(PresenterTest, DiffFrameWritesOnlyTheChangedCells) {
+  ScreenModel screen = BusyScreen();
+  const VgaDac dac;
+  Presenter presenter(ColourMode::kTrueColour);
+  VtScreen vt(80, 25);
+  vt.Feed(presenter.Frame(screen, dac));
+
+  const std::vector<std::pair<int, int>> changed = {{1, 1}, {2, 1}, {80, 1}, {1, 2}, {40, 13}, {80, 25}};
+  for (const auto& [column, row] : changed) screen.At(column, row) = Cell{'#', 0x4E};
+  const Cell kept = screen.At(10, 10);
+  screen.At(10, 10) = Cell{'!', 0x12};  // changed and changed back: nothing to send
+  screen.At(10, 10) = kept;
+
+  const std::string diff = presenter.Frame(screen, dac);
+  VtScreen fresh(80, 25);
+  fresh.Feed(diff);
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const bool is_changed =
+          std::find(changed.begin(), changed.end(), std::pair{column, row}) != changed.end();
+      if (is_changed) {
+        EXPECT_EQ(static_cast<std::uint32_t>(fresh.At(column, row).glyph), std::uint32_t{'#'})
+            << column << "," << row;
+      } else {
+        ASSERT_TRUE(Blank(fresh.At(column, row))) << "untouched cell written at " << column << "," << row;
+      }
+    }
+  }
+  vt.Feed(diff);
+  EXPECT_TRUE(ShowsPicture(vt, screen, dac, ColourMode::kTrueColour));
+  EXPECT_EQ(presenter.Frame(screen, dac), "") << "nothing changed since";
+}
+
+TEST(PresenterTest, DacChangeRepaintsExactlyTheCellsUsingIt) {
+  ScreenModel screen;
+  screen.SetBackground(0);
+  screen.SetForeground(7);
+  screen.Clear();
+  screen.At(3, 3) = Cell{'f', 0x06};  // brown text: DAC entry 20
+  screen.At(4, 3) = Cell{'b', 0x67};  // brown background
+  screen.At(5, 3) = Cell{'o', 0x02};  // green: untouched
+  screen.At(6, 3) = Cell{'e', 0x0E};  // yellow: entry 62
+  VgaDac dac;
+  Presenter presenter(ColourMode::kTrueColour);
+  VtScreen vt(80, 25);
+  vt.Feed(presenter.Frame(screen, dac));
+
+  dac.entries[6] = Rgb6{63, 0, 0};  // not in the attribute map: nothing shows it
+  EXPECT_EQ(presenter.Frame(screen, dac), "");
+
+  dac.Out(kDacWriteIndexPort, 20);
+  for (int v : {30, 15, 0}) dac.Out(kDacDataPort, static_cast<std::uint8_t>(v));
+  const std::string frame = presenter.Frame(screen, dac);
+  VtScreen fresh(80, 25);
+  fresh.Feed(frame);
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      if (row == 3 && (column == 3 || column == 4)) {
+        EXPECT_TRUE(Shows(fresh.At(column, row), screen.At(column, row), dac, ColourMode::kTrueColour));
+      } else {
+        ASSERT_TRUE(Blank(fresh.At(column, row))) << "repainted " << column << "," << row;
+      }
+    }
+  }
+  vt.Feed(frame);
+  EXPECT_TRUE(ShowsPicture(vt, screen, dac, ColourMode::kTrueColour));
+}
+
+TEST(PresenterTest, RandomChangesKeepTheTerminalInStep) {
+  // Cells, the cursor and the DAC change at random between frames; after
+  // each frame the emulator must show the model exactly, in every mode, in
+  // a terminal of the same size and in a larger one.
+  for (ColourMode mode : kModes) {
+    for (TerminalSize size : {TerminalSize{80, 25}, TerminalSize{81, 27}, TerminalSize{97, 30}}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(mode) << " size " << size.columns);
+      std::mt19937 random(7);
+      auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+      ScreenModel screen = BusyScreen();
+      VgaDac dac;
+      Presenter presenter(mode, size);
+      VtScreen vt(size.columns, size.rows);
+      const int dx = (size.columns - 80) / 2, dy = (size.rows - 25) / 2;
+      for (int frame = 0; frame < 40; ++frame) {
+        const int changes = pick(3) == 0 ? 300 : pick(12);
+        for (int i = 0; i < changes; ++i) {
+          screen.At(1 + pick(80), 1 + pick(25)) =
+              Cell{static_cast<std::uint8_t>(pick(256)), static_cast<std::uint8_t>(pick(128))};
+        }
+        if (pick(4) == 0) {
+          dac.entries[kAttributeMap[static_cast<std::size_t>(pick(16))]] =
+              Rgb6{static_cast<std::uint8_t>(pick(64)), static_cast<std::uint8_t>(pick(64)),
+                   static_cast<std::uint8_t>(pick(64))};
+        }
+        screen.MoveCursor(1 + pick(80), 1 + pick(25));
+        vt.Feed(presenter.Frame(screen, dac));
+        ASSERT_TRUE(ShowsPicture(vt, screen, dac, mode, dx, dy)) << "frame " << frame;
+        if (CursorShown(screen, dac)) {
+          ASSERT_TRUE(vt.cursor_visible) << "frame " << frame;
+          ASSERT_EQ(vt.CursorColumn(), screen.cursor_column + dx) << "frame " << frame;
+          ASSERT_EQ(vt.CursorRow(), screen.cursor_row + dy) << "frame " << frame;
+        } else {
+          ASSERT_FALSE(vt.cursor_visible) << "frame " << frame;
+        }
+      }
+    }
+  }
+}
+
+TEST(PresenterTest, ColoursAndMovesOnlyWhereNeeded) {
+  ScreenModel screen;
+  screen.Clear();
+  screen.At(1, 1) = Cell{' ', 0x00};  // the cursor hidden, so that it does not move
+  const VgaDac dac;
+  Presenter presenter(ColourMode::kTrueColour);
+  presenter.Frame(screen, dac);
+
+  // A row in one colour pair: one colour change, one move.
+  for (int column = 1; column <= 80; ++column) screen.At(column, 5) = Cell{'=', 0x1E};
+  std::string frame = presenter.Frame(screen, dac);
+  EXPECT_EQ(CountCsi(frame, 'm'), 1) << frame;
+  EXPECT_EQ(CountCsi(frame, 'H'), 1) << frame;
+
+  // Two cells with one unchanged cell of the same colours between them: the
+  // cell between is written again rather than moved over.
+  screen.At(10, 5) = Cell{'a', 0x1E};
+  screen.At(12, 5) = Cell{'b', 0x1E};
+  frame = presenter.Frame(screen, dac);
+  EXPECT_EQ(CountCsi(frame, 'H'), 1) << frame;
+  EXPECT_EQ(CountCsi(frame, 'm'), 0) << frame;
+  EXPECT_NE(frame.find("a=b"), std::string::npos) << frame;
+
+  // Further along the row the terminal's cursor is on: short relative moves.
+  screen.At(20, 5) = Cell{'c', 0x1E};
+  screen.At(70, 5) = Cell{'d', 0x1E};
+  frame = presenter.Frame(screen, dac);
+  EXPECT_EQ(frame, "\x1b[?2026h\x1b[7Cc\x1b[49Cd\x1b[?2026l");
+}
+
+TEST(PresenterTest, CursorFollowsTheModelAndHidesOnBlack) {
+  ScreenModel screen;
+  screen.Clear();  // light grey on black
+  VgaDac dac;
+  Presenter presenter(ColourMode::kTrueColour, TerminalSize{100, 30});
+  VtScreen vt(100, 30);
+  screen.MoveCursor(20, 7);
+  vt.Feed(presenter.Frame(screen, dac));
+  EXPECT_TRUE(vt.cursor_visible);
+  EXPECT_EQ(vt.CursorColumn(), 30);
+  EXPECT_EQ(vt.CursorRow(), 9);
+
+  screen.At(20, 7) = Cell{219, 0x00};  // black on black: parked out of sight
+  vt.Feed(presenter.Frame(screen, dac));
+  EXPECT_FALSE(vt.cursor_visible);
+
+  screen.At(20, 7) = Cell{' ', 0x07};
+  for (Rgb6& e : dac.entries) e = Rgb6{};  // faded to black
+  vt.Feed(presenter.Frame(screen, dac));
+  EXPECT_FALSE(vt.cursor_visible);
+
+  dac = VgaDac{};
+  screen.MoveCursor(1, 1);
+  vt.Feed(presenter.Frame(screen, dac));
+  EXPECT_TRUE(vt.cursor_visible);
+  EXPECT_EQ(vt.CursorColumn(), 11);
+  EXPECT_EQ(vt.CursorRow(), 3);
+}
+
+TEST(PresenterTest, PictureStandsCentredAndTheMarginIsCleared) {
+  const ScreenModel screen = BusyScreen();
+  const VgaDac dac;
+  Presenter presenter(ColourMode::kTrueColour);
+  VtScreen vt(80, 25);
+  vt.Feed(presenter.Frame(screen, dac));
+
+  // The terminal grows, and still shows what was there before.
+  vt.Resize(101, 30);
+  vt.Feed("\x1b[H" + std::string(101 * 30, 'Z'));
+  presenter.Resize(TerminalSize{101, 30});
+  vt.Feed(presenter.Frame(screen, dac));
+  EXPECT_TRUE(ShowsPicture(vt, screen, dac, ColourMode::kTrueColour, 10, 2));
+  for (int row = 1; row <= 30; ++row) {
+    for (int column = 1; column <= 101; ++column) {
+      const bool inside = column > 10 && column <= 90 && row > 2 && row <= 27;
+      if (!inside) {
+        ASSERT_TRUE(Blank(vt.At(column, row))) << "margin at " << column << "," << row;
+      }
+    }
+  }
+  EXPECT_EQ(presenter.Frame(screen, dac), "");
+}
+
+TEST(PresenterTest, SmallTerminalGetsANoticeUntilItGrows) {
+  ScreenModel screen = BusyScreen();
+  const VgaDac dac;
+  Presenter presenter(ColourMode::kTrueColour, TerminalSize{60, 20});
+  VtScreen vt(60, 20);
+  vt.Feed(presenter.Frame(screen, dac));
+  EXPECT_EQ(vt.RowText(1), "trimel needs 80x25, this terminal is 60x20; keys ignored");
+  for (int row = 2; row <= 20; ++row) EXPECT_EQ(vt.RowText(row), "") << row;
+  EXPECT_FALSE(vt.cursor_visible);
+
+  screen.At(1, 1) = Cell{'!', 0x0F};
+  EXPECT_EQ(presenter.Frame(screen, dac), "") << "no picture while too small";
+
+  // Too narrow for the whole notice: it is cut, not wrapped.
+  presenter.Resize(TerminalSize{30, 40});
+  vt.Resize(30, 40);
+  vt.Feed(presenter.Frame(screen, dac));
+  EXPECT_EQ(vt.RowText(1), std::string("trimel needs 80x25, this terminal is 30x40").substr(0, 30));
+  EXPECT_EQ(vt.RowText(2), "");
+
+  presenter.Resize(TerminalSize{80, 25});
+  vt.Resize(80, 25);
+  vt.Feed(presenter.Frame(screen, dac));
+  EXPECT_TRUE(ShowsPicture(vt, screen, dac, ColourMode::kTrueColour));
+}
+
+TEST(PresenterTest, BeepsRingAndFramesAreSynchronized) {
+  ScreenModel screen;
+  const VgaDac dac;
+  Presenter presenter(ColourMode::kTrueColour);
+  VtScreen vt(80, 25);
+  const std::string first = presenter.Frame(screen, dac);
+  EXPECT_EQ(first.rfind("\x1b[?2026h", 0), 0u) << "begins the synchronized update";
+  EXPECT_NE(first.find("\x1b[?2026l"), std::string::npos);
+  vt.Feed(first);
+
+  screen.pending_beeps = 3;
+  const std::string beeps = presenter.Frame(screen, dac);
+  EXPECT_EQ(beeps, "\a\a\a");
+  vt.Feed(beeps);
+  EXPECT_EQ(vt.bells, 3);
+}
+
+TEST(PresenterTest, InvalidateRepaintsEverything) {
+  const ScreenModel screen = BusyScreen();
+  const VgaDac dac;
+  Presenter presenter(ColourMode::kPalette256);
+  presenter.Frame(screen, dac);
+  presenter.Invalidate();
+  VtScreen fresh(80, 25);
+  fresh.Feed(presenter.Frame(screen, dac));
+  EXPECT_TRUE(ShowsPicture(fresh, screen, dac, ColourMode::kPalette256));
+}
+
+// The questions go with every frame that repaints it all, before the screen
+// is cleared, so that the glyph asked with never stays.
+TEST(PresenterTest, QuestionsRideOnFullRepaintsOnly) {
+  const ScreenModel screen = BusyScreen();
+  const VgaDac dac;
+  const std::string width_question = "\x1b[2H\u2500\x1b[6n";
+  struct Case {
+    ColourMode mode;
+    TerminalQuestions questions;
+    bool width, palette;
+  };
+  const std::vector<Case> cases = {
+      {ColourMode::kPalette256, {true, true}, true, true},
+      {ColourMode::kStandard16, {false, true}, false, true},
+      {ColourMode::kTrueColour, {true, true}, true, false},  // no palette wanted: it fades smoothly already
+      {ColourMode::kPalette256, {}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    Presenter presenter(c.mode);
+    presenter.Ask(c.questions);
+    const std::string first = presenter.Frame(screen, dac);
+    EXPECT_EQ(first.find(width_question) != std::string::npos, c.width);
+    EXPECT_EQ(first.find(PaletteQuery()) != std::string::npos, c.palette);
+    VtScreen vt(80, 25);
+    vt.Feed(first);
+    EXPECT_TRUE(ShowsPicture(vt, screen, dac, c.mode));
+    EXPECT_EQ(presenter.Frame(screen, dac), "") << "asked once a repaint";
+    presenter.Invalidate();
+    EXPECT_EQ(presenter.Frame(screen, dac).find(width_question) != std::string::npos, c.width)
+        << "asked again";
+  }
+}
+
+TEST(PresenterTest, WideBoxGlyphsGetANoticeInsteadOfThePicture) {
+  ScreenModel screen = BusyScreen();
+  const VgaDac dac;
+  Presenter presenter(ColourMode::kTrueColour);
+  presenter.Ask(TerminalQuestions{.glyph_width = true});
+  VtScreen vt(80, 25);
+  vt.Feed(presenter.Frame(screen, dac));
+  presenter.GlyphWidthFound(1);
+  EXPECT_FALSE(presenter.ShowsNotice());
+  EXPECT_EQ(presenter.Frame(screen, dac), "") << "one column, as drawn";
+
+  presenter.GlyphWidthFound(2);
+  EXPECT_TRUE(presenter.ShowsNotice());
+  vt.Feed(presenter.Frame(screen, dac));
+  EXPECT_EQ(vt.RowText(1), "trimel: this terminal draws box characters two columns wide; keys ignored.");
+  EXPECT_NE(vt.RowText(2).find("cjk_width"), std::string::npos);
+  for (int row = 5; row <= 25; ++row) EXPECT_EQ(vt.RowText(row), "") << row;
+  screen.At(1, 1) = Cell{'!', 0x0F};
+  EXPECT_EQ(presenter.Frame(screen, dac), "") << "no picture meanwhile";
+
+  presenter.GlyphWidthFound(1);  // asked again after a resize, say, in another terminal
+  vt.Feed(presenter.Frame(screen, dac));
+  EXPECT_TRUE(ShowsPicture(vt, screen, dac, ColourMode::kTrueColour));
+}
+
+// The palette entries that OSC 4 settings in the bytes leave, from those before.
+void ApplyPaletteSettings(const std::string& bytes, std::array<Rgb8, 16>& palette, int& settings) {
+  constexpr std::string_view kSet = "\x1b]4;";
+  for (std::size_t at = bytes.find(kSet); at != std::string::npos; at = bytes.find(kSet, at + 1)) {
+    unsigned index = 0, red = 0, green = 0, blue = 0;
+    ASSERT_EQ(
+        std::sscanf(bytes.c_str() + at + kSet.size(), "%u;rgb:%2x/%2x/%2x", &index, &red, &green, &blue), 4);
+    ASSERT_LT(index, 16u);
+    palette[index] = Rgb8{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                          static_cast<std::uint8_t>(blue)};
+    ++settings;
+  }
+}
+
+// Every cell's colours, through the palette entries its SGR indexes name,
+// are what the DAC makes of its attribute.
+::testing::AssertionResult ShowsThroughPalette(const VtScreen& vt, const std::array<Rgb8, 16>& palette,
+                                               const ScreenModel& screen, const VgaDac& dac) {
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const VtCell got = vt.At(column, row);
+      const Cell& cell = screen.At(column, row);
+      if (!VTERM_COLOR_IS_INDEXED(&got.foreground) || !VTERM_COLOR_IS_INDEXED(&got.background) ||
+          palette[got.foreground.indexed.idx] != ToRgb8(TextColour(dac, cell.attribute & 0x0F)) ||
+          palette[got.background.indexed.idx] != ToRgb8(TextColour(dac, (cell.attribute >> 4) & 0x07))) {
+        return ::testing::AssertionFailure()
+               << "attribute " << int{cell.attribute} << " at " << column << "," << row;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(PresenterTest, TerminalPaletteFadesInSixtyFourLevelsWithoutACellWritten) {
+  const ScreenModel screen = BusyScreen();
+  const VgaDac full;
+  Presenter presenter(ColourMode::kPalette256);
+  presenter.Ask(TerminalQuestions{.palette = true});
+  VtScreen vt(80, 25);
+  vt.Feed(presenter.Frame(screen, full));
+  ASSERT_TRUE(presenter.AsksPalette());
+  presenter.UseTerminalPalette();
+  EXPECT_FALSE(presenter.AsksPalette()) << "its own colours would come back";
+
+  std::array<Rgb8, 16> palette{};
+  int settings = 0;
+  const std::string first = presenter.Frame(screen, full);
+  EXPECT_EQ(first.find("\x1b]4;0;?"), std::string::npos);
+  ApplyPaletteSettings(first, palette, settings);
+  EXPECT_EQ(settings, 16);
+  vt.Feed(first);
+  EXPECT_TRUE(ShowsThroughPalette(vt, palette, screen, full));
+
+  VgaDac dac = full;
+  int levels = 0;
+  for (int level = 62; level >= 0; --level) {
+    for (std::size_t e = 0; e < dac.entries.size(); ++e) {
+      const Rgb6 c = full.entries[e];
+      dac.entries[e] =
+          Rgb6{static_cast<std::uint8_t>(c.red * level / 63), static_cast<std::uint8_t>(c.green * level / 63),
+               static_cast<std::uint8_t>(c.blue * level / 63)};
+    }
+    const std::string frame = presenter.Frame(screen, dac);
+    settings = 0;
+    ApplyPaletteSettings(frame, palette, settings);
+    levels += settings > 0 ? 1 : 0;
+    EXPECT_EQ(CountCsi(frame, 'H'), 0) << "level " << level << ": no cell written";
+    EXPECT_EQ(frame.rfind("\x1b[?2026h", 0), 0u) << "level " << level << ": xterm repaints once bytes follow";
+    EXPECT_LE(frame.size(), 16u * 24u + 16u) << "level " << level;
+    vt.Feed(frame);
+    ASSERT_TRUE(ShowsThroughPalette(vt, palette, screen, dac)) << "level " << level;
+  }
+  EXPECT_EQ(levels, 63) << "every level a step of its own";
+
+  presenter.Invalidate();  // after a resume, say: the terminal's palette may be its own again
+  settings = 0;
+  ApplyPaletteSettings(presenter.Frame(screen, dac), palette, settings);
+  EXPECT_EQ(settings, 16);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include "test_support.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "effects/palette_fader.h"
+#include "platform/console/console.h"
+#include "reader/magazine.h"
+
+namespace content_test {
+
+void InTempDir::SetUp() {
+  previous_dir_ = std::filesystem::current_path();
+  std::string pattern = (std::filesystem::temp_directory_path() / "content-test-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  dir_ = pattern;
+  std::filesystem::current_path(dir_);
+}
+
+void InTempDir::TearDown() {
+  (void)reader::Magazine().MagazineFile.Close();
+  (void)reader::Magazine().TempSectionFile.Close();
+  std::filesystem::current_path(previous_dir_);
+  std::filesystem::remove_all(dir_);
+}
+
+void WithConsole::SetUp() {
+  InTempDir::SetUp();
+  platform::UseConsoleBackend(&mem);
+  effects::ResetSavedPalette();
+}
+
+void WithConsole::TearDown() {
+  platform::UseConsoleBackend(nullptr);
+  InTempDir::TearDown();
+}
+
+void WriteBytes(const std::string& name, std::string_view bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << name;
+}
+
+std::string ReadBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string RowText(int row) {
+  std::string text;
+  for (int column = 1; column <= platform::kColumns; ++column) {
+    text += static_cast<char>(platform::Screen().At(column, row).glyph);
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+FileSizeLimit::FileSizeLimit(std::size_t bytes) {
+  EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &previous_), 0);
+  rlimit now = previous_;
+  previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+  now.rlim_cur = static_cast<rlim_t>(bytes);
+  EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &now), 0);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  ::setrlimit(RLIMIT_FSIZE, &previous_);
+  ::signal(SIGXFSZ, previous_handler_);
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+bool HoldsOpen(const std::string& name) {
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::canonical(name, error);
+  if (error) return false;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    if (std::filesystem::read_symlink(entry.path(), error) == file) return true;
+  }
+  return false;
+}
+
+}  // namespace content_test
