@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "platform/pc/utf8.h"
+
 namespace platform {
 namespace {
 
@@ -44,25 +46,10 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-std::string EncodeUtf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 struct Utf8Table {
   std::array<std::string, 256> text;
   Utf8Table() {
-    for (int b = 0; b < 256; ++b) text[b] = EncodeUtf8(kGlyphs[b]);
+    for (int b = 0; b < 256; ++b) text[b] = utf8::Encode(kGlyphs[b]);
   }
 };
 

@@ -1,5 +1,7 @@
 #include "platform/pc/psf_font.h"
 
+#include "platform/pc/utf8.h"
+
 namespace platform {
 namespace {
 
@@ -17,25 +19,6 @@ constexpr std::uint8_t kPsf2SequenceStart = 0xFE;
 std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
          static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-
-// One UTF-8 sequence from bytes[at]; false on a malformed one.
-bool DecodeUtf8(std::span<const std::uint8_t> b, std::size_t& at, char32_t& out) {
-  const std::uint8_t lead = b[at];
-  int extra = lead < 0x80             ? 0
-              : (lead & 0xE0) == 0xC0 ? 1
-              : (lead & 0xF0) == 0xE0 ? 2
-              : (lead & 0xF8) == 0xF0 ? 3
-                                      : -1;
-  if (extra < 0 || at + static_cast<std::size_t>(extra) >= b.size()) return false;
-  out = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    const std::uint8_t next = b[at + static_cast<std::size_t>(k)];
-    if ((next & 0xC0) != 0x80) return false;
-    out = out << 6 | (next & 0x3F);
-  }
-  at += static_cast<std::size_t>(extra) + 1;
-  return true;
 }
 
 void Note(PsfFont& font, char32_t code_point, int glyph) {
@@ -105,9 +88,11 @@ PsfFont ParsePsf2(std::span<const std::uint8_t> b, std::string& error) {
       in_sequence = true;
       ++at;
     } else {
-      char32_t code_point = 0;
-      if (!DecodeUtf8(b, at, code_point)) return Fail(error, "malformed UTF-8 in the Unicode table");
-      if (!in_sequence) Note(font, code_point, glyph);
+      const utf8::Decoded decoded =
+          utf8::DecodeFront(std::string_view(reinterpret_cast<const char*>(b.data()) + at, b.size() - at));
+      if (decoded.length == 0) return Fail(error, "malformed UTF-8 in the Unicode table");
+      if (!in_sequence) Note(font, decoded.code_point, glyph);
+      at += decoded.length;
     }
   }
   return font;

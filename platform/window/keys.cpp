@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/pc/keyboard.h"
+#include "platform/pc/utf8.h"
 
 namespace platform {
 namespace {
@@ -67,32 +68,6 @@ constexpr std::array<KeypadCharacter, 5> kKeypadCharacters = {{
 constexpr std::uint8_t kEnter = 13, kLineFeed = 10, kEscape = 27, kBackspace = 8, kCtrlBackspace = 127,
                        kTab = 9, kBackTabScan = 15;
 
-// One UTF-8 sequence from text[at]; U+FFFD for a malformed one.
-char32_t NextCodePoint(std::string_view text, std::size_t& at) {
-  const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
-  const std::uint8_t lead = byte(at);
-  const int extra = lead < 0x80             ? 0
-                    : (lead & 0xE0) == 0xC0 ? 1
-                    : (lead & 0xF0) == 0xE0 ? 2
-                    : (lead & 0xF8) == 0xF0 ? 3
-                                            : -1;
-  if (extra < 0 || at + static_cast<std::size_t>(extra) >= text.size()) {
-    ++at;
-    return U'\uFFFD';
-  }
-  char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    const std::uint8_t next = byte(at + static_cast<std::size_t>(k));
-    if ((next & 0xC0) != 0x80) {
-      ++at;
-      return U'\uFFFD';
-    }
-    c = c << 6 | (next & 0x3F);
-  }
-  at += static_cast<std::size_t>(extra) + 1;
-  return c;
-}
-
 }  // namespace
 
 WindowKey MapWindowKey(SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t modifiers) {
@@ -144,11 +119,11 @@ WindowKey MapWindowKey(SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t
   return WindowKey{};
 }
 
-std::vector<PcKey> MapWindowText(std::string_view utf8) {
+std::vector<PcKey> MapWindowText(std::string_view text) {
   std::vector<PcKey> keys;
-  for (std::size_t at = 0; at < utf8.size();) {
-    if (const auto key = CharacterKeyCode(NextCodePoint(utf8, at), PcModifiers{})) keys.push_back(*key);
-  }
+  utf8::ForEachCodePoint(text, [&](char32_t c) {
+    if (const auto key = CharacterKeyCode(c, PcModifiers{})) keys.push_back(*key);
+  });
   return keys;
 }
 

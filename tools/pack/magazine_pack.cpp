@@ -15,6 +15,7 @@
 #include "content/menu_contents.h"
 #include "content/menu_table.h"
 #include "platform/pc/cp437.h"
+#include "platform/pc/utf8.h"
 #include "tools/check/magazine_check.h"
 #include "tools/pack/ansi_art.h"
 #include "tools/pack/contents_source.h"
@@ -48,48 +49,6 @@ std::string Hex(unsigned value, int digits) {
 }
 
 std::string CodePointName(char32_t c) { return "U+" + Hex(static_cast<unsigned>(c), 4); }
-
-struct Decoded {
-  char32_t code_point = 0;
-  std::size_t length = 0;  // 0: not valid UTF-8
-};
-
-// One UTF-8 sequence at the start of text, strictly: no overlong forms, no
-// surrogates, nothing above U+10FFFF.
-Decoded DecodeUtf8(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  const std::uint8_t lead = byte(0);
-  if (lead < 0x80) return {lead, 1};
-  std::size_t length = 0;
-  std::uint8_t low = 0x80;
-  std::uint8_t high = 0xBF;
-  char32_t value = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0Fu;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07u;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {};
-  }
-  if (text.size() < length) return {};
-  for (std::size_t i = 1; i < length; ++i) {
-    const std::uint8_t next = byte(i);
-    const std::uint8_t min = i == 1 ? low : 0x80;
-    const std::uint8_t max = i == 1 ? high : 0xBF;
-    if (next < min || next > max) return {};
-    value = (value << 6) | (next & 0x3Fu);
-  }
-  return {value, length};
-}
 
 std::optional<std::string_view> WhyUnshown(std::uint8_t byte) {
   for (const UnshownByte& unshown : kUnshownBytes) {
@@ -328,7 +287,7 @@ ConvertedLine ConvertLine(std::string_view utf8) {
     converted.bytes += '?';
   };
   while (!utf8.empty()) {
-    const Decoded decoded = DecodeUtf8(utf8);
+    const platform::utf8::Decoded decoded = platform::utf8::DecodeFront(utf8);
     if (decoded.length == 0) {
       refuse("invalid UTF-8 byte 0x" + Hex(static_cast<std::uint8_t>(utf8.front()), 2));
       // The bytes that would have continued it go with it: one character, one problem.
