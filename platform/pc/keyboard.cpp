@@ -3,7 +3,6 @@
 #include <array>
 
 #include "platform/pc/cp437.h"
-#include "platform/pc/key_codes.h"
 
 namespace platform {
 namespace {
@@ -11,31 +10,89 @@ namespace {
 namespace key = pc_key;
 namespace scan = pc_scan;
 
-struct GreyCodes {
-  std::uint8_t scan = 0;
-  std::uint8_t ctrl_scan = 0;  // 0: Ctrl with this key gives nothing
+constexpr PcKey Extended(std::uint8_t scan_code) { return PcKey{key::kExtended, scan_code}; }
+constexpr std::uint8_t Nth(std::uint8_t first, std::size_t n) { return static_cast<std::uint8_t>(first + n); }
+
+// What a named key is on the PC.
+enum class Rule : std::uint8_t {
+  kGrey,        // a scan code; Ctrl gives its own where the PC has one; Alt nothing
+  kPad,         // the character with Num Lock on, else the grey key (if any)
+  kCharacter,   // a character of its own; nothing with Ctrl or Alt
+  kEnter,       // 13; Ctrl gives a line feed; nothing with Alt
+  kBackspace,   // 8; Ctrl gives 127; nothing with Alt
+  kTab,         // 9; Shift gives the back tab's scan code; nothing with Ctrl or Alt
+  kTypedSpace,  // a space, as a typed character
 };
 
-// In the order of GreyKey.
-constexpr std::array<GreyCodes, 10> kGreyCodes = {{
-    {scan::kUp, 0},
-    {scan::kDown, 0},
-    {scan::kLeft, scan::kCtrlLeft},
-    {scan::kRight, scan::kCtrlRight},
-    {scan::kHome, scan::kCtrlHome},
-    {scan::kEnd, scan::kCtrlEnd},
-    {scan::kPageUp, scan::kCtrlPageUp},
-    {scan::kPageDown, scan::kCtrlPageDown},
-    {scan::kInsert, 0},
-    {scan::kDelete, 0},
+struct NamedKeyRule {
+  Rule rule = Rule::kCharacter;
+  std::uint8_t character = 0;  // kPad, kCharacter
+  std::uint8_t scan = 0;       // kGrey, kPad: 0 where there is no grey key
+  std::uint8_t ctrl_scan = 0;  // kGrey, kPad: 0 where Ctrl gives nothing
+};
+
+constexpr NamedKeyRule Grey(std::uint8_t scan_code, std::uint8_t ctrl_scan = 0) {
+  return {Rule::kGrey, 0, scan_code, ctrl_scan};
+}
+constexpr NamedKeyRule Pad(char digit, std::uint8_t scan_code, std::uint8_t ctrl_scan = 0) {
+  return {Rule::kPad, static_cast<std::uint8_t>(digit), scan_code, ctrl_scan};
+}
+constexpr NamedKeyRule Character(char c) { return {Rule::kCharacter, static_cast<std::uint8_t>(c)}; }
+
+// In the order of PcNamedKey.
+constexpr std::array<NamedKeyRule, static_cast<std::size_t>(PcNamedKey::kSpace) + 1> kNamedKeys = {{
+    Grey(scan::kUp),
+    Grey(scan::kDown),
+    Grey(scan::kLeft, scan::kCtrlLeft),
+    Grey(scan::kRight, scan::kCtrlRight),
+    Grey(scan::kHome, scan::kCtrlHome),
+    Grey(scan::kEnd, scan::kCtrlEnd),
+    Grey(scan::kPageUp, scan::kCtrlPageUp),
+    Grey(scan::kPageDown, scan::kCtrlPageDown),
+    Grey(scan::kInsert),
+    Grey(scan::kDelete),
+    Pad('0', scan::kInsert),
+    Pad('1', scan::kEnd, scan::kCtrlEnd),
+    Pad('2', scan::kDown),
+    Pad('3', scan::kPageDown, scan::kCtrlPageDown),
+    Pad('4', scan::kLeft, scan::kCtrlLeft),
+    Pad('5', 0),
+    Pad('6', scan::kRight, scan::kCtrlRight),
+    Pad('7', scan::kHome, scan::kCtrlHome),
+    Pad('8', scan::kUp),
+    Pad('9', scan::kPageUp, scan::kCtrlPageUp),
+    Pad('.', scan::kDelete),
+    Pad(',', scan::kDelete),
+    {Rule::kEnter},
+    Character('+'),
+    Character('-'),
+    Character('*'),
+    Character('/'),
+    Character('='),
+    {Rule::kEnter},
+    Character(static_cast<char>(key::kEscape)),
+    {Rule::kBackspace},
+    {Rule::kTab},
+    {Rule::kTypedSpace},
 }};
+// Every key has its rule: a row left out would leave the last one empty.
+static_assert(kNamedKeys.back().rule == Rule::kTypedSpace);
+
+std::optional<PcKey> GreyCode(const NamedKeyRule& k, PcModifiers modifiers) {
+  if (modifiers.alt || k.scan == 0) return std::nullopt;
+  if (modifiers.ctrl) return k.ctrl_scan != 0 ? std::optional(Extended(k.ctrl_scan)) : std::nullopt;
+  return Extended(k.scan);
+}
+
+std::optional<PcKey> Plain(std::uint8_t character, PcModifiers modifiers) {
+  if (modifiers.ctrl || modifiers.alt) return std::nullopt;
+  return PcKey{character, 0};
+}
 
 // Function keys 1 to 12: scan codes plain, with Shift, Ctrl and Alt.
 struct FunctionCodes {
   std::uint8_t scan = 0, shift_scan = 0, ctrl_scan = 0, alt_scan = 0;
 };
-
-constexpr std::uint8_t Nth(std::uint8_t first, std::size_t n) { return static_cast<std::uint8_t>(first + n); }
 
 // F1 to F10 stand in a row of codes in each group; F11 and F12 came later
 // and stand apart.
@@ -50,15 +107,31 @@ constexpr std::array<FunctionCodes, 12> kFunctionCodes = [] {
 }();
 static_assert(kFunctionCodes[9].scan == scan::kF10 && kFunctionCodes[9].alt_scan == scan::kAltF10);
 
-constexpr PcKey Extended(std::uint8_t scan_code) { return PcKey{key::kExtended, scan_code}; }
-
 }  // namespace
 
-std::optional<PcKey> GreyKeyCode(GreyKey key, PcModifiers modifiers) {
-  const GreyCodes& codes = kGreyCodes[static_cast<std::size_t>(key)];
-  if (modifiers.alt) return std::nullopt;
-  if (modifiers.ctrl) return codes.ctrl_scan != 0 ? std::optional(Extended(codes.ctrl_scan)) : std::nullopt;
-  return Extended(codes.scan);
+std::optional<PcKey> NamedKeyCode(PcNamedKey named, PcModifiers modifiers, bool num_lock) {
+  const NamedKeyRule& k = kNamedKeys[static_cast<std::size_t>(named)];
+  switch (k.rule) {
+    case Rule::kGrey:
+      return GreyCode(k, modifiers);
+    case Rule::kPad:
+      if (num_lock != modifiers.shift) return Plain(k.character, modifiers);
+      return GreyCode(k, modifiers);
+    case Rule::kCharacter:
+      return Plain(k.character, modifiers);
+    case Rule::kEnter:
+      if (modifiers.alt) return std::nullopt;
+      return PcKey{modifiers.ctrl ? key::kCtrlEnter : key::kEnter, 0};
+    case Rule::kBackspace:
+      if (modifiers.alt) return std::nullopt;
+      return PcKey{modifiers.ctrl ? key::kCtrlBackspace : key::kBackspace, 0};
+    case Rule::kTab:
+      if (modifiers.ctrl || modifiers.alt) return std::nullopt;
+      return modifiers.shift ? Extended(scan::kShiftTab) : PcKey{key::kTab, 0};
+    case Rule::kTypedSpace:
+      return CharacterKeyCode(U' ', modifiers);
+  }
+  return std::nullopt;
 }
 
 std::optional<PcKey> FunctionKeyCode(int number, PcModifiers modifiers) {

@@ -1,7 +1,7 @@
-// The PC keyboard's codes: what each key gives, alone and with Shift, Ctrl
-// or Alt, as a character or as 0 and a scan code. Every keyboard path (the
-// terminal's, the window's) names its keys in these terms and takes the
-// codes from here.
+// The PC keyboard's rules: what each key gives, alone and with Shift, Ctrl
+// or Alt, and the keypad by Num Lock, as a character or as 0 and a scan
+// code. One table for every keyboard path: the terminal, the window and the
+// page each only name their own keys in these terms.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +17,53 @@ struct PcModifiers {
   bool alt = false;
 };
 
-// The grey cursor-pad keys; the keypad's with Num Lock off give the same.
-enum class GreyKey { kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete };
+// The keys that are not typed characters, by the PC's names.
+enum class PcNamedKey : std::uint8_t {
+  // The grey cursor-pad keys.
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kInsert,
+  kDelete,
+  // The keypad's digits and point: the digit with Num Lock on, the grey key
+  // above them with it off (5 then gives nothing); Shift turns it round.
+  kPad0,
+  kPad1,
+  kPad2,
+  kPad3,
+  kPad4,
+  kPad5,
+  kPad6,
+  kPad7,
+  kPad8,
+  kPad9,
+  kPadPoint,
+  // A comma in the point's place, as some keyboards have it: the point's key.
+  kPadComma,
+  // The keypad's keys that Num Lock leaves alone; "=", which the PC's keypad
+  // lacks, types "=" as well.
+  kPadEnter,
+  kPadPlus,
+  kPadMinus,
+  kPadMultiply,
+  kPadDivide,
+  kPadEquals,
+  // The named keys of the main block.
+  kEnter,
+  kEscape,
+  kBackspace,
+  kTab,
+  kSpace,
+};
 
-// Shift leaves a grey key as it is, Ctrl gives its own scan code where the
-// PC has one, Alt nothing.
-std::optional<PcKey> GreyKeyCode(GreyKey key, PcModifiers modifiers);
+// The code of a named key. num_lock is the keypad's lock as the backend
+// knows it: a terminal sends keypad keys by name only with it off.
+std::optional<PcKey> NamedKeyCode(PcNamedKey key, PcModifiers modifiers, bool num_lock = false);
 
 // F1 to F12 (number 1 to 12): a scan code each, plain and with Shift, Ctrl
 // or Alt.

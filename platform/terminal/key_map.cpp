@@ -3,14 +3,10 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/pc/key_codes.h"
 #include "platform/pc/keyboard.h"
 
 namespace platform {
 namespace {
-
-namespace key = pc_key;
-namespace scan = pc_scan;
 
 constexpr int kShift = TERMKEY_KEYMOD_SHIFT;
 constexpr int kAlt = TERMKEY_KEYMOD_ALT;
@@ -21,51 +17,50 @@ PcModifiers Modifiers(int termkey_modifiers) {
                      (termkey_modifiers & kAlt) != 0};
 }
 
-// A key that libtermkey names: a plain key's character, or a grey key.
+// The keys that libtermkey names, by the PC's names. The keypad comes by
+// name only with Num Lock off: with it on, the terminal sends the digits.
 struct SymKey {
   TermKeySym sym = TERMKEY_SYM_NONE;
-  std::uint8_t character = 0;  // a plain key's character; 0 for a grey key
-  GreyKey grey = GreyKey::kUp;
+  PcNamedKey key = PcNamedKey::kUp;
 };
 
-constexpr std::array<SymKey, 34> kSymKeys = {{
-    {TERMKEY_SYM_UP, 0, GreyKey::kUp},
-    {TERMKEY_SYM_DOWN, 0, GreyKey::kDown},
-    {TERMKEY_SYM_LEFT, 0, GreyKey::kLeft},
-    {TERMKEY_SYM_RIGHT, 0, GreyKey::kRight},
-    {TERMKEY_SYM_HOME, 0, GreyKey::kHome},
-    {TERMKEY_SYM_FIND, 0, GreyKey::kHome},  // CSI 1~ under xterm's terminfo
-    {TERMKEY_SYM_END, 0, GreyKey::kEnd},
-    {TERMKEY_SYM_SELECT, 0, GreyKey::kEnd},  // CSI 4~ under xterm's terminfo
-    {TERMKEY_SYM_PAGEUP, 0, GreyKey::kPageUp},
-    {TERMKEY_SYM_PAGEDOWN, 0, GreyKey::kPageDown},
-    {TERMKEY_SYM_INSERT, 0, GreyKey::kInsert},
-    {TERMKEY_SYM_DELETE, 0, GreyKey::kDelete},
-    // The keypad with Num Lock off: the grey keys' codes; 5 gives nothing.
-    {TERMKEY_SYM_KP8, 0, GreyKey::kUp},
-    {TERMKEY_SYM_KP2, 0, GreyKey::kDown},
-    {TERMKEY_SYM_KP4, 0, GreyKey::kLeft},
-    {TERMKEY_SYM_KP6, 0, GreyKey::kRight},
-    {TERMKEY_SYM_KP7, 0, GreyKey::kHome},
-    {TERMKEY_SYM_KP1, 0, GreyKey::kEnd},
-    {TERMKEY_SYM_KP9, 0, GreyKey::kPageUp},
-    {TERMKEY_SYM_KP3, 0, GreyKey::kPageDown},
-    {TERMKEY_SYM_KP0, 0, GreyKey::kInsert},
-    {TERMKEY_SYM_KPPERIOD, 0, GreyKey::kDelete},
-    {TERMKEY_SYM_KPCOMMA, 0, GreyKey::kDelete},
-    {TERMKEY_SYM_KPENTER, key::kEnter},
-    {TERMKEY_SYM_KPPLUS, '+'},
-    {TERMKEY_SYM_KPMINUS, '-'},
-    {TERMKEY_SYM_KPMULT, '*'},
-    {TERMKEY_SYM_KPDIV, '/'},
-    {TERMKEY_SYM_KPEQUALS, '='},
-    // Plain keys that libtermkey names.
-    {TERMKEY_SYM_ENTER, key::kEnter},
-    {TERMKEY_SYM_ESCAPE, key::kEscape},
-    {TERMKEY_SYM_BACKSPACE, key::kBackspace},
-    {TERMKEY_SYM_DEL, key::kBackspace},  // the Backspace key where it sends DEL
-    {TERMKEY_SYM_SPACE, ' '},
-}};
+constexpr SymKey kSymKeys[] = {
+    {TERMKEY_SYM_UP, PcNamedKey::kUp},
+    {TERMKEY_SYM_DOWN, PcNamedKey::kDown},
+    {TERMKEY_SYM_LEFT, PcNamedKey::kLeft},
+    {TERMKEY_SYM_RIGHT, PcNamedKey::kRight},
+    {TERMKEY_SYM_HOME, PcNamedKey::kHome},
+    {TERMKEY_SYM_FIND, PcNamedKey::kHome},  // CSI 1~ under xterm's terminfo
+    {TERMKEY_SYM_END, PcNamedKey::kEnd},
+    {TERMKEY_SYM_SELECT, PcNamedKey::kEnd},  // CSI 4~ under xterm's terminfo
+    {TERMKEY_SYM_PAGEUP, PcNamedKey::kPageUp},
+    {TERMKEY_SYM_PAGEDOWN, PcNamedKey::kPageDown},
+    {TERMKEY_SYM_INSERT, PcNamedKey::kInsert},
+    {TERMKEY_SYM_DELETE, PcNamedKey::kDelete},
+    {TERMKEY_SYM_KP0, PcNamedKey::kPad0},
+    {TERMKEY_SYM_KP1, PcNamedKey::kPad1},
+    {TERMKEY_SYM_KP2, PcNamedKey::kPad2},
+    {TERMKEY_SYM_KP3, PcNamedKey::kPad3},
+    {TERMKEY_SYM_KP4, PcNamedKey::kPad4},
+    {TERMKEY_SYM_KP5, PcNamedKey::kPad5},
+    {TERMKEY_SYM_BEGIN, PcNamedKey::kPad5},  // keypad 5 as some terminfo entries name it
+    {TERMKEY_SYM_KP6, PcNamedKey::kPad6},
+    {TERMKEY_SYM_KP7, PcNamedKey::kPad7},
+    {TERMKEY_SYM_KP8, PcNamedKey::kPad8},
+    {TERMKEY_SYM_KP9, PcNamedKey::kPad9},
+    {TERMKEY_SYM_KPPERIOD, PcNamedKey::kPadPoint},
+    {TERMKEY_SYM_KPCOMMA, PcNamedKey::kPadComma},
+    {TERMKEY_SYM_KPENTER, PcNamedKey::kPadEnter},
+    {TERMKEY_SYM_KPPLUS, PcNamedKey::kPadPlus},
+    {TERMKEY_SYM_KPMINUS, PcNamedKey::kPadMinus},
+    {TERMKEY_SYM_KPMULT, PcNamedKey::kPadMultiply},
+    {TERMKEY_SYM_KPDIV, PcNamedKey::kPadDivide},
+    {TERMKEY_SYM_KPEQUALS, PcNamedKey::kPadEquals},
+    {TERMKEY_SYM_ENTER, PcNamedKey::kEnter},
+    {TERMKEY_SYM_ESCAPE, PcNamedKey::kEscape},
+    {TERMKEY_SYM_BACKSPACE, PcNamedKey::kBackspace},
+    {TERMKEY_SYM_DEL, PcNamedKey::kBackspace},  // the Backspace key where it sends DEL
+};
 
 // xterm's terminfo names F1 to F12 with modifiers as F13 to F60, in groups
 // of twelve: Shift, Ctrl, Ctrl+Shift, Alt; libtermkey reports those numbers
@@ -73,23 +68,12 @@ constexpr std::array<SymKey, 34> kSymKeys = {{
 constexpr std::array<int, 5> kFunctionGroupModifiers = {0, kShift, kCtrl, kCtrl | kShift, kAlt};
 
 std::optional<PcKey> MapSym(TermKeySym sym, int modifiers) {
+  if (sym == TERMKEY_SYM_TAB) return NamedKeyCode(PcNamedKey::kTab, Modifiers(modifiers));
+  if (sym == TERMKEY_SYM_SPACE) return NamedKeyCode(PcNamedKey::kSpace, Modifiers(modifiers));
   for (const SymKey& k : kSymKeys) {
-    if (k.sym != sym) continue;
-    if (k.character != 0) {
-      if (modifiers & (kAlt | kCtrl)) {
-        if (sym == TERMKEY_SYM_ENTER && modifiers == kCtrl) return PcKey{key::kCtrlEnter, 0};
-        if (sym == TERMKEY_SYM_BACKSPACE && modifiers == kCtrl) return PcKey{key::kCtrlBackspace, 0};
-        return std::nullopt;
-      }
-      return PcKey{k.character, 0};
-    }
-    return GreyKeyCode(k.grey, Modifiers(modifiers));
+    if (k.sym == sym) return NamedKeyCode(k.key, Modifiers(modifiers));
   }
-  if (sym == TERMKEY_SYM_TAB) {
-    if (modifiers == 0) return PcKey{key::kTab, 0};
-    if (modifiers == kShift) return PcKey{key::kExtended, scan::kShiftTab};
-  }
-  return std::nullopt;  // Begin (keypad 5) among them
+  return std::nullopt;
 }
 
 std::optional<PcKey> MapFunction(int number, int modifiers) {

@@ -10,12 +10,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/pc/key_codes.h"
 #include "platform/window/keys.h"
 
 namespace platform {
 namespace {
-
-constexpr std::uint8_t kEscape = 27;
 
 bool Named(const char* variable) {
   const char* value = std::getenv(variable);
@@ -172,7 +171,7 @@ void WindowBackend::TakeEvents(std::uint64_t wait_ms) {
 std::optional<PcKey> WindowBackend::ReadKey() {
   for (;;) {
     if (flag_.requested()) return std::nullopt;
-    if (closing_) return PcKey{kEscape, 0};
+    if (closing_) return PcKey{pc_key::kEscape, 0};
     if (!keys_.empty()) {
       const PcKey key = keys_.front();
       keys_.pop_front();

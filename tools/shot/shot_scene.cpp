@@ -11,6 +11,7 @@
 #include "content/menu_table.h"
 #include "effects/palette_fader.h"
 #include "platform/console/console.h"
+#include "platform/pc/key_codes.h"
 #include "reader/article_pager.h"
 #include "reader/coded_text.h"
 #include "reader/magazine_menu.h"
@@ -41,7 +42,7 @@ class SceneBackend final : public platform::ConsoleBackend {
   std::optional<platform::PcKey> ReadKey() override {
     if (keys_left_ == 0) throw SceneStopped{0};
     --keys_left_;
-    return platform::PcKey{0, kScanDown};
+    return platform::PcKey{platform::pc_key::kExtended, platform::pc_scan::kDown};
   }
   void DropKeys() override {}
   void SleepMs(unsigned ms) override { now_ms_ += ms; }
@@ -55,7 +56,6 @@ class SceneBackend final : public platform::ConsoleBackend {
   const std::string& report() const { return report_; }
 
  private:
-  static constexpr std::uint8_t kScanDown = 80;
   int keys_left_ = 0;  // Down keys still to hand out
   std::uint64_t now_ms_ = 0;
   platform::ScreenModel screen_{};

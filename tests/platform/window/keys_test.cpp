@@ -69,6 +69,9 @@ TEST(WindowKeysTest, KeyPressesGiveThePcCodes) {
       {"keypad 5, Num Lock on", SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_NUM, Char('5')},
       {"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NUM, Char(13)},
       {"keypad plus", SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, 0, Char('+')},
+      {"Ctrl+Shift+Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LCTRL | KMOD_LSHIFT, Char(10)},
+      {"keypad equals", SDL_SCANCODE_KP_EQUALS, SDLK_KP_EQUALS, 0, Char('=')},
+      {"keypad comma, Num Lock off", SDL_SCANCODE_KP_COMMA, SDLK_KP_COMMA, 0, Scan(83)},
   };
   for (const Case& c : cases) EXPECT_EQ(MapWindowKey(c.scancode, c.keycode, c.mod), c.expected) << c.name;
 }
