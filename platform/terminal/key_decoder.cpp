@@ -44,6 +44,9 @@ std::optional<TerminalReply> CursorReport(std::string_view bytes) {
   return TerminalReply{TerminalReply::Kind::kCursorPosition, *row, *column, {}};
 }
 
+// A reply that begins CSI ?, which no key does.
+bool IsPrivateReply(std::string_view bytes) { return bytes.substr(0, 3) == "\x1b[?"; }
+
 // libtermkey 0.22 hands some malformed CSIs back with a type or a key
 // symbol it never set: such a key is dropped, its fields read as plain ints.
 bool Plausible(const TermKeyKey& key) {
@@ -135,6 +138,8 @@ void KeyDecoder::PushKeyBytes(std::string_view bytes, std::uint64_t now_ms) {
   constexpr std::size_t kPiece = 16;
   constexpr std::size_t kLongestEscapeRun = 8;
   constexpr std::size_t kLongestKey = 32;
+  // A device-attributes answer may list many more parameters than a key has.
+  constexpr std::size_t kLongestReply = 128;
   while (!bytes.empty()) {
     // Never a character cut in two: libtermkey might take its tail for a
     // key of its own (0x9B, say, for a CSI).
@@ -155,7 +160,7 @@ void KeyDecoder::PushKeyBytes(std::string_view bytes, std::uint64_t now_ms) {
     // Held bytes that begin with so many Escapes, or more bytes than any
     // key has, are no one key: out they come, as what they are.
     while (((held_.find_first_not_of(kEsc) >= kLongestEscapeRun && held_.size() >= kLongestEscapeRun) ||
-            held_.size() > kLongestKey) &&
+            held_.size() > (IsPrivateReply(held_) ? kLongestReply : kLongestKey)) &&
            TakeOne(true))
       TakeKeys();
   }
@@ -240,12 +245,46 @@ bool KeyDecoder::TakeOne(bool force) {
   return true;
 }
 
+// DA1's answer, CSI ? Ps ; ... c (its first sixteen parameters), and
+// DECRPM's, CSI ? Pd ; Ps $ y, as libtermkey parsed them: it keeps a CSI's
+// bytes for itself.
+std::optional<TerminalReply> KeyDecoder::PrivateReply(const TermKeyKey& key) const {
+  if (key.type == TERMKEY_TYPE_MODEREPORT) {
+    // libtermkey's own reading of the mode widens a byte with its sign
+    // (2026 comes out as -22): the bytes it keeps, read unsigned.
+    const auto byte = [&](int i) { return static_cast<unsigned char>(key.code.mouse[i]); };
+    if (byte(0) != '?') return std::nullopt;
+    TerminalReply reply{TerminalReply::Kind::kModeReport, 0, 0, {}};
+    reply.mode = byte(1) << 8 | byte(2);
+    reply.setting = byte(3);
+    return reply;
+  }
+  if (key.type != TERMKEY_TYPE_UNKNOWN_CSI) return std::nullopt;
+  long args[16];
+  std::size_t count = std::size(args);
+  unsigned long command = 0;
+  if (termkey_interpret_csi(termkey_, &key, args, &count, &command) != TERMKEY_RES_KEY ||
+      command != ('?' << 8 | 'c'))
+    return std::nullopt;
+  std::string parameters;
+  // libtermkey may count more than it had room for.
+  for (std::size_t i = 0; i < std::min(count, std::size(args)); ++i) {
+    if (i > 0) parameters += ';';
+    if (args[i] >= 0) parameters += std::to_string(args[i]);
+  }
+  return TerminalReply{TerminalReply::Kind::kDeviceAttributes, 0, 0, parameters};
+}
+
 void KeyDecoder::Emit(TermKeyKey key, std::string_view bytes) {
   // Strings that were not taken as answers (cut across reads, say) are
   // neither answers nor keys.
   if (key.type == TERMKEY_TYPE_OSC || key.type == TERMKEY_TYPE_DCS) return;
   if (std::optional<TerminalReply> report = CursorReport(bytes)) {
     replies_.push_back(*report);
+    return;
+  }
+  if (std::optional<TerminalReply> reply = PrivateReply(key)) {
+    replies_.push_back(std::move(*reply));
     return;
   }
   if (const std::optional<PcKey> pc = MapKey(key)) {

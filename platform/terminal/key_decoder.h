@@ -7,7 +7,8 @@
 // the bytes are handed in. A key sent with an Escape in front (the terminal's
 // Alt) that the PC keyboard has no code for gives Escape and then the key.
 // What the terminal sends back to the program's questions (a cursor position
-// report, an OSC reply) is not a key: it comes out as a reply.
+// report, an OSC reply, the device attributes, a mode report) is not a key:
+// it comes out as a reply.
 #pragma once
 
 #include <termkey.h>
@@ -31,11 +32,19 @@ struct TerminalReply {
     // bytes as F3 with a modifier, as xterm sends it.
     kCursorPosition,
     kOsc,  // an OSC string: text as between "ESC ]" and ST
+    // DA1 - the primary device attributes, CSI ? Ps ; ... c: text holds
+    // the parameters ("62;22"). Every terminal answers the question.
+    kDeviceAttributes,
+    // DECRPM - the report of a DEC private mode, CSI ? Pd ; Ps $ y: mode
+    // is Pd, setting Ps (0 not recognised, 1 set, 2 reset, 3 and 4 for ever so).
+    kModeReport,
   };
   Kind kind = Kind::kOsc;
   int row = 0;  // kCursorPosition, from 1
   int column = 0;
-  std::string text{};  // kOsc
+  std::string text{};  // kOsc, kDeviceAttributes
+  int mode = 0;        // kModeReport
+  int setting = 0;
   bool operator==(const TerminalReply&) const = default;
 };
 
@@ -70,6 +79,7 @@ class KeyDecoder {
   void TakeKeys();
   bool TakeOne(bool force);
   void Emit(TermKeyKey key, std::string_view bytes);
+  std::optional<TerminalReply> PrivateReply(const TermKeyKey& key) const;
 
   TermKey* termkey_ = nullptr;
   int escape_wait_ms_ = 0;

@@ -154,6 +154,28 @@ TEST(KeyDecoderTest, AnswersOfTheTerminalAreRepliesNotKeys) {
        "27 ",
        {{Kind::kCursorPosition, 2, 2, ""}}},
       {"row 1 is Shift+F3, a key", {{"\x1b[1;2R", 0}}, "0 86 ", {}},
+      {"the device attributes of libvterm, between keys",
+       {{"q\x1b[?1;2cq", 0}},
+       "113 113 ",
+       {{Kind::kDeviceAttributes, 0, 0, "1;2"}}},
+      {"xterm's long list of attributes, split across reads (the first sixteen kept)",
+       {{"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28;29;", 0}, {"38;42;44;99;100;101c", 2}},
+       "",
+       {{Kind::kDeviceAttributes, 0, 0, "64;1;2;6;9;15;16;17;18;21;22;28;29;38;42;44"}}},
+      {"synchronized output reported reset, then an Escape",
+       {{"\x1b[?2026;2$y", 0}, {"\x1b", 100}},
+       "27 ",
+       {[] {
+         TerminalReply reply{Kind::kModeReport, 0, 0, ""};
+         reply.mode = 2026;
+         reply.setting = 2;
+         return reply;
+       }()}},
+      {"a mode not recognised", {{"\x1b[?2026;0$y", 0}}, "", {[] {
+         TerminalReply reply{Kind::kModeReport, 0, 0, ""};
+         reply.mode = 2026;
+         return reply;
+       }()}},
   };
   for (const ReplyCase& c : cases) {
     KeyDecoder decoder("xterm");
