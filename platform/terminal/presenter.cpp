@@ -9,14 +9,17 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view kSyncBegin = "\x1b[?2026h";         // DECSET 2026: hold the picture
-constexpr std::string_view kSyncEnd = "\x1b[?2026l";           // and show it at once
-constexpr std::string_view kResetAndClear = "\x1b[0m\x1b[2J";  // SGR 0, ED 2
-constexpr std::string_view kShowCursor = "\x1b[?25h";          // DECTCEM
+constexpr std::string_view kSyncBegin = "\x1b[?2026h";  // DECSET 2026: hold the picture
+constexpr std::string_view kSyncEnd = "\x1b[?2026l";    // and show it at once
+constexpr std::string_view kClear = "\x1b[2J";          // ED 2, in the colours set
+constexpr std::string_view kShowCursor = "\x1b[?25h";   // DECTCEM
 constexpr std::string_view kHideCursor = "\x1b[?25l";
-constexpr std::string_view kReportCursor = "\x1b[6n";  // DSR 6: answered with CPR
-constexpr std::uint8_t kBoxGlyph = 0xC4;               // a horizontal line, of ambiguous width
-constexpr int kQuestionRow = 2;                        // a CPR of row 1 reads as F3
+constexpr std::string_view kReportCursor = "\x1b[6n";             // DSR 6: answered with CPR
+constexpr std::string_view kAskSynchronized = "\x1b[?2026$p";     // DECRQM: answered with DECRPM
+constexpr std::string_view kAskCursorColour = "\x1b]12;?\x1b\\";  // OSC 12: answered in kind
+constexpr Rgb8 kNoticeGrey{0xAA, 0xAA, 0xAA};                     // the PC's light grey
+constexpr std::uint8_t kBoxGlyph = 0xC4;                          // a horizontal line, of ambiguous width
+constexpr int kQuestionRow = 2;                                   // a CPR of row 1 reads as F3
 
 void AppendNumber(int n, std::string& out) {
   char digits[12];
@@ -48,6 +51,24 @@ std::uint32_t PackRgb(Rgb8 c) {
   return static_cast<std::uint32_t>(c.red) << 16 | static_cast<std::uint32_t>(c.green) << 8 | c.blue;
 }
 
+void AppendHexRgb(Rgb8 colour, std::string& out) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  out += "rgb:";
+  const std::uint8_t channels[] = {colour.red, colour.green, colour.blue};
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i > 0) out += '/';
+    out += kHex[channels[i] >> 4];
+    out += kHex[channels[i] & 15];
+  }
+}
+
+// A text colour as the DAC stood when the program started: the picture at
+// full brightness, which a fade leaves only at its last level.
+Rgb8 FullBrightness(int colour) {
+  static const VgaDac kStandard{};
+  return ToRgb8(TextColour(kStandard, colour));
+}
+
 }  // namespace
 
 std::string SmallTerminalNotice(TerminalSize size) {
@@ -65,9 +86,11 @@ std::string_view WideGlyphNotice() {
          "cjkWidth resource; VTE terminals: Compatibility, Ambiguous-width: Narrow).";
 }
 
-bool CursorShown(const ScreenModel& screen, const VgaDac& dac) {
+bool CursorShown(const ScreenModel& screen, const VgaDac& dac, bool coloured) {
   const int foreground = screen.At(screen.cursor_column, screen.cursor_row).attribute & 0x0F;
-  return foreground != 0 && ToRgb8(TextColour(dac, foreground)) != Rgb8{};
+  const Rgb8 colour = ToRgb8(TextColour(dac, foreground));
+  if (foreground == 0 || colour == Rgb8{}) return false;
+  return coloured || colour == FullBrightness(foreground);
 }
 
 Presenter::Presenter(ColourMode mode, TerminalSize size, GlyphSet glyphs) {
@@ -84,6 +107,7 @@ void Presenter::Invalidate() {
   state_.sgr_background.reset();
   state_.cursor_visible.reset();
   state_.palette.fill(std::nullopt);
+  state_.cursor_colour.reset();
 }
 
 bool Presenter::ShowsNotice() const {
@@ -105,6 +129,30 @@ bool Presenter::AsksPalette() const {
 void Presenter::UseTerminalPalette() {
   state_.mode = ColourMode::kTerminalPalette;
   Invalidate();
+}
+
+void Presenter::SynchronizedOutputFound(bool known) { state_.synchronized_known = known; }
+
+void Presenter::UseCursorColour() {
+  state_.cursor_coloured = true;
+  state_.cursor_colour.reset();
+}
+
+bool Presenter::Synchronized() const {
+  return !state_.questions.synchronized_output || state_.synchronized_known;
+}
+
+// OSC 12: the cursor in the colour of the text under it, as the VGA draws
+// it, so that it fades with the picture.
+void Presenter::SetCursorColour(const ScreenModel& screen, const VgaDac& dac, std::string& out) {
+  if (!state_.cursor_coloured) return;
+  const int foreground = screen.At(screen.cursor_column, screen.cursor_row).attribute & 0x0F;
+  const Rgb8 colour = ToRgb8(TextColour(dac, foreground));
+  if (state_.cursor_colour == colour) return;
+  state_.cursor_colour = colour;
+  out += "\x1b]12;";
+  AppendHexRgb(colour, out);
+  out += "\x1b\\";
 }
 
 void Presenter::Resize(TerminalSize size) {
@@ -149,10 +197,12 @@ void Presenter::PaintNotice(std::string& out) {
   if (!state_.repaint_all) return;
   const std::string small = SmallTerminalNotice(state_.size);
   std::string_view notice = state_.wide_glyphs ? WideGlyphNotice() : std::string_view(small);
-  out += kSyncBegin;
+  const bool synchronized = Synchronized();
+  if (synchronized) out += kSyncBegin;
   SetCursorVisible(false, out);
   AppendQuestions(out);
-  out += kResetAndClear;
+  SetNoticeColours(out);
+  out += kClear;
   for (int row = 1; !notice.empty(); ++row) {
     const std::size_t end = std::min(notice.find('\n'), notice.size());
     std::string_view line = notice.substr(0, end);
@@ -161,7 +211,7 @@ void Presenter::PaintNotice(std::string& out) {
     out += line;
     notice.remove_prefix(std::min(end + 1, notice.size()));
   }
-  out += kSyncEnd;
+  if (synchronized) out += kSyncEnd;
   state_.repaint_all = false;
   // Whatever comes next starts from a known nothing.
   state_.at_column = 0;
@@ -170,19 +220,53 @@ void Presenter::PaintNotice(std::string& out) {
   state_.sgr_background.reset();
 }
 
+// Light grey on black whatever the terminal's theme, and whatever the
+// palette entries were set to by a fade.
+void Presenter::SetNoticeColours(std::string& out) {
+  std::uint32_t foreground = 7, background = 0;  // the PC's colours, or SGR's entries
+  switch (state_.mode) {
+    case ColourMode::kTrueColour:
+      foreground = PackRgb(kNoticeGrey);
+      break;
+    case ColourMode::kPalette256:
+      foreground = static_cast<std::uint32_t>(Nearest256(kNoticeGrey));
+      background = static_cast<std::uint32_t>(Nearest256(Rgb8{}));
+      break;
+    case ColourMode::kStandard16:
+      break;
+    case ColourMode::kTerminalPalette:
+    case ColourMode::kLinuxConsole:
+      SetPaletteEntry(0, Rgb8{}, out);
+      SetPaletteEntry(7, kNoticeGrey, out);
+      break;
+  }
+  out += "\x1b[0;";
+  AppendColour(foreground, false, out);
+  out += ';';
+  AppendColour(background, true, out);
+  out += 'm';
+}
+
 void Presenter::PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::string& out) {
   const bool all = state_.repaint_all;
-  const bool cursor_shown = CursorShown(screen, dac);
+  const bool cursor_shown = CursorShown(screen, dac, state_.cursor_coloured);
   // A terminal's palette goes with the cells, inside the synchronized
   // output: xterm shows a palette change only once more bytes follow it.
   std::string cells;
   if (state_.mode == ColourMode::kTerminalPalette) SetPalette(dac, cells);
+  if (cursor_shown) SetCursorColour(screen, dac, cells);
   if (!cursor_shown) SetCursorVisible(false, out);  // before drawing, so that it does not wander
   if (all) {
     AppendQuestions(cells);
-    cells += kResetAndClear;  // the margin around the picture in the terminal's own colours
+    // The margin around the picture black, as the VGA's border is (the
+    // overscan colour, DAC entry 0), not in the terminal's background.
+    const std::uint32_t margin = Resolve(Cell{' ', 0x00}, dac).background;
+    cells += "\x1b[0;";
+    AppendColour(margin, true, cells);
+    cells += 'm';
+    cells += kClear;
     state_.sgr_foreground.reset();
-    state_.sgr_background.reset();
+    state_.sgr_background = margin;
     state_.at_column = 0;
     state_.at_row = 0;
   }
@@ -203,26 +287,32 @@ void Presenter::PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::
     }
   }
   state_.repaint_all = false;
+  const bool synchronized = Synchronized();
   if (!cells.empty()) {
-    out += kSyncBegin;
+    if (synchronized) out += kSyncBegin;
     out += cells;
   }
   if (cursor_shown) {
     MoveTo(origin_column + screen.cursor_column, origin_row + screen.cursor_row, screen.cursor_row, out);
   }
   SetCursorVisible(cursor_shown, out);
-  if (!cells.empty()) out += kSyncEnd;
+  if (!cells.empty() && synchronized) out += kSyncEnd;
 }
 
 // Asked inside the frame's synchronized output, before the screen is
 // cleared, so that the glyph asked with never shows.
-void Presenter::AppendQuestions(std::string& out) const {
+// The mode and the cursor's colour are asked once, with the first picture.
+void Presenter::AppendQuestions(std::string& out) {
   if (state_.questions.glyph_width) {
     out += CursorPosition(1, kQuestionRow);
     out += state_.glyphs.Bytes(kBoxGlyph);
     out += kReportCursor;
   }
   if (AsksPalette()) out += PaletteQuery();
+  if (state_.asked_once) return;
+  state_.asked_once = true;
+  if (state_.questions.synchronized_output) out += kAskSynchronized;
+  if (state_.questions.cursor_colour) out += kAskCursorColour;
 }
 
 void Presenter::MoveTo(int column, int row, int picture_row, std::string& out) {
@@ -294,16 +384,18 @@ void Presenter::AppendColour(std::uint32_t colour, bool background, std::string&
 // console's entry n is the VGA's colour n, set as ESC ] P n rr gg bb; a
 // terminal's entries are in SGR's order, set with OSC 4.
 void Presenter::SetPalette(const VgaDac& dac, std::string& out) {
+  for (int n = 0; n < 16; ++n) SetPaletteEntry(n, ToRgb8(TextColour(dac, n)), out);
+}
+
+// The entry that stands for the PC's text colour n, where it differs.
+void Presenter::SetPaletteEntry(int n, Rgb8 colour, std::string& out) {
   constexpr std::string_view kHex = "0123456789abcdef";
-  for (int n = 0; n < 16; ++n) {
-    const Rgb8 colour = ToRgb8(TextColour(dac, n));
-    std::optional<Rgb8>& shown = state_.palette[static_cast<std::size_t>(n)];
-    if (shown == colour) continue;
-    shown = colour;
-    if (state_.mode == ColourMode::kTerminalPalette) {
-      AppendPaletteEntry(SgrPaletteEntry(n), colour, out);
-      continue;
-    }
+  std::optional<Rgb8>& shown = state_.palette[static_cast<std::size_t>(n)];
+  if (shown == colour) return;
+  shown = colour;
+  if (state_.mode == ColourMode::kTerminalPalette) {
+    AppendPaletteEntry(SgrPaletteEntry(n), colour, out);
+  } else {
     out += "\x1b]P";
     out += kHex[static_cast<std::size_t>(n)];
     for (std::uint8_t channel : {colour.red, colour.green, colour.blue}) {

@@ -35,13 +35,23 @@ std::string_view WideGlyphNotice();
 struct TerminalQuestions {
   // Where the cursor stands after one box glyph (CPR, asked on row 2).
   bool glyph_width = false;
-  // The sixteen palette entries (OSC 4), in 16- and 256-colour mode.
+  // The sixteen palette entries (OSC 4), where the colour mode was found
+  // rather than forced.
   bool palette = false;
+  // Whether the terminal knows synchronized output (DECRQM 2026, asked with
+  // the first picture); until it says so, frames go out without it.
+  bool synchronized_output = false;
+  // The cursor's colour (OSC 12), so that the cursor may fade with the picture.
+  bool cursor_colour = false;
 };
 
 // Whether the visible cursor shows on this screen: it hides when the cell
-// under it has a black foreground, which is how the program hides it.
-bool CursorShown(const ScreenModel& screen, const VgaDac& dac);
+// under it has a black foreground, which is how the program hides it. The
+// VGA draws it in that foreground's colour, so it fades with the picture;
+// where the terminal's cursor keeps a colour of its own (not coloured), it
+// shows only once that text is at full brightness again, not while a fade
+// has it darker.
+bool CursorShown(const ScreenModel& screen, const VgaDac& dac, bool coloured);
 
 class Presenter {
  public:
@@ -64,10 +74,18 @@ class Presenter {
   // The terminal reported its palette (and every way out now gives it
   // back): from the next frame the fades set its entries.
   void UseTerminalPalette();
+  // The terminal said whether it knows synchronized output.
+  void SynchronizedOutputFound(bool known);
+  // The terminal reported its cursor's colour (and every way out now gives
+  // it back): from the next frame the cursor takes the colour of the text
+  // under it, as the VGA draws it.
+  void UseCursorColour();
 
   // The bytes of one frame, empty when the terminal already shows it all.
-  // Cell changes come wrapped in synchronized output (DECSET 2026); beeps
-  // waiting in the model follow as BEL bytes.
+  // Cell changes come wrapped in synchronized output (DECSET 2026) unless
+  // the terminal was asked and has not said it knows it; beeps waiting in
+  // the model follow as BEL bytes. The margin around the picture is black,
+  // as the VGA's border is.
   std::string Frame(const ScreenModel& screen, const VgaDac& dac);
 
  private:
@@ -93,13 +111,21 @@ class Presenter {
     // The sixteen palette entries (in the PC's order) as last set; empty when unknown.
     std::array<std::optional<Rgb8>, 16> palette{};
     TerminalQuestions questions{};
-    bool wide_glyphs = false;  // the terminal said a box glyph takes two columns
+    bool wide_glyphs = false;             // the terminal said a box glyph takes two columns
+    bool synchronized_known = false;      // the terminal said it knows DECSET 2026
+    bool asked_once = false;              // the questions asked once have gone out
+    bool cursor_coloured = false;         // the cursor's colour is ours to set
+    std::optional<Rgb8> cursor_colour{};  // as last set; empty when unknown
   };
 
   Shown Resolve(const Cell& cell, const VgaDac& dac) const;
   void PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::string& out);
   void PaintNotice(std::string& out);
-  void AppendQuestions(std::string& out) const;
+  void AppendQuestions(std::string& out);
+  bool Synchronized() const;
+  void SetCursorColour(const ScreenModel& screen, const VgaDac& dac, std::string& out);
+  void SetPaletteEntry(int colour, Rgb8 rgb, std::string& out);
+  void SetNoticeColours(std::string& out);
   void MoveTo(int column, int row, int picture_row, std::string& out);
   std::optional<std::string> RewriteUpTo(int column, int picture_row, std::size_t shorter_than) const;
   void SetColours(const Shown& cell, std::string& out);

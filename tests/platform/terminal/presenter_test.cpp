@@ -214,7 +214,7 @@ TEST(PresenterTest, RandomChangesKeepTheTerminalInStep) {
         screen.MoveCursor(1 + pick(80), 1 + pick(25));
         vt.Feed(presenter.Frame(screen, dac));
         ASSERT_TRUE(ShowsPicture(vt, screen, dac, mode, dx, dy)) << "frame " << frame;
-        if (CursorShown(screen, dac)) {
+        if (CursorShown(screen, dac, false)) {
           ASSERT_TRUE(vt.cursor_visible) << "frame " << frame;
           ASSERT_EQ(vt.CursorColumn(), screen.cursor_column + dx) << "frame " << frame;
           ASSERT_EQ(vt.CursorRow(), screen.cursor_row + dy) << "frame " << frame;
@@ -277,6 +277,16 @@ TEST(PresenterTest, CursorFollowsTheModelAndHidesOnBlack) {
   vt.Feed(presenter.Frame(screen, dac));
   EXPECT_FALSE(vt.cursor_visible);
 
+  // Half way through a fade the terminal's own cursor would stand bright
+  // on a dim picture: it waits for the last level.
+  for (std::size_t e = 0; e < dac.entries.size(); ++e) {
+    const Rgb6 c = VgaDac{}.entries[e];
+    dac.entries[e] = Rgb6{static_cast<std::uint8_t>(c.red / 2), static_cast<std::uint8_t>(c.green / 2),
+                          static_cast<std::uint8_t>(c.blue / 2)};
+  }
+  vt.Feed(presenter.Frame(screen, dac));
+  EXPECT_FALSE(vt.cursor_visible) << "hidden at a dark level";
+
   dac = VgaDac{};
   screen.MoveCursor(1, 1);
   vt.Feed(presenter.Frame(screen, dac));
@@ -302,7 +312,12 @@ TEST(PresenterTest, PictureStandsCentredAndTheMarginIsCleared) {
     for (int column = 1; column <= 101; ++column) {
       const bool inside = column > 10 && column <= 90 && row > 2 && row <= 27;
       if (!inside) {
-        ASSERT_TRUE(Blank(vt.At(column, row))) << "margin at " << column << "," << row;
+        const VtCell margin = vt.At(column, row);
+        ASSERT_TRUE(Blank(margin)) << "margin at " << column << "," << row;
+        // Black as the VGA's border, not the terminal's own background.
+        ASSERT_TRUE(VTERM_COLOR_IS_RGB(&margin.background) && margin.background.rgb.red == 0 &&
+                    margin.background.rgb.green == 0 && margin.background.rgb.blue == 0)
+            << "margin at " << column << "," << row;
       }
     }
   }
@@ -500,6 +515,93 @@ TEST(PresenterTest, TerminalPaletteFadesInSixtyFourLevelsWithoutACellWritten) {
   settings = 0;
   ApplyPaletteSettings(presenter.Frame(screen, dac), palette, settings);
   EXPECT_EQ(settings, 16);
+}
+
+// A terminal that reports its cursor's colour gets the cursor in the colour
+// of the text under it at every level, as the VGA draws it.
+TEST(PresenterTest, AColouredCursorFadesWithThePicture) {
+  ScreenModel screen;
+  screen.Clear();  // light grey on black
+  screen.MoveCursor(5, 5);
+  const VgaDac full;
+  Presenter presenter(ColourMode::kTrueColour);
+  presenter.Ask(TerminalQuestions{.cursor_colour = true});
+  const std::string first = presenter.Frame(screen, full);
+  EXPECT_NE(first.find("\x1b]12;?\x1b\\"), std::string::npos) << "asked with the first picture";
+  presenter.UseCursorColour();
+  VgaDac dac = full;
+  for (std::size_t e = 0; e < dac.entries.size(); ++e) {
+    const Rgb6 c = full.entries[e];
+    dac.entries[e] = Rgb6{static_cast<std::uint8_t>(c.red / 2), static_cast<std::uint8_t>(c.green / 2),
+                          static_cast<std::uint8_t>(c.blue / 2)};
+  }
+  VtScreen vt(80, 25);
+  const std::string dim = presenter.Frame(screen, dac);
+  vt.Feed(dim);
+  EXPECT_TRUE(vt.cursor_visible) << "it fades rather than hides";
+  EXPECT_NE(dim.find("\x1b]12;rgb:55/55/55\x1b\\"), std::string::npos)
+      << "light grey (42) at half: 21, 85 at 8 bits";
+  const std::string bright = presenter.Frame(screen, full);
+  EXPECT_NE(bright.find("\x1b]12;rgb:aa/aa/aa\x1b\\"), std::string::npos);
+  screen.At(1, 1) = Cell{'x', 0x07};
+  EXPECT_EQ(presenter.Frame(screen, full).find("\x1b]12;"), std::string::npos) << "set only when it changes";
+  presenter.Invalidate();
+  EXPECT_EQ(presenter.Frame(screen, full).find("\x1b]12;?"), std::string::npos) << "asked once";
+}
+
+// Synchronized output only where the terminal says it knows it: st prints
+// a complaint for every frame otherwise.
+TEST(PresenterTest, SynchronizedOutputWaitsForTheTerminalsWord) {
+  ScreenModel screen = BusyScreen();
+  const VgaDac dac;
+  for (bool known : {true, false}) {
+    SCOPED_TRACE(known);
+    Presenter presenter(ColourMode::kTrueColour);
+    presenter.Ask(TerminalQuestions{.synchronized_output = true});
+    VtScreen vt(80, 25);
+    const std::string first = presenter.Frame(screen, dac);
+    EXPECT_NE(first.find("\x1b[?2026$p"), std::string::npos) << "asked with the first picture";
+    EXPECT_EQ(first.find("\x1b[?2026h"), std::string::npos) << "not used before the answer";
+    vt.Feed(first);
+    EXPECT_TRUE(ShowsPicture(vt, screen, dac, ColourMode::kTrueColour));
+    presenter.SynchronizedOutputFound(known);
+    screen.At(3, 3) = Cell{'#', 0x1E};
+    const std::string next = presenter.Frame(screen, dac);
+    EXPECT_EQ(next.rfind("\x1b[?2026h", 0) == 0, known);
+    EXPECT_EQ(next.find("\x1b[?2026l") != std::string::npos, known);
+    vt.Feed(next);
+    EXPECT_TRUE(ShowsPicture(vt, screen, dac, ColourMode::kTrueColour));
+    presenter.Invalidate();
+    EXPECT_EQ(presenter.Frame(screen, dac).find("\x1b[?2026$p"), std::string::npos) << "asked once";
+  }
+}
+
+// The notices stand in light grey on black in every theme, whatever a fade
+// left in the palette entries.
+TEST(PresenterTest, TheNoticeIsLightGreyOnBlackInEveryMode) {
+  const ScreenModel screen = BusyScreen();
+  VgaDac dark;
+  for (Rgb6& e : dark.entries) e = Rgb6{};
+  struct Case {
+    ColourMode mode;
+    std::string colours;
+  };
+  const std::vector<Case> cases = {
+      {ColourMode::kTrueColour, "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
+      {ColourMode::kPalette256,
+       "\x1b[0;38;5;" + std::to_string(Nearest256(Rgb8{170, 170, 170})) + ";48;5;16m"},
+      {ColourMode::kStandard16, "\x1b[0;37;40m"},
+      {ColourMode::kTerminalPalette, "\x1b]4;7;rgb:aa/aa/aa\x1b\\\x1b[0;37;40m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    Presenter presenter(c.mode, TerminalSize{80, 25});
+    presenter.Frame(screen, dark);  // the picture faded out
+    presenter.Resize(TerminalSize{70, 25});
+    const std::string notice = presenter.Frame(screen, dark);
+    EXPECT_NE(notice.find(c.colours), std::string::npos);
+    EXPECT_LT(notice.find(c.colours), notice.find("trimel needs"));
+  }
 }
 
 }  // namespace
