@@ -3,11 +3,15 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <string>
+#include <utility>
 
 #include "platform/console/ctrl_break.h"
 #include "platform/console/failure.h"
@@ -19,6 +23,19 @@
 
 namespace platform {
 namespace {
+
+// DA1, which every terminal answers: asked after every frame, so that the
+// answer tells when the terminal has taken the frame in.
+constexpr std::string_view kAskAttributes = "\x1b[c";
+// An answer this long overdue: the terminal has stopped answering, and
+// frames go out as they come again until it answers once more.
+constexpr std::uint64_t kPatienceMs = 5000;
+constexpr std::size_t kQuestionsWithoutAnswer = 64;
+// How long the end waits for the answers to the last frames.
+constexpr std::uint64_t kCloseWaitMs = 1000;
+// DECRPM's settings for a mode the terminal knows: set, reset, set for ever.
+bool ModeKnown(int setting) { return setting >= 1 && setting <= 3; }
+constexpr int kSynchronizedOutputMode = 2026;
 
 // A start that failed part way: what was changed so far is given back
 // before the one-line reason on standard error.
@@ -47,6 +64,17 @@ struct TerminalBackend::State {
   ScreenModel last_screen{};
   VgaDac last_dac{};
   FoundPalette found_palette{};  // the terminal's own, as it reported it
+  bool palette_taken = false;    // the picture's colours are in the terminal's palette
+  std::string cursor_restore{};  // the cursor's own colour, as the terminal reported it
+  // Frames keep pace with the terminal, not with the program: while the
+  // answer to the last frame's question is out, a new frame waits, and a
+  // later one takes its place (a fade's levels whose time has passed are
+  // never sent); it goes out when the answer comes. Until the terminal has
+  // answered once, frames go out as they come.
+  bool answers = false;
+  std::deque<std::uint64_t> asked_ms{};  // when each unanswered question went out
+  bool frame_waiting = false;            // the last frame asked for is not written yet
+  int waiting_beeps = 0;                 // rung with it
 };
 
 TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {}
@@ -74,7 +102,10 @@ void TerminalBackend::Open() {
                 utf8 ? GlyphSet::Utf8() : GlyphSet::ForCharset(traits.charset, traits.line_drawing));
   // The DEC line-drawing set too is drawn two columns wide where a terminal
   // takes ambiguous characters so; an ASCII stand-in never is.
-  state_->presenter.Ask(TerminalQuestions{.glyph_width = true, .palette = traits.palette_query});
+  state_->presenter.Ask(TerminalQuestions{.glyph_width = true,
+                                          .palette = traits.palette_query,
+                                          .synchronized_output = traits.xterm_questions,
+                                          .cursor_colour = traits.xterm_questions});
   state_->open = true;
 }
 
@@ -87,17 +118,49 @@ void TerminalBackend::TakeSignalEvents(bool repaint) {
     state_->keyboard.Restart();
     terminal::AllowSuspend();
     terminal::EnterScreen();
+    state_->asked_ms.clear();  // answers given while stopped may be lost
   }
   state_->presenter.Resize(terminal::QuerySize());
-  if (repaint) Repaint();
+  state_->frame_waiting = state_->have_frame;
+  if (repaint) Draw();
 }
 
-// The last frame again, as far as the terminal does not show it already.
-void TerminalBackend::Repaint() {
-  if (state_->have_frame &&
-      !terminal::WriteAll(STDOUT_FILENO, state_->presenter.Frame(state_->last_screen, state_->last_dac))) {
-    terminal::HangUp();
+// Whether the terminal has still to answer for the last frame written.
+bool TerminalBackend::LinkBusy() {
+  State& s = *state_;
+  if (!s.answers || s.asked_ms.empty()) return false;
+  if (NowMs() - s.asked_ms.front() < kPatienceMs) return true;
+  s.answers = false;
+  s.asked_ms.clear();
+  return false;
+}
+
+// The last frame asked for, as far as the terminal does not show it
+// already, unless the terminal has still to take in the one before.
+void TerminalBackend::Draw() {
+  State& s = *state_;
+  if (!s.frame_waiting || LinkBusy()) return;
+  s.last_screen.pending_beeps = s.waiting_beeps;
+  std::string bytes = s.presenter.Frame(s.last_screen, s.last_dac);
+  s.last_screen.pending_beeps = 0;  // rung once
+  s.waiting_beeps = 0;
+  s.frame_waiting = false;
+  if (bytes.empty()) return;
+  // A terminal that has never answered is asked only so often: then it
+  // gets its frames as they come, as before.
+  if (s.answers || s.asked_ms.size() < kQuestionsWithoutAnswer) {
+    bytes += kAskAttributes;
+    s.asked_ms.push_back(NowMs());
   }
+  if (!terminal::WriteAll(STDOUT_FILENO, bytes)) terminal::HangUp();
+}
+
+// What gives the terminal's colours back: its palette, its cursor's colour.
+bool TerminalBackend::TakeColours() {
+  State& s = *state_;
+  std::string restore = s.palette_taken ? s.found_palette.RestoreBytes() : std::string();
+  restore += s.cursor_restore;
+  return terminal::PaletteInUse(restore);
 }
 
 // Hands the terminal's answers to the presenter; true when what it shows
@@ -105,16 +168,43 @@ void TerminalBackend::Repaint() {
 bool TerminalBackend::TakeReplies() {
   Presenter& presenter = state_->presenter;
   FoundPalette& palette = state_->found_palette;
+  State& s = *state_;
   bool changed = false;
-  while (const std::optional<TerminalReply> reply = state_->keyboard.TakeReply()) {
-    if (reply->kind == TerminalReply::Kind::kCursorPosition) {
-      const bool notice = presenter.ShowsNotice();
-      presenter.GlyphWidthFound(reply->column - 1);  // asked from column 1
-      changed = changed || notice != presenter.ShowsNotice();
-    } else if (palette.Take(reply->text) && palette.Complete() && presenter.AsksPalette() &&
-               terminal::PaletteInUse(palette.RestoreBytes())) {
-      presenter.UseTerminalPalette();
-      changed = true;
+  while (const std::optional<TerminalReply> reply = s.keyboard.TakeReply()) {
+    switch (reply->kind) {
+      case TerminalReply::Kind::kCursorPosition: {
+        const bool notice = presenter.ShowsNotice();
+        presenter.GlyphWidthFound(reply->column - 1);  // asked from column 1
+        changed = changed || notice != presenter.ShowsNotice();
+        break;
+      }
+      case TerminalReply::Kind::kDeviceAttributes:
+        s.answers = true;
+        if (!s.asked_ms.empty()) s.asked_ms.pop_front();
+        break;
+      case TerminalReply::Kind::kModeReport:
+        if (reply->mode == kSynchronizedOutputMode)
+          presenter.SynchronizedOutputFound(ModeKnown(reply->setting));
+        break;
+      case TerminalReply::Kind::kOsc:
+        if (std::string restore = CursorColourRestore(reply->text); !restore.empty()) {
+          const std::string before = std::exchange(s.cursor_restore, restore);
+          if (TakeColours()) {
+            presenter.UseCursorColour();
+            changed = true;
+          } else {
+            s.cursor_restore = before;
+          }
+        } else if (palette.Take(reply->text) && palette.Complete() && presenter.AsksPalette()) {
+          s.palette_taken = true;
+          if (TakeColours()) {
+            presenter.UseTerminalPalette();
+            changed = true;
+          } else {
+            s.palette_taken = false;
+          }
+        }
+        break;
     }
   }
   return changed;
@@ -124,13 +214,13 @@ void TerminalBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
   if (!state_->open) return;
   TakeSignalEvents(false);
   ReadTyped(false);  // typed while the program worked on this frame
-  // A frame is never dropped: the cells it shows are what the presenter
-  // will compare the next frame with.
-  if (!terminal::WriteAll(STDOUT_FILENO, state_->presenter.Frame(screen, dac))) terminal::HangUp();
-  state_->last_screen = screen;
-  state_->last_screen.pending_beeps = 0;  // rung once
-  state_->last_dac = dac;
-  state_->have_frame = true;
+  State& s = *state_;
+  s.waiting_beeps += screen.pending_beeps;
+  s.last_screen = screen;
+  s.last_dac = dac;
+  s.have_frame = true;
+  s.frame_waiting = true;
+  Draw();
 }
 
 // The console is showing a notice ("needs 80x25", say) rather than the picture.
@@ -146,8 +236,12 @@ bool TerminalBackend::ReadTyped(bool readable) {
     RaiseConsoleFailure("cannot read the keyboard", errno);
     return false;
   }
-  if (TakeReplies() && readable) Repaint();
-  if (ShowsNotice()) keyboard.Drop();
+  if (TakeReplies()) state_->frame_waiting = state_->have_frame;
+  if (readable) Draw();
+  if (ShowsNotice()) {
+    keyboard.Drop();
+    state_->asked_ms.clear();  // their answers may have gone with the keys
+  }
   return true;
 }
 
@@ -164,6 +258,7 @@ bool TerminalBackend::WaitForInput(int timeout_ms) {
   }
   if (fds[1].revents != 0) terminal::DrainWake();
   if (keyboard_fd >= 0 && fds[0].revents != 0) return ReadTyped(true);
+  Draw();  // an answer overdue
   return true;
 }
 
@@ -179,15 +274,20 @@ std::optional<PcKey> TerminalBackend::ReadKey() {
       continue;
     }
     if (keyboard.Gone()) terminal::HangUp();  // no more keys will come
-    int timeout_ms = -1;
-    if (const std::optional<std::uint64_t> deadline_ms = keyboard.EscapeDeadline()) {
-      timeout_ms = *deadline_ms > now_ms ? static_cast<int>(*deadline_ms - now_ms) : 0;
+    std::optional<std::uint64_t> deadline_ms = keyboard.EscapeDeadline();
+    if (state_->frame_waiting && !state_->asked_ms.empty()) {
+      deadline_ms = std::min(deadline_ms.value_or(UINT64_MAX), state_->asked_ms.front() + kPatienceMs);
     }
+    int timeout_ms = -1;
+    if (deadline_ms) timeout_ms = *deadline_ms > now_ms ? static_cast<int>(*deadline_ms - now_ms) : 0;
     if (!WaitForInput(timeout_ms)) return std::nullopt;
   }
 }
 
-void TerminalBackend::DropKeys() { state_->keyboard.Drop(); }
+void TerminalBackend::DropKeys() {
+  state_->keyboard.Drop();
+  state_->asked_ms.clear();  // their answers may have gone with the keys
+}
 
 // Typing is read during every wait, so that each byte is stamped with the
 // time it came however long the program takes to ask for a key.
@@ -210,6 +310,14 @@ std::uint64_t TerminalBackend::NowMs() {
 
 void TerminalBackend::Close() {
   if (!state_->open) return;
+  // Answers still on their way would reach the shell once the modes are
+  // back, and show there as text: they are read and dropped first.
+  state_->frame_waiting = false;  // nothing more is drawn
+  const std::uint64_t until_ms = NowMs() + kCloseWaitMs;
+  while (state_->answers && !state_->asked_ms.empty() && !state_->keyboard.Gone()) {
+    const std::uint64_t now_ms = NowMs();
+    if (now_ms >= until_ms || !WaitForInput(static_cast<int>(until_ms - now_ms))) break;
+  }
   state_->open = false;
   terminal::LeaveScreen();
   state_->keyboard.Close();  // keypad mode off, modes back

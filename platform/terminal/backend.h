@@ -27,7 +27,9 @@ class TerminalBackend final : public ConsoleBackend {
   void TakeSignalEvents(bool repaint);
   bool ShowsNotice() const;
   bool TakeReplies();
-  void Repaint();
+  bool TakeColours();
+  bool LinkBusy();
+  void Draw();
   bool ReadTyped(bool readable);
   bool WaitForInput(int timeout_ms);
 

@@ -44,6 +44,19 @@ std::optional<TerminalReply> CursorReport(std::string_view bytes) {
   return TerminalReply{TerminalReply::Kind::kCursorPosition, *row, *column, {}};
 }
 
+// The bytes of the CSI at the start, Escapes in front of it included; 0
+// when it is not whole.
+std::size_t CsiLength(std::string_view bytes) {
+  const std::size_t open = bytes.find_first_not_of(kEsc);
+  if (open == 0 || open == std::string_view::npos || bytes[open] != '[') return 0;
+  for (std::size_t i = open + 1; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x40 && c <= 0x7E) return i + 1;
+    if (c < 0x20 || c > 0x3F) return 0;
+  }
+  return 0;
+}
+
 // A reply that begins CSI ?, which no key does.
 bool IsPrivateReply(std::string_view bytes) { return bytes.substr(0, 3) == "\x1b[?"; }
 
@@ -235,14 +248,19 @@ void KeyDecoder::TakeKeys() {
 bool KeyDecoder::TakeOne(bool force) {
   TermKeyKey key{};
   const TermKeyResult result = force ? termkey_getkey_force(termkey_, &key) : termkey_getkey(termkey_, &key);
-  if (result != TERMKEY_RES_KEY) return false;
-  // What libtermkey still holds is the tail of what it was given.
+  // What libtermkey still holds is the tail of what it was given. It keeps
+  // the body of a CSI it does not know (an answer, say) until the next
+  // call, which takes it with the next key or without one: that CSI is
+  // whole in the bytes of its key, and held bytes it no longer holds are
+  // let go (they would wait for ever, and their time-out end in Clear).
   const std::size_t still_held = termkey_get_buffer_size(termkey_) - termkey_get_buffer_remaining(termkey_);
-  const std::size_t used = held_.size() - std::min(held_.size(), still_held);
-  if (Plausible(key)) Emit(key, std::string_view(held_).substr(0, used));
+  std::size_t used = held_.size() - std::min(held_.size(), still_held);
+  if (result == TERMKEY_RES_KEY && key.type == TERMKEY_TYPE_UNKNOWN_CSI)
+    used = std::max(used, CsiLength(held_));
+  if (result == TERMKEY_RES_KEY && Plausible(key)) Emit(key, std::string_view(held_).substr(0, used));
   held_.erase(0, used);
   arrived_ms_.erase(arrived_ms_.begin(), arrived_ms_.begin() + static_cast<std::ptrdiff_t>(used));
-  return true;
+  return result == TERMKEY_RES_KEY;
 }
 
 // DA1's answer, CSI ? Ps ; ... c (its first sixteen parameters), and
@@ -284,6 +302,9 @@ void KeyDecoder::Emit(TermKeyKey key, std::string_view bytes) {
     return;
   }
   if (std::optional<TerminalReply> reply = PrivateReply(key)) {
+    // Escapes typed just before the answer came in front of it: each is an Escape.
+    const std::size_t escapes = std::min(bytes.find_first_not_of(kEsc), bytes.size());
+    if (escapes > 1) keys_.insert(keys_.end(), escapes - 1, PcKey{pc_key::kEscape, 0});
     replies_.push_back(std::move(*reply));
     return;
   }

@@ -62,6 +62,17 @@ void AppendPaletteEntry(int index, Rgb8 colour, std::string& out) {
   out += kSt;
 }
 
+std::string CursorColourRestore(std::string_view osc_text) {
+  constexpr std::string_view kCursor = "12;";
+  if (osc_text.substr(0, kCursor.size()) != kCursor) return {};
+  const std::string_view spec = osc_text.substr(kCursor.size());
+  if (!IsRgbSpec(spec)) return {};
+  std::string restore = "\x1b]12;";
+  restore += spec;
+  restore += kSt;
+  return restore;
+}
+
 bool FoundPalette::Take(std::string_view osc_text) {
   if (osc_text.substr(0, 2) != "4;") return false;
   osc_text.remove_prefix(2);

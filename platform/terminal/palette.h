@@ -22,6 +22,13 @@ std::string PaletteQuery();
 // OSC 4 - set palette entry index (0 to 15, SGR order) to the colour.
 void AppendPaletteEntry(int index, Rgb8 colour, std::string& out);
 
+// The question for the cursor's colour (OSC 12 with "?").
+inline constexpr std::string_view kCursorColourQuery = "\x1b]12;?\x1b\\";
+
+// The text of an OSC reply that reports the cursor's colour ("12;rgb:...")
+// as the setting that puts that colour back; empty for any other reply.
+std::string CursorColourRestore(std::string_view osc_text);
+
 class FoundPalette {
  public:
   // The text of one OSC reply ("4;3;rgb:cdcd/0000/0000"); false when it is

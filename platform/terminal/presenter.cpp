@@ -14,12 +14,11 @@ constexpr std::string_view kSyncEnd = "\x1b[?2026l";    // and show it at once
 constexpr std::string_view kClear = "\x1b[2J";          // ED 2, in the colours set
 constexpr std::string_view kShowCursor = "\x1b[?25h";   // DECTCEM
 constexpr std::string_view kHideCursor = "\x1b[?25l";
-constexpr std::string_view kReportCursor = "\x1b[6n";             // DSR 6: answered with CPR
-constexpr std::string_view kAskSynchronized = "\x1b[?2026$p";     // DECRQM: answered with DECRPM
-constexpr std::string_view kAskCursorColour = "\x1b]12;?\x1b\\";  // OSC 12: answered in kind
-constexpr Rgb8 kNoticeGrey{0xAA, 0xAA, 0xAA};                     // the PC's light grey
-constexpr std::uint8_t kBoxGlyph = 0xC4;                          // a horizontal line, of ambiguous width
-constexpr int kQuestionRow = 2;                                   // a CPR of row 1 reads as F3
+constexpr std::string_view kReportCursor = "\x1b[6n";          // DSR 6: answered with CPR
+constexpr std::string_view kAskSynchronized = "\x1b[?2026$p";  // DECRQM: answered with DECRPM
+constexpr Rgb8 kNoticeGrey{0xAA, 0xAA, 0xAA};                  // the PC's light grey
+constexpr std::uint8_t kBoxGlyph = 0xC4;                       // a horizontal line, of ambiguous width
+constexpr int kQuestionRow = 2;                                // a CPR of row 1 reads as F3
 
 void AppendNumber(int n, std::string& out) {
   char digits[12];
@@ -123,7 +122,8 @@ void Presenter::GlyphWidthFound(int columns) {
 
 bool Presenter::AsksPalette() const {
   return state_.questions.palette &&
-         (state_.mode == ColourMode::kStandard16 || state_.mode == ColourMode::kPalette256);
+         (state_.mode == ColourMode::kStandard16 || state_.mode == ColourMode::kPalette256 ||
+          state_.mode == ColourMode::kTrueColour);
 }
 
 void Presenter::UseTerminalPalette() {
@@ -312,7 +312,7 @@ void Presenter::AppendQuestions(std::string& out) {
   if (state_.asked_once) return;
   state_.asked_once = true;
   if (state_.questions.synchronized_output) out += kAskSynchronized;
-  if (state_.questions.cursor_colour) out += kAskCursorColour;
+  if (state_.questions.cursor_colour) out += kCursorColourQuery;
 }
 
 void Presenter::MoveTo(int column, int row, int picture_row, std::string& out) {

@@ -69,7 +69,7 @@ class Presenter {
   void Ask(TerminalQuestions questions) { state_.questions = questions; }
   // The terminal reported how many columns the box glyph asked with took.
   void GlyphWidthFound(int columns);
-  // The palette was asked for and has not been taken into use yet.
+  // The palette is to be asked for: it has not been taken into use yet.
   bool AsksPalette() const;
   // The terminal reported its palette (and every way out now gives it
   // back): from the next frame the fades set its entries.

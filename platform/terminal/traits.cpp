@@ -74,9 +74,8 @@ TerminalTraits DecideTraits(const TerminalFacts& f) {
     traits.colour_mode = ColourMode::kLinuxConsole;
   // The console would print an OSC it does not know; a forced depth is
   // sent as it is.
-  traits.palette_query =
-      !linux_console && !Forced(f.forced_colours) &&
-      (traits.colour_mode == ColourMode::kStandard16 || traits.colour_mode == ColourMode::kPalette256);
+  traits.xterm_questions = !linux_console;
+  traits.palette_query = !linux_console && !Forced(f.forced_colours);
   return traits;
 }
 

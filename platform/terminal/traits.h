@@ -38,8 +38,12 @@ struct TerminalTraits {
   std::string charset{};      // empty: UTF-8; else the locale's 8-bit charset
   bool line_drawing = false;  // box glyphs through the DEC special graphics set
   // Whether to ask an xterm-compatible terminal for its palette (OSC 4), to
-  // fade through it: in 16- and 256-colour mode as found, not as forced.
+  // fade through it: in any colour mode as found, not as forced.
   bool palette_query = false;
+  // Whether the terminal may be asked what xterm answers (the cursor's
+  // colour, whether it knows a mode): all but the Linux console, which
+  // would print such a question.
+  bool xterm_questions = false;
 };
 
 TerminalTraits DecideTraits(const TerminalFacts& facts);

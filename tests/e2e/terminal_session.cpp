@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -34,6 +35,10 @@ int MsSince(Clock::time_point start) {
 }
 
 constexpr std::string_view kFrameEnd = "\x1b[?2026l";
+// DECRQM for synchronized output, and the answer of a terminal that knows it.
+constexpr std::string_view kAskSynchronized = "\x1b[?2026$p";
+constexpr std::string_view kSynchronizedKnown = "\x1b[?2026;2$y";
+constexpr std::size_t kReadBuffer = 65536;
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -112,6 +117,9 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
   initial_modes_ = modes;
 
   for (const auto& [question, answer] : options.answers) answers_.push_back(Answer{question, answer});
+  synchronized_output_ = options.synchronized_output;
+  bytes_per_second_ = options.bytes_per_second;
+  link_from_ = Clock::now();
   vt_ = vterm_new(options.rows, options.columns);
   vterm_set_utf8(vt_, options.utf8 ? 1 : 0);
   vterm_output_set_callback(vt_, &TerminalSession::OnOutput, this);
@@ -203,6 +211,14 @@ void TerminalSession::OnOutput(const char* s, std::size_t len, void* user) {
 void TerminalSession::Feed(const char* data, std::size_t length) {
   raw_.append(data, length);
   pending_.append(data, length);
+  if (synchronized_output_) {
+    // Answered here, and kept from libvterm, which would say it does not know the mode.
+    for (std::size_t at = pending_.find(kAskSynchronized); at != std::string::npos;
+         at = pending_.find(kAskSynchronized, at)) {
+      pending_.erase(at, kAskSynchronized.size());
+      OnOutput(kSynchronizedKnown.data(), kSynchronizedKnown.size(), this);
+    }
+  }
   for (;;) {
     const std::size_t at = pending_.find(kFrameEnd);
     if (at == std::string::npos) break;
@@ -212,13 +228,16 @@ void TerminalSession::Feed(const char* data, std::size_t length) {
     ++frames_;
     if (on_frame) on_frame();
   }
-  // Keep back only what could be the start of a frame's end marker.
-  const std::size_t keep = std::min(pending_.size(), kFrameEnd.size() - 1);
+  // Keep back only what could be the start of a frame's end marker or of
+  // the question answered here.
   std::size_t hold = 0;
-  for (std::size_t n = keep; n > 0; --n) {
-    if (pending_.compare(pending_.size() - n, n, kFrameEnd.substr(0, n)) == 0) {
-      hold = n;
-      break;
+  for (std::string_view marker : {kFrameEnd, kAskSynchronized}) {
+    const std::size_t keep = std::min(pending_.size(), marker.size() - 1);
+    for (std::size_t n = keep; n > hold; --n) {
+      if (pending_.compare(pending_.size() - n, n, marker.substr(0, n)) == 0) {
+        hold = n;
+        break;
+      }
     }
   }
   vterm_input_write(vt_, pending_.data(), pending_.size() - hold);
@@ -242,17 +261,45 @@ void TerminalSession::Reap(bool block) {
   }
 }
 
+// How many bytes the link carries now, waiting up to timeout_ms for the
+// first; as many as a read takes when it has no pace. An idle link saves
+// up no more than a few milliseconds' worth.
+std::size_t TerminalSession::LinkAllows(int timeout_ms) {
+  if (bytes_per_second_ <= 0) return kReadBuffer;
+  const double rate = static_cast<double>(bytes_per_second_);
+  const double most = std::max(256.0, rate * 0.005);
+  auto refill = [&] {
+    const auto now = Clock::now();
+    link_credit_ =
+        std::min(most, link_credit_ + std::chrono::duration<double>(now - link_from_).count() * rate);
+    link_from_ = now;
+  };
+  refill();
+  if (link_credit_ < 1) {
+    const int wait_ms = std::min(timeout_ms, static_cast<int>((1 - link_credit_) * 1000 / rate) + 1);
+    if (wait_ms > 0) poll(nullptr, 0, wait_ms);
+    refill();
+  }
+  return static_cast<std::size_t>(std::min(link_credit_, static_cast<double>(kReadBuffer)));
+}
+
 bool TerminalSession::Pump(int timeout_ms) {
+  const std::size_t allowed = LinkAllows(timeout_ms);
+  if (allowed == 0) return false;
   pollfd p{master_, POLLIN, 0};
   const int r = poll(&p, 1, timeout_ms);
   if (r <= 0) return false;
-  char buffer[65536];
+  char buffer[kReadBuffer];
   bool got = false;
   for (;;) {
-    const ssize_t n = read(master_, buffer, sizeof buffer);
+    const ssize_t n = read(master_, buffer, allowed);
     if (n <= 0) break;
     Feed(buffer, static_cast<std::size_t>(n));
     got = true;
+    if (bytes_per_second_ > 0) {
+      link_credit_ -= static_cast<double>(n);
+      break;  // the rest when the link has carried this
+    }
   }
   if (!got && (p.revents & (POLLHUP | POLLERR))) {
     // The child has gone; give it a moment to be reaped.

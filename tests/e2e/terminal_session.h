@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -57,6 +58,13 @@ struct SessionOptions {
   // terminal answers: written back each time the question is seen, after
   // whatever the emulator answered itself, so that this answer counts.
   std::vector<std::pair<std::string, std::string>> answers = {};
+  // Whether the terminal says it knows synchronized output (DECRQM 2026),
+  // which the harness reads frames by; false answers as libvterm itself does,
+  // that it does not.
+  bool synchronized_output = true;
+  // The terminal takes the program's output at this many bytes a second, as
+  // over a slow link; 0 for as fast as it comes.
+  long bytes_per_second = 0;
 };
 
 class TempDir;
@@ -124,6 +132,7 @@ class TerminalSession {
 
  private:
   bool Pump(int timeout_ms);  // true when something was read
+  std::size_t LinkAllows(int timeout_ms);
   void Feed(const char* data, std::size_t length);
   void Reap(bool block);
   static int OnSetTermProp(int prop, void* value, void* user);
@@ -146,6 +155,10 @@ class TerminalSession {
     std::size_t search_from = 0;  // in raw_
   };
   std::vector<Answer> answers_{};
+  bool synchronized_output_ = true;
+  long bytes_per_second_ = 0;
+  std::chrono::steady_clock::time_point link_from_{};  // when the link's credit was last reckoned
+  double link_credit_ = 0;                             // bytes the link may carry now
   termios initial_modes_{};
   std::unique_ptr<TempDir> program_copy_{};  // for an unprivileged run
 };

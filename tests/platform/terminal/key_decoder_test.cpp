@@ -171,6 +171,10 @@ TEST(KeyDecoderTest, AnswersOfTheTerminalAreRepliesNotKeys) {
          reply.setting = 2;
          return reply;
        }()}},
+      {"Escapes typed just before the answer came: each an Escape",
+       {{"\x1b", 0}, {"\x1b\x1b[?1;2c", 20}},
+       "27 27 ",
+       {{Kind::kDeviceAttributes, 0, 0, "1;2"}}},
       {"a mode not recognised", {{"\x1b[?2026;0$y", 0}}, "", {[] {
          TerminalReply reply{Kind::kModeReport, 0, 0, ""};
          reply.mode = 2026;

@@ -392,7 +392,8 @@ TEST(PresenterTest, QuestionsRideOnFullRepaintsOnly) {
   const std::vector<Case> cases = {
       {ColourMode::kPalette256, {true, true}, true, true},
       {ColourMode::kStandard16, {false, true}, false, true},
-      {ColourMode::kTrueColour, {true, true}, true, false},  // no palette wanted: it fades smoothly already
+      {ColourMode::kTrueColour, {true, true}, true, true},        // a fade level a few entries, not a repaint
+      {ColourMode::kTerminalPalette, {true, true}, true, false},  // answered already
       {ColourMode::kPalette256, {}, false, false},
   };
   for (const Case& c : cases) {

@@ -70,9 +70,11 @@ TEST(TerminalTraitsTest, ColourDepthIsFoundNotGuessed) {
   for (const Case& c : cases) EXPECT_EQ(DecideTraits(c.facts).colour_mode, c.want) << c.name;
 }
 
-// The palette is asked for where it would make the fades smooth, and
-// never where the question could show as text or a depth was forced.
-TEST(TerminalTraitsTest, PaletteIsAskedForOnlyIn16And256ColoursAsFound) {
+// The palette is asked for wherever the depth was found: in 16 and 256
+// colours it makes the fades smooth, in 24-bit colour a fade level a few
+// entries instead of a repaint. Never where the question could show as
+// text, nor where a depth was forced.
+TEST(TerminalTraitsTest, PaletteIsAskedForWhereverTheDepthWasFound) {
   struct Case {
     const char* name;
     const char* term;
@@ -84,7 +86,8 @@ TEST(TerminalTraitsTest, PaletteIsAskedForOnlyIn16And256ColoursAsFound) {
       {"256 colours", "xterm-256color", "", "", true},
       {"16 colours", "xterm", "", "", true},
       {"a setting that names nothing", "xterm", "", "lots", true},
-      {"24-bit colour fades smoothly already", "xterm-256color", "truecolor", "", false},
+      {"24-bit colour, a tenth of the bytes a level", "xterm-256color", "truecolor", "", true},
+      {"24-bit forced", "xterm-256color", "truecolor", "24bit", false},
       {"the Linux console has its own", "linux", "", "", false},
       {"a forced depth is sent as it is", "xterm-256color", "", "256", false},
   };
@@ -95,6 +98,7 @@ TEST(TerminalTraitsTest, PaletteIsAskedForOnlyIn16And256ColoursAsFound) {
     facts.colorterm = c.colorterm;
     facts.forced_colours = c.forced;
     EXPECT_EQ(DecideTraits(facts).palette_query, c.want) << c.name;
+    EXPECT_EQ(DecideTraits(facts).xterm_questions, std::string_view(c.term) != "linux") << c.name;
   }
 }
 
