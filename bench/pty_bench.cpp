@@ -9,6 +9,10 @@
 //   pty_bench peer-idle SECONDS PROGRAM [ARGS...]   CPU of another program over SECONDS
 //   pty_bench start music|silent|empty     exec to the first frame (empty: to the empty program's output)
 //   pty_bench memory BYTES music|silent    peak resident size and private memory, article of BYTES bytes
+//   pty_bench link 24bit|256 answers|silent MAGAZINE BITS...
+//                                          cover -> menu in a terminal that takes the output at BITS
+//                                          bits a second (0: as it comes), in 24-bit or 256 colours,
+//                                          answering the palette queries as xterm does, or not
 //
 // MAGAZINE is a magazine file (the bundled issue), or "synthetic" for the
 // benchmark issue of bench_texts.h.
@@ -23,6 +27,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,6 +35,7 @@
 
 #include "bench/bench_texts.h"
 #include "bench/session_probe.h"
+#include "platform/pc/vga_dac.h"
 
 namespace {
 
@@ -86,7 +92,12 @@ e2e::SessionOptions Start(const e2e::TempDir& dir, const std::vector<std::string
   return options;
 }
 
-std::vector<std::string> Trimel() { return {e2e::BuildPath("trimel")}; }
+// The reader under test: the build's, or another build's (BENCH_TRIMEL),
+// for the figures before a change.
+std::vector<std::string> Trimel() {
+  const char* other = std::getenv("BENCH_TRIMEL");
+  return {other != nullptr && *other != '\0' ? other : e2e::BuildPath("trimel")};
+}
 
 // From the start to the menu, faded in.
 bool ToMenu(e2e::TerminalSession& term) {
@@ -416,6 +427,150 @@ int StartUp(const std::string& mode) {
   return 0;
 }
 
+// xterm's own sixteen entries, as it reports them.
+std::vector<std::pair<std::string, std::string>> XtermPaletteAnswers() {
+  static const char* kXterm[16] = {"0000/0000/0000", "cdcd/0000/0000", "0000/cdcd/0000", "cdcd/cdcd/0000",
+                                   "0000/0000/eeee", "cdcd/0000/cdcd", "0000/cdcd/cdcd", "e5e5/e5e5/e5e5",
+                                   "7f7f/7f7f/7f7f", "ffff/0000/0000", "0000/ffff/0000", "ffff/ffff/0000",
+                                   "5c5c/5c5c/ffff", "ffff/0000/ffff", "0000/ffff/ffff", "ffff/ffff/ffff"};
+  std::vector<std::pair<std::string, std::string>> answers;
+  for (int i = 0; i < 16; ++i) {
+    const std::string entry = "\x1b]4;" + std::to_string(i) + ";";
+    answers.emplace_back(entry + "?\x1b\\", entry + "rgb:" + kXterm[i] + "\x1b\\");
+  }
+  return answers;
+}
+
+// The last setting of each palette entry (OSC 4) in the bytes.
+std::map<int, std::string> LastPaletteSettings(const std::string& bytes) {
+  std::map<int, std::string> last;
+  constexpr std::string_view kSet = "\x1b]4;";
+  for (std::size_t at = bytes.find(kSet); at != std::string::npos; at = bytes.find(kSet, at + 1)) {
+    const std::size_t semicolon = bytes.find(';', at + kSet.size());
+    const std::size_t end = bytes.find("\x1b\\", at);
+    if (semicolon == std::string::npos || end == std::string::npos) break;
+    const std::string spec = bytes.substr(semicolon + 1, end - semicolon - 1);
+    if (spec != "?") last[std::atoi(bytes.c_str() + at + kSet.size())] = spec;
+  }
+  return last;
+}
+
+// The fewest bytes a change from the cover to the menu can take through the
+// palette: the menu drawn once (as the frame that draws it writes its
+// cells) and, for each level of the two fades, a setting of each entry whose
+// colour changes, as the design's fader scales the DAC's standard colours.
+double PaletteMinimum(double menu_cells_bytes) {
+  const platform::VgaDac standard{};
+  double bytes = menu_cells_bytes;
+  auto entry_at = [&](int colour, int level) {
+    platform::Rgb6 c = platform::TextColour(standard, colour);
+    c = platform::Rgb6{static_cast<std::uint8_t>(c.red * level / 63),
+                       static_cast<std::uint8_t>(c.green * level / 63),
+                       static_cast<std::uint8_t>(c.blue * level / 63)};
+    return platform::ToRgb8(c);
+  };
+  for (int step = 1; step <= 63; ++step) {  // each fade: 63 levels that change something
+    for (int colour = 0; colour < 16; ++colour) {
+      if (entry_at(colour, step) == entry_at(colour, step - 1)) continue;
+      const int entry = platform::SgrPaletteEntry(colour);
+      bytes += 2.0 * static_cast<double>(std::string_view("\x1b]4;;rgb:00/00/00\x1b\\").size() +
+                                         (entry < 10 ? 1 : 2));
+    }
+  }
+  return bytes;
+}
+
+// The cover, then Enter: the cover fades out, the menu is drawn while black
+// and fades in. Timed from the Enter to the last frame that reached the
+// terminal; once as fast as the terminal reads, for the screen and the
+// palette the change must end on, then at each link's pace in turn.
+int Link(const std::string& mode, bool answers, const std::string& magazine, const std::vector<long>& rates) {
+  if (mode != "24bit" && mode != "256") return Fail("link: 24bit or 256");
+  struct Run {
+    double ms = 0, bytes = 0, frames = 0, menu_cells_bytes = 0;
+    bench::Snapshot last{};
+    std::map<int, std::string> palette, cover_palette;
+    bool sync = false;
+  };
+  auto once = [&](long bits_per_second) -> std::optional<Run> {
+    e2e::TempDir dir;
+    dir.Write("trimel.dat", MagazineOf(magazine));
+    e2e::SessionOptions options = Start(dir, Trimel(), false);
+    options.env["TERM"] = "xterm-256color";
+    if (mode == "24bit") {
+      options.env["COLORTERM"] = "truecolor";
+    } else {
+      options.unset_env = {"COLORTERM"};
+    }
+    if (answers) options.answers = XtermPaletteAnswers();
+    options.bytes_per_second = bits_per_second / 8;
+    e2e::TerminalSession term(options);
+    if (!term.WaitForText("IN THIS ISSUE", 120000, 1000)) return std::nullopt;
+    Run run;
+    run.cover_palette = LastPaletteSettings(term.raw_output());
+    const std::size_t from = term.raw_output().size();
+    std::vector<Clock::time_point> frame_at;
+    std::vector<bench::Snapshot> shots{bench::TakeSnapshot(term)};
+    term.on_frame = [&] {
+      frame_at.push_back(Clock::now());
+      shots.push_back(bench::TakeSnapshot(term));
+    };
+    const auto enter_at = Clock::now();
+    term.Enter();
+    if (!term.WaitForText("CONTENTS", 120000, 1500)) return std::nullopt;
+    term.on_frame = nullptr;
+    if (frame_at.empty()) return std::nullopt;
+    const std::string after = term.raw_output().substr(from);
+    run.ms = bench::MsBetween(enter_at, frame_at.back());
+    run.bytes = static_cast<double>(after.size());
+    run.frames = static_cast<double>(frame_at.size());
+    run.last = shots.back();
+    run.palette = LastPaletteSettings(after);
+    run.sync = after.find("\x1b[?2026h") != std::string::npos;
+    // The frame that draws the menu's glyphs, less its palette settings.
+    const std::vector<std::size_t> ends = bench::FrameEnds(after);
+    for (std::size_t k = 1; k < shots.size() && k - 1 < ends.size(); ++k) {
+      if (bench::Compare(shots[k - 1], shots[k]).glyphs == 0) continue;
+      const std::size_t begin = k >= 2 ? ends[k - 2] : 0;
+      std::string frame = after.substr(begin, ends[k - 1] - begin);
+      for (std::size_t at = frame.find("\x1b]4;"); at != std::string::npos; at = frame.find("\x1b]4;")) {
+        frame.erase(at, frame.find("\x1b\\", at) + 2 - at);
+      }
+      run.menu_cells_bytes = static_cast<double>(frame.size());
+      break;
+    }
+    term.Signal(SIGTERM);
+    term.WaitExit();
+    return run;
+  };
+  const std::optional<Run> reference = once(0);
+  if (!reference) return Fail("link: the change did not come as fast as it could");
+  Figures f;
+  f.Add("mode", mode);
+  f.Add("answers", answers ? "yes" : "no");
+  f.Add("palette_used", reference->cover_palette.empty() ? "no" : "yes");
+  f.Add("synchronized", reference->sync ? "yes" : "no");
+  f.Add("palette_minimum_bytes", PaletteMinimum(reference->menu_cells_bytes));
+  for (long rate : rates) {
+    const std::optional<Run> paced = rate > 0 ? once(rate) : reference;
+    if (!paced) return Fail("link: the change did not come at " + std::to_string(rate) + " bit/s");
+    // Ends exact: the glyphs and colours the terminal shows as at full
+    // speed, and every palette entry set last as the cover had it at full
+    // brightness.
+    std::map<int, std::string> final_palette = paced->cover_palette;
+    for (const auto& [entry, spec] : paced->palette) final_palette[entry] = spec;
+    const bool exact =
+        bench::Compare(reference->last, paced->last).any == 0 && final_palette == paced->cover_palette;
+    const std::string at = "_" + std::to_string(rate);
+    f.Add("change_ms" + at, paced->ms);
+    f.Add("bytes" + at, paced->bytes);
+    f.Add("frames" + at, paced->frames);
+    f.Add("ends_exact" + at, exact ? 1.0 : 0.0);
+  }
+  f.Print();
+  return 0;
+}
+
 int Memory(long bytes, bool music) {
   e2e::TempDir dir;
   const int lines = static_cast<int>((bytes + bench::kPlainLineBytes - 1) / bench::kPlainLineBytes);
@@ -475,6 +630,11 @@ int main(int argc, char** argv) {
   if (what == "peer-idle" && args.size() >= 3) return PeerIdle(std::atoi(arg(1).c_str()), argv + 3);
   if (what == "start" && args.size() == 2) return StartUp(arg(1));
   if (what == "memory" && args.size() == 3) return Memory(std::atol(arg(1).c_str()), arg(2) == "music");
+  if (what == "link" && args.size() >= 5) {
+    std::vector<long> rates;
+    for (std::size_t i = 4; i < args.size(); ++i) rates.push_back(std::atol(args[i].c_str()));
+    return Link(arg(1), arg(2) == "answers", arg(3), rates);
+  }
   std::fprintf(stderr, "usage: see the head of bench/pty_bench.cpp\n");
   return 2;
 }

@@ -118,6 +118,7 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
 
   for (const auto& [question, answer] : options.answers) answers_.push_back(Answer{question, answer});
   synchronized_output_ = options.synchronized_output;
+  utf8_ = options.utf8;
   bytes_per_second_ = options.bytes_per_second;
   link_from_ = Clock::now();
   vt_ = vterm_new(options.rows, options.columns);
@@ -238,6 +239,18 @@ void TerminalSession::Feed(const char* data, std::size_t length) {
         hold = n;
         break;
       }
+    }
+  }
+  // Nor a UTF-8 character cut short: libvterm 0.1 decodes one cut across
+  // two writes wrongly (a slow link cuts anywhere).
+  if (utf8_) {
+    const std::size_t tail = pending_.size() - hold;
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, tail); ++back) {
+      const auto c = static_cast<unsigned char>(pending_[tail - back]);
+      if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+      const std::size_t whole = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      if (whole > back) hold = pending_.size() - (tail - back);
+      break;
     }
   }
   vterm_input_write(vt_, pending_.data(), pending_.size() - hold);

@@ -156,6 +156,7 @@ class TerminalSession {
   };
   std::vector<Answer> answers_{};
   bool synchronized_output_ = true;
+  bool utf8_ = true;
   long bytes_per_second_ = 0;
   std::chrono::steady_clock::time_point link_from_{};  // when the link's credit was last reckoned
   double link_credit_ = 0;                             // bytes the link may carry now
