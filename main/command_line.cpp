@@ -50,6 +50,7 @@ std::string ApplyTune(CommandLine& line, std::string_view value) {
   if (value.size() != 1 || value[0] < '0' || value[0] >= '0' + tune_count)
     return "--tune: '" + std::string(value) + "' is not a tune number (" + TuneNumbers() + ")";
   line.options.tune = value[0] - '0';
+  line.options.sound_asked = true;
   return {};
 }
 
@@ -57,6 +58,7 @@ std::string ApplySynth(CommandLine& line, std::string_view value) {
   const std::optional<music::SynthCore> core = music::SynthCoreNamed(value);
   if (!core) return "--synth: '" + std::string(value) + "' is not a synthesis core (nuked or woody)";
   line.options.synth = *core;
+  line.options.sound_asked = true;
   return {};
 }
 
@@ -111,6 +113,11 @@ std::string Written(const std::vector<char*>& argv, int index, int code) {
 }
 
 }  // namespace
+
+Options OverSsh(Options options) {
+  if (!options.sound_asked) options.mute = true;
+  return options;
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   // getopt_long reorders its array, so it works on a copy; argv[0] is a name.
@@ -173,6 +180,7 @@ trimel.dat; the reader then works in a private folder of its own, which is
 gone again when it ends.
 
   -m, --mute       no sound: no audio device is opened, no music is played
+                   (over SSH the default, unless --tune or --synth is given)
   -t, --tune=N     play tune N ()" +
                      TuneNumbers() + R"() instead of one picked at random
   -s, --synth=CORE the FM synthesis the music plays on: nuked (the default,

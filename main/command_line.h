@@ -20,6 +20,7 @@ struct Options {
   music::SynthCore synth = music::SynthCore::kNuked;  // the OPL emulator the music plays on
   std::optional<std::string> section{};               // "=Name=": this section in the pager, then the end
   bool window = false;                                // the VGA picture in a window, not the terminal
+  bool sound_asked = false;                           // --tune or --synth was given
 };
 
 enum class CommandAction { kRun, kHelp, kVersion, kUsageError };
@@ -35,6 +36,11 @@ inline constexpr int kExitUsage = 64;
 
 // args are the arguments after the program's name.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The options as a session over SSH runs with them: no audio device, so
+// that a remote reader's music never plays from the server's speakers,
+// unless the command line asks for a tune or a synth.
+Options OverSsh(Options options);
 
 // The --help text; installed_issue is where the bundled issue is installed.
 std::string HelpText(std::string_view installed_issue);

@@ -93,5 +93,6 @@ int main(int argc, char** argv) {
     platform::AfterRunErrorReport(&HintAtMissingIssue);
   }
   static trimel::ProgramRun run;
-  trimel::RunProgram(run, line.options);
+  const char* ssh = std::getenv("SSH_CONNECTION");
+  trimel::RunProgram(run, ssh != nullptr && *ssh != '\0' ? trimel::OverSsh(line.options) : line.options);
 }

@@ -51,6 +51,28 @@ TEST(CommandLine, ChoosesTheRunAsWritten) {
   }
 }
 
+// Over SSH the music stays off unless a tune or a synth is asked for:
+// it would play from the server's speakers.
+TEST(CommandLine, OverSshNoSoundUnlessAskedFor) {
+  const struct {
+    std::vector<std::string> args;
+    bool mute;
+  } cases[] = {
+      {{}, true},
+      {{"issue.dat"}, true},
+      {{"--tune=2"}, false},
+      {{"-s", "woody"}, false},
+      {{"-m", "--tune=1"}, true},  // muted as asked
+      {{"--window"}, true},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    ASSERT_EQ(line.action, CommandAction::kRun);
+    EXPECT_EQ(OverSsh(line.options).mute, c.mute) << testing::PrintToString(c.args);
+    EXPECT_EQ(line.options.mute, c.args.size() > 1 && c.args[0] == "-m") << "not over SSH: as written";
+  }
+}
+
 TEST(CommandLine, HelpAndVersionWinOverARun) {
   EXPECT_EQ(ParseCommandLine({"--help"}).action, CommandAction::kHelp);
   EXPECT_EQ(ParseCommandLine({"--mute", "-h", "issue.dat"}).action, CommandAction::kHelp);
