@@ -7,7 +7,9 @@
 //   pty_bench fade MAGAZINE                wall time and frames of one fade in and one fade out
 //   pty_bench idle music|woody|silent SECONDS   CPU of the reader idle in the menu
 //   pty_bench peer-idle SECONDS PROGRAM [ARGS...]   CPU of another program over SECONDS
-//   pty_bench start music|silent|empty     exec to the first frame (empty: to the empty program's output)
+//   pty_bench start music|silent|empty|empty-c   exec to the first frame (empty: to the output of
+//                                          the empty program linked like the reader; empty-c: of
+//                                          an empty C program on the C library alone)
 //   pty_bench memory BYTES music|silent    peak resident size and private memory, article of BYTES bytes
 //   pty_bench link 24bit|256 answers|silent MAGAZINE BITS...
 //                                          cover -> menu in a terminal that takes the output at BITS
@@ -43,6 +45,7 @@ using bench::Clock;
 
 constexpr const char* kMenuText = "ISSUE 9";  // on the menu screen
 constexpr int kPageUps = 100;
+constexpr int kLineKeys = 20;   // Up, then Down, each this many times, at the end of the text
 constexpr int kMenuMoves = 15;  // once round the ring
 constexpr int kPageFlips = 10;
 constexpr int kKeyQuietMs = 20;  // no output for this long: the key has been answered
@@ -131,9 +134,10 @@ std::string MagazineOf(const std::string& name) {
   return bytes.str();
 }
 
-// Open the article, End, 100 x Page Up, leave: the whole program's CPU, that
-// of the keys alone, and of End (less's first read of the whole text) apart
-// from the Page Ups.
+// Open the article, End, 100 x Page Up, End again, 20 x Up and 20 x Down,
+// leave: the whole program's CPU, that of the keys alone, of End (less's
+// first read of the whole text) apart from the Page Ups, and of the line
+// keys at the text's end.
 int Script(const std::string& program, int lines) {
   const bool is_trimel = program == "trimel";
   if (!is_trimel && program != "less") return Fail("script: trimel or less");
@@ -152,7 +156,8 @@ int Script(const std::string& program, int lines) {
   int exit_status = -1;
   double keys_cpu_ms = 0;
   double end_cpu_ms = 0;
-  std::string top_row;
+  double up_cpu_ms = 0, down_cpu_ms = 0;
+  std::string top_row, end_row;
   {
     e2e::TerminalSession term(Start(dir, argv, false));
     if (is_trimel) {
@@ -170,6 +175,21 @@ int Script(const std::string& program, int lines) {
     }
     keys_cpu_ms = bench::ProcessCpuMs(term.pid()) - keys_from_ms;
     top_row = term.RowText(1);
+    term.End();
+    AnswerKey(term);
+    double lines_from_ms = bench::ProcessCpuMs(term.pid());
+    for (int i = 0; i < kLineKeys; ++i) {
+      term.Up();
+      AnswerKey(term);
+    }
+    up_cpu_ms = bench::ProcessCpuMs(term.pid()) - lines_from_ms;
+    lines_from_ms = bench::ProcessCpuMs(term.pid());
+    for (int i = 0; i < kLineKeys; ++i) {
+      term.Down();
+      AnswerKey(term);
+    }
+    down_cpu_ms = bench::ProcessCpuMs(term.pid()) - lines_from_ms;
+    end_row = term.RowText(1);
     term.Type("q");
     if (is_trimel) {
       if (!bench::WaitSettled(term, kMenuText)) return Fail("trimel did not go back to the menu");
@@ -189,6 +209,10 @@ int Script(const std::string& program, int lines) {
   f.Add("page_ups", kPageUps);
   f.Add("wall_ms", bench::MsBetween(started, Clock::now()));
   f.Add("top_row", top_row.substr(0, top_row.find(':') + 1));
+  f.Add("end_row", end_row.substr(0, end_row.find(':') + 1));
+  f.Add("line_keys", kLineKeys);
+  f.Add("up_cpu_ms", up_cpu_ms);
+  f.Add("down_cpu_ms", down_cpu_ms);
   f.Add("exit", exit_status);
   f.Print();
   return exit_status == 0 ? 0 : Fail("the program did not end normally");
@@ -396,11 +420,13 @@ int PeerIdle(int seconds, char** argv) {
 // floor that the harness, fork, exec and the reader's shared libraries set.
 int StartUp(const std::string& mode) {
   const bool music = mode == "music";
-  const bool empty = mode == "empty";
+  const bool empty = mode == "empty" || mode == "empty-c";
   e2e::TempDir dir;
   dir.Write("trimel.dat", bench::MagazineBytes(bench::BenchIssue(bench::ProseLines(30))));
   const std::vector<std::string> argv =
-      empty ? std::vector<std::string>{e2e::BuildPath("bench/empty_program")} : Trimel();
+      empty ? std::vector<std::string>{e2e::BuildPath(mode == "empty" ? "bench/empty_program"
+                                                                      : "bench/empty_c_program")}
+            : Trimel();
   const e2e::SessionOptions options = Start(dir, argv, music);
   const auto started = Clock::now();
   e2e::TerminalSession term(options);
@@ -413,7 +439,9 @@ int StartUp(const std::string& mode) {
     f.Print();
     return 0;
   }
-  if (!term.WaitUntil([&] { return term.raw_output().find("\x1b[?2026h") != std::string::npos; }, 5000)) {
+  // The first frame clears the screen (ED 2); it goes out before the
+  // terminal has said whether it knows synchronized output, so without it.
+  if (!term.WaitUntil([&] { return term.raw_output().find("\x1b[2J") != std::string::npos; }, 5000)) {
     return Fail("no frame came");
   }
   const double first_frame_ms = bench::MsBetween(started, Clock::now());

@@ -40,6 +40,21 @@ START_FLOOR_RATIO = 2.5
 AUDIO_BYTES_PER_SECOND = 44100 * 2 * 2  # 44.1 kHz, 16-bit, stereo
 PEER_AUDIO = ["-f", "44100", "--stereo", "--16bit", "-q"]
 CORES = [("music", "nuked", "Nuked OPL3 (the default)"), ("woody", "woody", "Woody OPL (--synth=woody)")]
+LINK_RATES = [0, 10_000_000, 1_000_000, 115_200]  # bits a second; 0: as fast as the terminal reads
+LINK_TERMINALS = [("24bit", "answers", "24-bit, palette answered"), ("24bit", "silent", "24-bit, no answer"),
+                  ("256", "answers", "256 colours, palette answered"), ("256", "silent", "256 colours, no answer")]
+LINK_CHANGE_MS = 1270     # cover -> menu, two fades, as fast as the terminal reads
+LINK_TOLERANCE = 0.05     # at 10 and 1 Mbit/s
+LINK_SLOW_GOAL_MS = 2000  # at 115,200 bit/s
+LINK_BYTES_GOAL = 1.2     # bytes of the change against the palette minimum, where the palette is answered
+
+
+def rate_name(bits):
+    if bits == 0:
+        return "as it comes"
+    if bits >= 1_000_000:
+        return f"{bits // 1_000_000} Mbit/s"
+    return f"{bits:,} bit/s"
 
 
 # ----------------------------------------------------------------- figures
@@ -78,8 +93,10 @@ def met(ok):
 # ----------------------------------------------------------------- running
 
 class Bench:
-    def __init__(self, build, runs, quick):
+    def __init__(self, build, runs, quick, before=None, before_label=None):
         self.build = os.path.abspath(build)
+        self.before = os.path.abspath(before) if before else None
+        self.before_label = before_label
         self.runs = runs
         self.quick = quick
         self.loads = []
@@ -146,7 +163,7 @@ class Bench:
             def once(_warm, n=n):
                 trimel = self.json_run([self.tool("pty_bench"), "script", "trimel", str(n)])
                 less = self.json_run([self.tool("pty_bench"), "script", "less", str(n)])
-                if trimel["top_row"] != less["top_row"]:
+                if trimel["top_row"] != less["top_row"] or trimel["end_row"] != less["end_row"]:
                     sys.exit(f"bench: trimel and less stopped at different lines: "
                              f"{trimel['top_row']} / {less['top_row']}")
                 return {"trimel": trimel["cpu_ms"], "less": less["cpu_ms"],
@@ -154,7 +171,11 @@ class Bench:
                         "keys": trimel["keys"], "top_row": trimel["top_row"],
                         "trimel_end": trimel["end_cpu_ms"] * 1e3, "less_end": less["end_cpu_ms"] * 1e3,
                         "trimel_page_up": trimel["page_up_cpu_ms"] / trimel["page_ups"] * 1e3,
-                        "less_page_up": less["page_up_cpu_ms"] / less["page_ups"] * 1e3}
+                        "less_page_up": less["page_up_cpu_ms"] / less["page_ups"] * 1e3,
+                        "trimel_up": trimel["up_cpu_ms"] / trimel["line_keys"] * 1e3,
+                        "less_up": less["up_cpu_ms"] / less["line_keys"] * 1e3,
+                        "trimel_down": trimel["down_cpu_ms"] / trimel["line_keys"] * 1e3,
+                        "less_down": less["down_cpu_ms"] / less["line_keys"] * 1e3}
             results[n] = self.repeated(once, f"key script, {n} lines")
         return results
 
@@ -273,11 +294,37 @@ class Bench:
                     f"memory, {mode}, {size:,} bytes")
         return results
 
+    # 7. Over a slow link --------------------------------------------------
+    def link(self):
+        """Cover -> menu in a terminal that takes the output at each rate, for
+        this build and, when given, the build before the change."""
+        self.note_load("over a slow link")
+        magazine = self.issues()[0][1]
+        runs = max(3, self.runs // 2)
+        results = {}
+        for who, program in [("after", None), ("before", self.before)]:
+            if who == "before" and not program:
+                continue
+            env = {"BENCH_TRIMEL": program} if program else {}
+            for mode, answers, _ in LINK_TERMINALS:
+                args = [self.tool("pty_bench"), "link", mode, answers, magazine] + [str(r) for r in LINK_RATES]
+                label = f"link, {who}, {mode} {answers}"
+                print(f"  {label}: warm-up", flush=True)
+                self.json_run(args, env=env, timeout=900)
+                found = []
+                for i in range(runs):
+                    print(f"  {label}: run {i + 1}/{runs}", flush=True)
+                    found.append(self.json_run(args, env=env, timeout=900))
+                results[f"{who} {mode} {answers}"] = found
+        if self.before:
+            results["before_program"] = self.before_label or self.before
+        return results
+
     # 6. Start -------------------------------------------------------------
     def start(self):
         self.note_load("start")
         runs = max(self.runs, 20)
-        modes = ["music", "silent", "empty"]
+        modes = ["music", "silent", "empty", "empty-c"]
         results = {mode: [] for mode in modes}
         print(f"  start: warm-up and {runs} runs of each, in turn", flush=True)
         for mode in modes:
@@ -346,7 +393,7 @@ def plot(bench, inproc, terminal, docs):
     subprocess.run(["gnuplot", "-e", f"data='{data}'; out='{out}'", script], check=True)
 
 
-def report(bench, info, inproc, terminal, written, fades, rest, have_music, memory, start):
+def report(bench, info, inproc, terminal, written, fades, rest, have_music, memory, start, link=None):
     lines = []
     w = lines.append
     n_max = LENGTHS[-1]
@@ -415,12 +462,15 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     w("")
     w("**In a terminal**: the whole program in a pseudo-terminal (bench/pty_bench.cpp over the "
       "end-to-end harness, libvterm as the terminal), a fixed key script: open the article (trimel: "
-      "from the cover to the menu, Enter; less: `less -R` on the same text), End, 100 × Page Up, each "
-      "key sent once the answer to the last has gone quiet for 20 ms, then leave (trimel: back to the "
-      "menu, quit, past the cover). Both stop on the same line, which the driver checks. CPU from the "
-      "process's CPU clock, read before End, after End and after the last Page Up; End is apart because "
-      "for less it is the first read of the whole text (it keeps it in memory from then on), for trimel a "
-      "refill like any other. Whole script: the child's CPU from start to exit, as wait4 reports it; it "
+      "from the cover to the menu, Enter; less: `less -R` on the same text), End, 100 × Page Up, End "
+      "again, 20 × Up and 20 × Down (the line keys at the end of the text), each key sent once the answer "
+      "to the last has gone quiet for 20 ms, then leave (trimel: back to the menu, quit, past the cover). "
+      "Both stop on the same lines, which the driver checks. CPU from the process's CPU clock, read before "
+      "and after each run of keys; End is apart because for less it is the first read of the whole text: "
+      "less keeps a small buffer of the file (64 KB by default) and the file positions of the lines it has "
+      "passed, not the whole text, so End reads the text once to its end, and a key near there then reads "
+      "back from a position it knows, mostly out of that buffer; for trimel End is a refill like any other. "
+      "Whole script: the child's CPU from start to exit, as wait4 reports it; it "
       "holds eleven fades of trimel's, which less has none of. trimel runs without an audio device here "
       "(SDL_AUDIODRIVER=none, so no music thread), so that only the reader is counted; both start "
       "through the same exec shim.")
@@ -436,6 +486,23 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
           f"{spread_of(runs, 'trimel').show(1)} | {spread_of(runs, 'less').show(1)} |")
     w("")
     w("![CPU per key against text length](benchmark-pager.png)")
+    w("")
+    w("The line keys, Up and Down at the end of the text, each one line:")
+    w("")
+    w("| lines | Up: trimel (µs) | less (µs) | ratio | Down: trimel (µs) | less (µs) | ratio |")
+    w("|---:|---|---|---|---|---|---|")
+    for n in LENGTHS:
+        runs = terminal[n]
+        w(f"| {n:,} | {spread_of(runs, 'trimel_up').show(0)} | {spread_of(runs, 'less_up').show(0)} | "
+          f"{ratio_of(runs, 'trimel_up', 'less_up').show(2)} | {spread_of(runs, 'trimel_down').show(0)} | "
+          f"{spread_of(runs, 'less_down').show(0)} | {ratio_of(runs, 'trimel_down', 'less_down').show(2)} |")
+    w("")
+    line_up = ratio_of(terminal[n_max], "trimel_up", "less_up")
+    line_down = ratio_of(terminal[n_max], "trimel_down", "less_down")
+    w(f"At 32,767 lines a line key costs trimel {line_up.median:.1f} × (Up) and {line_down.median:.1f} × "
+      f"(Down) what it costs less: trimel rereads the text from its top for every key, one line or a page, "
+      f"as the design has it, where less moves one line from a position it holds. That is the price of the "
+      f"design's reread, and it is plain here; at 100 lines the two are close.")
     w("")
     t = terminal[n_max]
     less_ratio = ratio_of(t, "trimel_page_up", "less_page_up")
@@ -467,8 +534,8 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
       f"key is a key after a gap. trimel's Page Up costs {fmt(spread_of(t, 'trimel_page_up').median)} µs "
       f"there: the refill after a gap (after the 250 ms gap above, {fmt(gap.median)} µs in process) and the "
       f"presenter and the "
-      f"terminal's side (reading the key, writing a page of output). less moves a page in text it holds "
-      f"since its first read at End, for {fmt(less_key)} µs"
+      f"terminal's side (reading the key, writing a page of output). less moves a page back from the file "
+      f"position it holds, reading what it needs mostly out of its 64 KB buffer, for {fmt(less_key)} µs"
       + (f"; the goal is missed by {(less_ratio.median / LESS_RATIO_GOAL - 1) * 100:.0f} %, and the reread "
          f"that the design asks for is the cause: the read() floor after the 250 ms gap alone is "
          f"{gap_floor.median / less_key:.1f} × less's whole key, more than the 1.5 × allowed, so no pager "
@@ -665,36 +732,47 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     w("")
     w(f"From just before fork and exec in the harness (forkpty, then exec through the shim) to the first "
       f"output of any kind (the console taking the terminal: alternate screen, modes) and to the first "
-      f"byte of the first frame's synchronized-output start (`ESC [ ? 2026 h`), as read from the "
-      f"terminal; {len(start['music'])} runs of each, in turn, after a warm-up. The first frame comes at "
+      f"frame (its clear of the screen, `ESC [ 2 J`: the first frame goes out before the terminal has said "
+      f"whether it knows synchronized output, so without it), as read from the terminal; "
+      f"{len(start['music'])} runs of each, in turn, after a warm-up. The first frame comes at "
       f"the first wait, in the music's probe; the sound module (SDL and AdPlug) loads and opens the device "
       f"on a thread beside that wait, after the frame has gone out, and the music starts when the wait is "
-      f"over, before the cover is drawn, as before. The floor: bench/empty_program, which only writes one "
-      f"byte, linked like the reader (the terminal library, the C++ run-time, the same run path) but "
-      f"without the sound module, started the same way, to its output.")
+      f"over, before the cover is drawn, as before. Two floors, each started the same way, to its output "
+      f"of one byte: bench/empty_c_program, a C program on the C library alone, the least any program "
+      f"started so can take; and bench/empty_program, linked like the reader (the terminal library, the "
+      f"C++ run-time, the same run path) but without the sound module, which the goal is set against.")
     w("")
     empty = Spread(r["first_output_ms"] for r in start["empty"])
-    w("| start | to first output (ms) | to first frame (ms) | floor: empty program (ms) | frame / floor | "
-      "goal | met? |")
-    w("|---|---|---|---|---|---|---|")
+    empty_c = Spread(r["first_output_ms"] for r in start["empty-c"])
+    w("| start | to first output (ms) | to first frame (ms) | floor: empty C program (ms) | frame / C floor | "
+      "floor: empty program linked like the reader (ms) | frame / that floor | goal | met? |")
+    w("|---|---|---|---|---|---|---|---|---|")
     for mode, label in [("music", "audio to SDL's dummy driver"), ("silent", "no audio device")]:
         out = Spread(r["first_output_ms"] for r in start[mode])
         frame = Spread(r["first_frame_ms"] for r in start[mode])
         ratio = Spread(a["first_frame_ms"] / b["first_output_ms"] for a, b in zip(start[mode], start["empty"]))
+        ratio_c = Spread(a["first_frame_ms"] / b["first_output_ms"] for a, b in zip(start[mode], start["empty-c"]))
         ok = frame.median <= START_GOAL_MS and ratio.median <= START_FLOOR_RATIO
-        w(f"| {label} | {out.show(2)} | {frame.show(2)} | {empty.show(2)} | {ratio.show(2, ' ×')} | "
-          f"within 5 ms and 2.5 × the floor | {met(ok)} |")
+        w(f"| {label} | {out.show(2)} | {frame.show(2)} | {empty_c.show(2)} | {ratio_c.show(2, ' ×')} | "
+          f"{empty.show(2)} | {ratio.show(2, ' ×')} | within 5 ms and 2.5 × the floor linked like the reader | "
+          f"{met(ok)} |")
     w("")
     gap = Spread(r["first_frame_ms"] - r["first_output_ms"] for r in start["music"])
     w(f"The reader maps {info['shared_objects']} shared objects before `main` (the loader's list for "
-      f"build/trimel); SDL 2 and the 46 libraries it brings load only with the sound module. From the first "
-      f"output to the first frame takes {gap.show(2, ' ms')}: the console set up (terminfo read, modes set).")
+      f"build/trimel); SDL 2 and the 46 libraries it brings load only with the sound module. The empty C "
+      f"program maps the C library alone; linking the terminal library and the C++ run-time costs "
+      f"{fmt(empty.median - empty_c.median, 2)} ms of the floor. From the first output to the first frame "
+      f"takes {gap.show(2, ' ms')}: the console set up (terminfo read, modes set).")
     w("")
+
+    # 7 ------------------------------------------------------------------
+    if link:
+        link_section(w, link, link.get("before_program"))
 
     # headline -----------------------------------------------------------
     w("## Headline")
     w("")
-    headline = headline_lines(inproc, terminal, first, fades, rest, have_music, memory, start)
+    headline = headline_lines(inproc, terminal, first, fades, rest, have_music, memory, start, link)
     for h in headline:
         w(f"- {h}")
     w("")
@@ -702,7 +780,98 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     return "\n".join(lines) + "\n", headline
 
 
-def headline_lines(inproc, terminal, written, fades, rest, have_music, memory, start):
+def link_cell(runs, rate):
+    ms = Spread(r[f"change_ms_{rate}"] for r in runs)
+    kb = Spread(r[f"bytes_{rate}"] / 1000 for r in runs)
+    frames = Spread(r[f"frames_{rate}"] for r in runs)
+    exact = all(r[f"ends_exact_{rate}"] == 1 for r in runs)
+    return ms, kb, frames, exact
+
+
+def link_goals(runs, rate, answered):
+    ms, kb, _, exact = link_cell(runs, rate)
+    if rate == 0:
+        return None
+    if rate >= 1_000_000:
+        ok = abs(ms.median - LINK_CHANGE_MS) <= LINK_CHANGE_MS * LINK_TOLERANCE
+    else:
+        ok = ms.median <= LINK_SLOW_GOAL_MS
+    return ok and exact
+
+
+def link_section(w, link, before):
+    w("## 7. Over a slow link")
+    w("")
+    w("A change of screen, cover to menu (the cover fades out, the menu is drawn while black and fades in: "
+      "two fades of 64 levels with a 10 ms wait), in a terminal that takes the reader's output at a fixed "
+      "rate: the harness reads the pseudo-terminal no faster than the link would carry it (bits / 8 bytes "
+      "a second, saving up at most 5 ms of the link while idle), so the reader's writes wait as they "
+      "would on the link, and the Enter is typed as a person types it. Timed from the Enter to the last "
+      "frame that reached the terminal. Bytes: all the reader wrote from the Enter to the menu. \"ends "
+      "exact\": the screen at the end (glyphs, colours and every palette entry) is the one the same "
+      "change ends on as fast as the terminal reads. The terminal: `TERM=xterm-256color`, with "
+      "`COLORTERM=truecolor` for 24-bit; \"palette answered\" answers the sixteen palette queries with "
+      "xterm's own colours, as xterm, VTE, st or rxvt-unicode do; \"no answer\" as tmux and GNU "
+      "screen. On the bundled issue; median (min–max) of the runs after a warm-up; "
+      + (f"\"before\" is the reader at the commit before this change ({before}), measured by the same "
+         f"harness in the same run." if before else "no earlier build was measured this time."))
+    w("")
+    for who in ["before", "after"]:
+        keys = [k for k in link if k.startswith(who + " ")]
+        if not keys:
+            continue
+        w(f"**{who.capitalize()}**:")
+        w("")
+        w("| terminal | " + " | ".join(rate_name(r) for r in LINK_RATES) + " |")
+        w("|---|" + "---|" * len(LINK_RATES))
+        for mode, answers, label in LINK_TERMINALS:
+            runs = link.get(f"{who} {mode} {answers}")
+            if not runs:
+                continue
+            cells = []
+            for rate in LINK_RATES:
+                ms, kb, frames, exact = link_cell(runs, rate)
+                cells.append(f"{ms.median / 1000:.2f} s ({ms.min / 1000:.2f}–{ms.max / 1000:.2f}), "
+                             f"{kb.median:,.0f} KB, {frames.median:.0f} frames" + ("" if exact else ", **not exact**"))
+            used = runs[0]["palette_used"] == "yes"
+            w(f"| {label}{' (palette used)' if used else ''} | " + " | ".join(cells) + " |")
+        w("")
+    w("| goal | terminal | figure | met? |")
+    w("|---|---|---|---|")
+    for mode, answers, label in LINK_TERMINALS:
+        runs = link.get(f"after {mode} {answers}")
+        if not runs:
+            continue
+        for rate in LINK_RATES[1:]:
+            ms, _, _, exact = link_cell(runs, rate)
+            goal = ("1.27 s ± 5 %" if rate >= 1_000_000 else "at most 2 s") + f" at {rate_name(rate)}, ending exact"
+            w(f"| {goal} | {label} | {ms.show(0, ' ms')}{'' if exact else ', not exact'} | "
+              f"{met(link_goals(runs, rate, answers == 'answers'))} |")
+        if answers == "answers":
+            ratio = Spread(r["bytes_0"] / r["palette_minimum_bytes"] for r in runs)
+            w(f"| bytes of the change at most {LINK_BYTES_GOAL} × the palette minimum | {label} | "
+              f"{ratio.show(3, ' ×')} ({fmt(statistics.median(r['bytes_0'] for r in runs))} against "
+              f"{fmt(statistics.median(r['palette_minimum_bytes'] for r in runs))} bytes) | "
+              f"{met(ratio.median <= LINK_BYTES_GOAL)} |")
+    w("")
+    w("The palette minimum is the least a change through the palette can write: the menu drawn once (the "
+      "cells of the frame that draws it, as the presenter writes them) and, for each level of the two "
+      "fades, one setting of each of the sixteen entries whose colour changes at that level (the DAC's "
+      "standard colours scaled as the fader scales them). Beyond it the reader writes, per frame, the "
+      "synchronized-output brackets, the cursor's hiding and showing and the question that tells it when "
+      "the terminal has taken the frame in (DA1, `ESC [ c`, three bytes).")
+    w("")
+    w("Where the link cannot carry a level in its 10 ms, a frame waits while the terminal has not yet "
+      "answered for the one before, and a later level takes its place: the levels whose time has passed "
+      "are never sent, and the last level of every fade always is, so the fades keep their time and every "
+      "screen ends exact. Without the palette, a level in 24-bit colour is a repaint of up to 7 KB, which "
+      "at 1 Mbit/s alone takes 56 ms to cross: the last level reaches the terminal that long after its "
+      "time, behind the level before it, which is what a 24-bit terminal that does not answer the palette "
+      "loses there.")
+    w("")
+
+
+def headline_lines(inproc, terminal, written, fades, rest, have_music, memory, start, link=None):
     n = LENGTHS[-1]
     t = terminal[n]
     page_up = spread_of(inproc, f"page_up{n}")
@@ -711,7 +880,10 @@ def headline_lines(inproc, terminal, written, fades, rest, have_music, memory, s
         f"Page Up at 32,767 lines in a terminal: {spread_of(t, 'trimel_page_up').median:.0f} µs of CPU, "
         f"{ratio_of(t, 'trimel_page_up', 'less_page_up').median:.2f} × `less -R` (goal 1.5 ×); End "
         f"{spread_of(t, 'trimel_end').median:.0f} µs against less's first read of the text "
-        f"{spread_of(t, 'less_end').median:.0f} µs.",
+        f"{spread_of(t, 'less_end').median:.0f} µs. The line keys there: Up "
+        f"{spread_of(t, 'trimel_up').median:.0f} µs, {ratio_of(t, 'trimel_up', 'less_up').median:.1f} × less; "
+        f"Down {spread_of(t, 'trimel_down').median:.0f} µs, {ratio_of(t, 'trimel_down', 'less_down').median:.1f} × "
+        f"less (every key rereads the text: the design's reread).",
         f"In process, hot: Page Up {page_up.median:.0f} µs "
         f"({ratio_of(inproc, f'page_up{n}', f'floor_page_up{n}').median:.2f} × the read() floor, goal 1.5 ×; "
         f"{page_up.median / spread_of(inproc, f'limit_page_up{n}').median:.1f} × one pass in memory), End "
@@ -743,11 +915,33 @@ def headline_lines(inproc, terminal, written, fades, rest, have_music, memory, s
                    f"100 MB ({(max(medians) - min(medians)) / min(medians) * 100:.1f} % apart; goal 2 MB, 2 %); "
                    f"peak resident {min(rss) / 1024:.1f}–{max(rss) / 1024:.1f} MiB with the libraries' pages.")
     empty = statistics.median(r["first_output_ms"] for r in start["empty"])
+    empty_c = statistics.median(r["first_output_ms"] for r in start.get("empty-c", start["empty"]))
     for mode, label in [("music", "with audio (dummy driver)"), ("silent", "without an audio device")]:
         frame = Spread(r["first_frame_ms"] for r in start[mode])
         out.append(f"Exec to first frame {label}: {frame.median:.2f} ms, {frame.median / empty:.2f} × the empty "
-                   f"program's {empty:.2f} ms (goal 5 ms and 2.5 ×).")
+                   f"program linked like the reader ({empty:.2f} ms; goal 5 ms and 2.5 ×), "
+                   f"{frame.median / empty_c:.2f} × an empty C program ({empty_c:.2f} ms).")
+    if link:
+        for mode, answers, label in LINK_TERMINALS:
+            runs = link.get(f"after {mode} {answers}")
+            if not runs:
+                continue
+            parts = [f"{statistics.median(r[f'change_ms_{rate}'] for r in runs) / 1000:.2f} s at {rate_name(rate)}"
+                     for rate in LINK_RATES[1:]]
+            before = link.get(f"before {mode} {answers}")
+            was = ""
+            if before:
+                was = (f" (before: {statistics.median(r['change_ms_1000000'] for r in before) / 1000:.2f} s and "
+                       f"{statistics.median(r['change_ms_115200'] for r in before) / 1000:.1f} s at 1 Mbit/s and "
+                       f"115,200 bit/s)")
+            out.append(f"Cover to menu, {label}: {statistics.median(r['bytes_0'] for r in runs) / 1000:,.0f} KB; "
+                       + ", ".join(parts) + was + ".")
     return out
+
+
+def save(path, bench, info, groups):
+    with open(path, "w") as f:
+        json.dump({"runs": bench.runs, "loads": bench.loads, "info": info, **groups}, f)
 
 
 def main():
@@ -756,69 +950,75 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--docs", default="docs")
     parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--before", metavar="TRIMEL",
+                        help="a reader built from an earlier commit, measured beside this one over a slow link")
+    parser.add_argument("--before-label", help="what the earlier reader is, for the report (\"main at abc123\")")
     parser.add_argument("--report-only", action="store_true",
                         help="write the report again from the figures of the last run")
-    parser.add_argument("--again", choices=["start", "memory", "at_rest", "fade"], action="append",
+    parser.add_argument("--again", choices=["start", "memory", "at_rest", "fade", "link", "pager_in_terminal"],
+                        action="append",
                         help="measure this group again (at a quieter moment) and keep the rest of the last run")
     args = parser.parse_args()
     if args.runs < 5 and not args.quick:
         sys.exit("bench: at least five runs")
-    bench = Bench(args.build, args.runs, args.quick)
+    bench = Bench(args.build, args.runs, args.quick, args.before, args.before_label)
     saved = os.path.join(bench.build, "bench", "results.json")
     started = time.time()
     if args.report_only or args.again:
         with open(saved) as f:
             r = json.load(f)
         bench.runs, bench.loads, info = r["runs"], r["loads"], r["info"]
-        inproc, written, fades, rest, have_music = r["inproc"], r["written"], r["fades"], r["rest"], r["have_music"]
-        terminal = {int(n): v for n, v in r["terminal"].items()}
-        memory = r["memory"]
-        start = r["start"]
+        r["terminal"] = {int(n): v for n, v in r["terminal"].items()}
+        groups = {k: v for k, v in r.items() if k not in ("runs", "loads", "info")}
+        groups.setdefault("link", {})
         if args.again:
             bench.loads = [load for load in bench.loads if load[0] != "end"]
             for group in args.again:
                 print(f"again: {group}", flush=True)
                 if group == "start":
-                    start = bench.start()
+                    groups["start"] = bench.start()
                 elif group == "memory":
-                    memory = bench.memory()
+                    groups["memory"] = bench.memory()
                 elif group == "at_rest":
-                    rest, have_music = bench.at_rest()
+                    groups["rest"], groups["have_music"] = bench.at_rest()
                 elif group == "fade":
-                    fades = bench.fade()
+                    groups["fades"] = bench.fade()
+                elif group == "link":
+                    groups["link"] = bench.link()
+                elif group == "pager_in_terminal":
+                    groups["terminal"] = bench.pager_in_terminal()
             bench.note_load("end")
-            with open(saved, "w") as f:
-                json.dump({"runs": bench.runs, "loads": bench.loads, "info": info, "inproc": inproc,
-                           "terminal": terminal, "written": written, "fades": fades, "rest": rest,
-                           "have_music": have_music, "memory": memory, "start": start}, f)
+            save(saved, bench, info, groups)
     else:
-        for tool in ["pager_bench", "pty_bench", "exec_shim", "empty_program"]:
+        for tool in ["pager_bench", "pty_bench", "exec_shim", "empty_program", "empty_c_program"]:
             if not os.path.exists(bench.tool(tool)):
                 sys.exit(f"bench: {bench.tool(tool)} is missing; build the bench_tools target")
         info = machine(bench.build)
+        groups = {}
         print("1. pager", flush=True)
-        inproc = bench.pager_in_process()
-        terminal = bench.pager_in_terminal()
+        groups["inproc"] = bench.pager_in_process()
+        groups["terminal"] = bench.pager_in_terminal()
         print("2. bytes written", flush=True)
-        written = bench.bytes_written()
+        groups["written"] = bench.bytes_written()
         print("3. fade timing", flush=True)
-        fades = bench.fade()
+        groups["fades"] = bench.fade()
         print("4. CPU at rest", flush=True)
-        rest, have_music = bench.at_rest()
+        groups["rest"], groups["have_music"] = bench.at_rest()
         print("5. memory", flush=True)
-        memory = bench.memory()
+        groups["memory"] = bench.memory()
         print("6. start", flush=True)
-        start = bench.start()
+        groups["start"] = bench.start()
+        print("7. over a slow link", flush=True)
+        groups["link"] = bench.link()
         bench.note_load("end")
-        with open(saved, "w") as f:
-            json.dump({"runs": bench.runs, "loads": bench.loads, "info": info, "inproc": inproc,
-                       "terminal": terminal, "written": written, "fades": fades, "rest": rest,
-                       "have_music": have_music, "memory": memory, "start": start}, f)
+        save(saved, bench, info, groups)
     os.makedirs(args.docs, exist_ok=True)
-    text, headline = report(bench, info, inproc, terminal, written, fades, rest, have_music, memory, start)
+    g = groups
+    text, headline = report(bench, info, g["inproc"], g["terminal"], g["written"], g["fades"], g["rest"],
+                            g["have_music"], g["memory"], g["start"], g.get("link"))
     with open(os.path.join(args.docs, "benchmarks.md"), "w") as f:
         f.write(text)
-    plot(bench, inproc, terminal, args.docs)
+    plot(bench, g["inproc"], g["terminal"], args.docs)
     print(f"\nwrote {args.docs}/benchmarks.md and {args.docs}/benchmark-pager.png "
           f"in {time.time() - started:.0f} s\n")
     for h in headline:

@@ -123,6 +123,33 @@ TEST(FadeEndToEnd, AVisitToAnArticleFadesTheMenuOutAndBringsItBackAsItWas) {
   }
 }
 
+// Over a link too slow to carry a level in its 10 ms, the levels whose time
+// has passed never go out, and the last level of each fade always does: the
+// menu ends in its full colours, as fast as the link lets it.
+TEST(FadeEndToEnd, OnASlowLinkAFadeSkipsLevelsAndEndsExact) {
+  SessionOptions options;
+  options.bytes_per_second = 20000;  // 160 kbit/s: a 24-bit level of the menu takes a few of its 10 ms
+  Reader r(StandardIssue(), options);
+  ASSERT_TRUE(r.term->WaitForText("COVER OF THE FIXTURE ISSUE", 20000, 500));
+  int frames = 0;
+  r.term->on_frame = [&] { ++frames; };
+  r.term->Enter();
+  ASSERT_TRUE(r.term->WaitForText("ENU SCREEN", 20000, 500));
+  r.term->on_frame = nullptr;
+  EXPECT_LT(frames, 100) << "127 frames where the link keeps up";
+  EXPECT_GT(frames, 2);
+  const MenuColours end = ReadMenuColours(*r.term);
+  EXPECT_EQ(end.white, kWhite);
+  EXPECT_EQ(end.light_green, kLightGreen);
+  EXPECT_EQ(end.bar, kGreen);
+  r.term->Escape();
+  ASSERT_TRUE(r.term->WaitUntil([&] { return !r.term->Contains("ENU SCREEN"); }, 20000));
+  ASSERT_TRUE(r.term->WaitForText("COVER OF THE FIXTURE ISSUE", 20000, 500));
+  r.term->Enter();
+  EXPECT_EQ(r.term->WaitExit(20000), 0);
+  EXPECT_EQ(NotRestored(*r.term), "");
+}
+
 // A terminal without 24-bit colour: the palette entries the menu must come out in.
 struct IndexedTerminal {
   const char* name;

@@ -108,6 +108,39 @@ TEST(TerminalAnswersEndToEnd, ATerminalThatDoesNotReportItsPaletteKeepsIt) {
   EXPECT_NE(bytes.find("\x1b[38;5;"), std::string::npos) << "the nearest of 256 colours, as before";
 }
 
+// st knows no synchronized output and complains of every frame that asks
+// for it: the reader asks first, and leaves it out where the answer is no.
+TEST(TerminalAnswersEndToEnd, ATerminalThatDoesNotKnowSynchronizedOutputNeverGetsIt) {
+  SessionOptions options;
+  options.synchronized_output = false;  // answers DECRQM 2026 with 0, as libvterm does
+  Reader r(StandardIssue(), options);
+  ASSERT_TRUE(r.LeaveCoverToMenu());
+  r.term->SendBytes("\x03");
+  EXPECT_EQ(r.term->WaitExit(), 255);
+  const std::string& bytes = r.term->raw_output();
+  EXPECT_EQ(Occurrences(bytes, "\x1b[?2026$p"), 1u) << "asked once";
+  EXPECT_EQ(Occurrences(bytes, "\x1b[?2026h"), 0u);
+  EXPECT_EQ(Occurrences(bytes, "\x1b[?2026l"), 0u);
+}
+
+// A terminal that reports its cursor's colour has it back as reported on
+// the way out, after whatever the fades set.
+TEST(TerminalAnswersEndToEnd, TheCursorsColourComesBackAsReported) {
+  SessionOptions options;
+  options.answers = {{"\x1b]12;?\x1b\\", "\x1b]12;rgb:1234/5678/9abc\x1b\\"}};
+  for (const WayOut& way : {WayOut{"CtrlC", 0, 255}, WayOut{"Terminate", SIGTERM, 128 + SIGTERM}}) {
+    SCOPED_TRACE(way.name);
+    Reader r(StandardIssue(), options);
+    ASSERT_TRUE(r.LeaveCoverToMenu());
+    EndBy(*r.term, way);
+    EXPECT_EQ(r.term->WaitExit(), way.exit_status);
+    const std::string& bytes = r.term->raw_output();
+    const std::size_t restore = bytes.rfind("\x1b]12;rgb:1234/5678/9abc\x1b\\");
+    ASSERT_NE(restore, std::string::npos);
+    EXPECT_EQ(bytes.find("\x1b]12;rgb:", restore + 1), std::string::npos) << "nothing set after it";
+  }
+}
+
 TEST(TerminalAnswersEndToEnd, WideBoxGlyphsGetTheNoticeAndKeysDoNothing) {
   SessionOptions options;
   options.answers = {{"\x1b[6n", "\x1b[2;3R"}};  // the glyph took columns 1 and 2
