@@ -67,8 +67,13 @@ std::string CursorColourRestore(std::string_view osc_text) {
   if (osc_text.substr(0, kCursor.size()) != kCursor) return {};
   const std::string_view spec = osc_text.substr(kCursor.size());
   if (!IsRgbSpec(spec)) return {};
+  // The colour as reported, then OSC 112, the terminal's own default where
+  // it has one: alacritty reports black for a cursor that takes the colour
+  // of the text under it, which the setting alone would leave black.
   std::string restore = "\x1b]12;";
   restore += spec;
+  restore += kSt;
+  restore += "\x1b]112";
   restore += kSt;
   return restore;
 }

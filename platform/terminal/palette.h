@@ -26,7 +26,7 @@ void AppendPaletteEntry(int index, Rgb8 colour, std::string& out);
 inline constexpr std::string_view kCursorColourQuery = "\x1b]12;?\x1b\\";
 
 // The text of an OSC reply that reports the cursor's colour ("12;rgb:...")
-// as the setting that puts that colour back; empty for any other reply.
+// as the settings that put that colour back; empty for any other reply.
 std::string CursorColourRestore(std::string_view osc_text);
 
 class FoundPalette {

@@ -135,7 +135,7 @@ TEST(TerminalAnswersEndToEnd, TheCursorsColourComesBackAsReported) {
     EndBy(*r.term, way);
     EXPECT_EQ(r.term->WaitExit(), way.exit_status);
     const std::string& bytes = r.term->raw_output();
-    const std::size_t restore = bytes.rfind("\x1b]12;rgb:1234/5678/9abc\x1b\\");
+    const std::size_t restore = bytes.rfind("\x1b]12;rgb:1234/5678/9abc\x1b\\\x1b]112\x1b\\");
     ASSERT_NE(restore, std::string::npos);
     EXPECT_EQ(bytes.find("\x1b]12;rgb:", restore + 1), std::string::npos) << "nothing set after it";
   }

@@ -67,5 +67,14 @@ TEST(TerminalPaletteTest, QueriesAndSettingsAreXtermOsc4EndedBySt) {
   EXPECT_EQ(set, "\x1b]4;12;rgb:55/0a/ff\x1b\\");
 }
 
+// The cursor's colour comes back as reported, then as the terminal's own
+// default where it has one; any other answer gives nothing to put back.
+TEST(TerminalPaletteTest, TheCursorsColourIsPutBackAsReported) {
+  EXPECT_EQ(CursorColourRestore("12;rgb:cccc/cccc/cccc"), "\x1b]12;rgb:cccc/cccc/cccc\x1b\\\x1b]112\x1b\\");
+  for (const char* other :
+       {"4;1;rgb:cdcd/0000/0000", "12;?", "12;#ffffff", "12;rgb:12345/0/0", "11;rgb:0/0/0", ""})
+    EXPECT_EQ(CursorColourRestore(other), "") << other;
+}
+
 }  // namespace
 }  // namespace platform
