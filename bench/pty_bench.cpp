@@ -11,19 +11,27 @@
 //                                          the empty program linked like the reader; empty-c: of
 //                                          an empty C program on the C library alone)
 //   pty_bench memory BYTES music|silent    peak resident size and private memory, article of BYTES bytes
-//   pty_bench link 24bit|256 answers|silent MAGAZINE BITS...
+//   pty_bench link|link-ssh 24bit|256 answers|silent MAGAZINE BITS...
 //                                          cover -> menu in a terminal that takes the output at BITS
 //                                          bits a second (0: as it comes), in 24-bit or 256 colours,
-//                                          answering the palette queries as xterm does, or not
+//                                          answering the palette queries as xterm does, or not;
+//                                          link-ssh: the reader served over ssh from 127.0.0.1 (root)
+//   pty_bench relay BITS PORT              stdin/stdout to 127.0.0.1:PORT at BITS bits a second
 //
 // MAGAZINE is a magazine file (the bundled issue), or "synthetic" for the
 // benchmark issue of bench_texts.h.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +46,7 @@
 #include "bench/bench_texts.h"
 #include "bench/session_probe.h"
 #include "platform/pc/vga_dac.h"
+#include "tests/e2e/ssh_server.h"
 
 namespace {
 
@@ -512,8 +521,21 @@ double PaletteMinimum(double menu_cells_bytes) {
 // and fades in. Timed from the Enter to the last frame that reached the
 // terminal; once as fast as the terminal reads, for the screen and the
 // palette the change must end on, then at each link's pace in turn.
-int Link(const std::string& mode, bool answers, const std::string& magazine, const std::vector<long>& rates) {
+//
+// Over SSH (over_ssh): the reader runs on a server of the bench's own on
+// 127.0.0.1 (as tests/e2e/ssh_e2e_test.cpp starts one), the ssh client in
+// the terminal, and the link's pace is set between the client and the
+// server, by this program as the client's ProxyCommand (relay).
+int Link(const std::string& mode, bool answers, const std::string& magazine, const std::vector<long>& rates,
+         bool over_ssh) {
   if (mode != "24bit" && mode != "256") return Fail("link: 24bit or 256");
+  std::unique_ptr<e2e::SshServer> server;
+  if (over_ssh) {
+    if (const std::string why = e2e::SshServerUnavailable(); !why.empty())
+      return Fail("link over ssh: " + why);
+    server = std::make_unique<e2e::SshServer>();
+    if (!server->failure().empty()) return Fail("link over ssh: " + server->failure());
+  }
   struct Run {
     double ms = 0, bytes = 0, frames = 0, menu_cells_bytes = 0;
     bench::Snapshot last{};
@@ -523,15 +545,22 @@ int Link(const std::string& mode, bool answers, const std::string& magazine, con
   auto once = [&](long bits_per_second) -> std::optional<Run> {
     e2e::TempDir dir;
     dir.Write("trimel.dat", MagazineOf(magazine));
-    e2e::SessionOptions options = Start(dir, Trimel(), false);
-    options.env["TERM"] = "xterm-256color";
-    if (mode == "24bit") {
-      options.env["COLORTERM"] = "truecolor";
+    e2e::SessionOptions options;
+    if (server) {
+      const std::string relay =
+          e2e::BuildPath("bench/pty_bench") + " relay " + std::to_string(bits_per_second) + " %p";
+      options = server->Client(false, bits_per_second > 0 ? relay : "", mode == "24bit" ? "truecolor" : "");
     } else {
-      options.unset_env = {"COLORTERM"};
+      options = Start(dir, Trimel(), false);
+      if (mode == "24bit") {
+        options.env["COLORTERM"] = "truecolor";
+      } else {
+        options.unset_env = {"COLORTERM"};
+      }
+      options.bytes_per_second = bits_per_second / 8;
     }
+    options.env["TERM"] = "xterm-256color";
     if (answers) options.answers = XtermPaletteAnswers();
-    options.bytes_per_second = bits_per_second / 8;
     e2e::TerminalSession term(options);
     if (!term.WaitForText("IN THIS ISSUE", 120000, 1000)) return std::nullopt;
     Run run;
@@ -567,7 +596,7 @@ int Link(const std::string& mode, bool answers, const std::string& magazine, con
       run.menu_cells_bytes = static_cast<double>(frame.size());
       break;
     }
-    term.Signal(SIGTERM);
+    term.Signal(SIGTERM);  // the reader's end, or the client's, which hangs the reader up
     term.WaitExit();
     return run;
   };
@@ -575,6 +604,7 @@ int Link(const std::string& mode, bool answers, const std::string& magazine, con
   if (!reference) return Fail("link: the change did not come as fast as it could");
   Figures f;
   f.Add("mode", mode);
+  f.Add("over", over_ssh ? "ssh" : "pty");
   f.Add("answers", answers ? "yes" : "no");
   f.Add("palette_used", reference->cover_palette.empty() ? "no" : "yes");
   f.Add("synchronized", reference->sync ? "yes" : "no");
@@ -597,6 +627,48 @@ int Link(const std::string& mode, bool answers, const std::string& magazine, con
   }
   f.Print();
   return 0;
+}
+
+// A link of BITS bits a second between standard input and output and the
+// server on 127.0.0.1:PORT, both ways, as ssh's ProxyCommand: what the
+// server sends is passed on no faster than the link would carry it, saving
+// up at most 5 ms of the link while idle.
+int Relay(long bits_per_second, int port) {
+  const int server = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    return Fail("relay: connect");
+  const double rate = static_cast<double>(bits_per_second) / 8;
+  const double most = std::max(256.0, rate * 0.005);
+  double credit[2] = {most, most};  // to the server, from it
+  auto from = Clock::now();
+  char buffer[65536];
+  for (;;) {
+    const auto now = Clock::now();
+    const double seconds = std::chrono::duration<double>(now - from).count();
+    from = now;
+    for (double& c : credit) c = std::min(most, c + seconds * rate);
+    pollfd fds[2] = {{STDIN_FILENO, static_cast<short>(credit[0] >= 1 ? POLLIN : 0), 0},
+                     {server, static_cast<short>(credit[1] >= 1 ? POLLIN : 0), 0}};
+    if (poll(fds, 2, 1) < 0 && errno != EINTR) return 1;
+    const int ends[2][2] = {{STDIN_FILENO, server}, {server, STDOUT_FILENO}};
+    for (int way = 0; way < 2; ++way) {
+      if ((fds[way].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      const auto allowed =
+          static_cast<std::size_t>(std::min(credit[way], static_cast<double>(sizeof buffer)));
+      const ssize_t n = read(ends[way][0], buffer, allowed);
+      if (n <= 0) return 0;  // either end closed: the link is gone
+      credit[way] -= static_cast<double>(n);
+      for (ssize_t done = 0; done < n;) {
+        const ssize_t w = write(ends[way][1], buffer + done, static_cast<std::size_t>(n - done));
+        if (w <= 0) return 0;
+        done += w;
+      }
+    }
+  }
 }
 
 int Memory(long bytes, bool music) {
@@ -658,11 +730,12 @@ int main(int argc, char** argv) {
   if (what == "peer-idle" && args.size() >= 3) return PeerIdle(std::atoi(arg(1).c_str()), argv + 3);
   if (what == "start" && args.size() == 2) return StartUp(arg(1));
   if (what == "memory" && args.size() == 3) return Memory(std::atol(arg(1).c_str()), arg(2) == "music");
-  if (what == "link" && args.size() >= 5) {
+  if ((what == "link" || what == "link-ssh") && args.size() >= 5) {
     std::vector<long> rates;
     for (std::size_t i = 4; i < args.size(); ++i) rates.push_back(std::atol(args[i].c_str()));
-    return Link(arg(1), arg(2) == "answers", arg(3), rates);
+    return Link(arg(1), arg(2) == "answers", arg(3), rates, what == "link-ssh");
   }
+  if (what == "relay" && args.size() == 3) return Relay(std::atol(arg(1).c_str()), std::atoi(arg(2).c_str()));
   std::fprintf(stderr, "usage: see the head of bench/pty_bench.cpp\n");
   return 2;
 }

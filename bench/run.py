@@ -302,12 +302,14 @@ class Bench:
         magazine = self.issues()[0][1]
         runs = max(3, self.runs // 2)
         results = {}
-        for who, program in [("after", None), ("before", self.before)]:
-            if who == "before" and not program:
+        over_ssh = os.geteuid() == 0 and os.path.exists("/usr/sbin/sshd") and os.path.exists("/usr/bin/ssh")
+        for who, program in [("after", None), ("before", self.before), ("ssh", None)]:
+            if (who == "before" and not program) or (who == "ssh" and not over_ssh):
                 continue
             env = {"BENCH_TRIMEL": program} if program else {}
             for mode, answers, _ in LINK_TERMINALS:
-                args = [self.tool("pty_bench"), "link", mode, answers, magazine] + [str(r) for r in LINK_RATES]
+                args = [self.tool("pty_bench"), "link-ssh" if who == "ssh" else "link", mode, answers,
+                        magazine] + [str(r) for r in LINK_RATES]
                 label = f"link, {who}, {mode} {answers}"
                 print(f"  {label}: warm-up", flush=True)
                 self.json_run(args, env=env, timeout=900)
@@ -816,11 +818,17 @@ def link_section(w, link, before):
       + (f"\"before\" is the reader at the commit before this change ({before}), measured by the same "
          f"harness in the same run." if before else "no earlier build was measured this time."))
     w("")
-    for who in ["before", "after"]:
+    titles = {"before": "**Before**:", "after": "**After**:",
+              "ssh": "**After, over SSH** (the reader on an OpenSSH server of the bench's own on 127.0.0.1, as "
+                     "tests/e2e/ssh_e2e_test.cpp starts one, the ssh client in the terminal, and the link's "
+                     "pace set between client and server, both ways, by `pty_bench relay` as the client's "
+                     "ProxyCommand; the terminal reads as fast as it can; `COLORTERM` passed on with "
+                     "`SetEnv` for 24-bit):"}
+    for who in ["before", "after", "ssh"]:
         keys = [k for k in link if k.startswith(who + " ")]
         if not keys:
             continue
-        w(f"**{who.capitalize()}**:")
+        w(titles[who])
         w("")
         w("| terminal | " + " | ".join(rate_name(r) for r in LINK_RATES) + " |")
         w("|---|" + "---|" * len(LINK_RATES))

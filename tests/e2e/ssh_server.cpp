@@ -1,0 +1,219 @@
+#include "tests/e2e/ssh_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/ssh_server.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPrivilegeSeparation = "/run/sshd";  // sshd refuses to start without it
+
+// Runs a program to its end with its output thrown away; its exit status.
+int Run(const std::vector<std::string>& argv) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    // Not freopen, which would write out the parent's buffered output again.
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A port on 127.0.0.1 that nothing listens on now.
+int FreePort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (bind(s, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+      getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    close(s);
+    return -1;
+  }
+  close(s);
+  return ntohs(address.sin_port);
+}
+
+bool Accepts(int port) {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool ok = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(s);
+  return ok;
+}
+
+}  // namespace
+
+std::string SshServerUnavailable() {
+  if (geteuid() != 0) return "needs root: starts an SSH server and makes a throwaway user";
+  for (const char* program : {kSshd, kSsh, kSshKeygen, "/usr/sbin/useradd"}) {
+    if (access(program, X_OK) != 0)
+      return std::string(program) + " is missing: scripts/install-deps installs it";
+  }
+  return {};
+}
+
+std::vector<std::string> FoldersOf(uid_t uid) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/tmp", error)) {
+    struct stat st {};
+    if (lstat(entry.path().c_str(), &st) == 0 && st.st_uid == uid && S_ISDIR(st.st_mode))
+      found.push_back(entry.path().string());
+  }
+  return found;
+}
+
+SshServer::SshServer() {
+  user_ = "trimel-ssh-" + std::to_string(getpid());
+  home_ = dir_.File("home");
+  bin_ = dir_.File("bin");
+  fs::create_directory(home_);
+  fs::create_directory(bin_);
+  // The reader and its sound module, where the user reaches them: the
+  // build tree may lie below a folder closed to others.
+  for (const char* file : {"trimel", "libtrimel-sound.so"}) fs::copy_file(BuildPath(file), bin_ + "/" + file);
+  fs::copy_file(BuildPath("magazine/trimel.dat"), bin_ + "/phosphor9.dat");
+  fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  for (const fs::directory_entry& entry : fs::directory_iterator(bin_))
+    fs::permissions(entry.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(bin_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+
+  if (Run({"/usr/sbin/useradd", "--no-create-home", "--home-dir", home_, "--shell", "/bin/sh", "--password",
+           "*", user_}) != 0) {
+    failure_ = "useradd failed";
+    return;
+  }
+  user_made_ = true;
+  const passwd* pw = getpwnam(user_.c_str());
+  if (pw == nullptr) {
+    failure_ = "the user is not there";
+    return;
+  }
+  uid_ = pw->pw_uid;
+  if (chown(home_.c_str(), pw->pw_uid, pw->pw_gid) != 0) failure_ = "chown of the home failed";
+
+  if (Run({kSshKeygen, "-q", "-t", "ed25519", "-N", "", "-f", dir_.File("host_key")}) != 0 ||
+      Run({kSshKeygen, "-q", "-t", "ed25519", "-N", "", "-f", dir_.File("client_key")}) != 0) {
+    failure_ = "ssh-keygen failed";
+    return;
+  }
+  dir_.Write("authorized_keys", dir_.Read("client_key.pub"));
+  port_ = FreePort();
+  tune_port_ = FreePort();
+  while (tune_port_ == port_) tune_port_ = FreePort();
+  // The recipe's Match block, the reader forced; the sound as the test
+  // reads it back (SDL's disk driver), the module where the copy is.
+  const std::string reader = "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + home_ + "/audio-%s.raw " +
+                             "LD_LIBRARY_PATH=" + bin_ + " " + bin_ + "/trimel ";
+  auto forced = [&](const std::string& name, const std::string& options) {
+    std::string line = reader;
+    line.replace(line.find("%s"), 2, name);
+    return line + options + bin_ + "/phosphor9.dat";
+  };
+  dir_.Write("sshd_config",
+             "Port " + std::to_string(port_) + "\nPort " + std::to_string(tune_port_) +
+                 "\nListenAddress 127.0.0.1\nHostKey " + dir_.File("host_key") + "\nPidFile " +
+                 dir_.File("sshd.pid") + "\nAuthorizedKeysFile " + dir_.File("authorized_keys") +
+                 "\nStrictModes no\nUsePAM no\nPasswordAuthentication no\nKbdInteractiveAuthentication no\n"
+                 "PubkeyAuthentication yes\nAcceptEnv COLORTERM\nAllowUsers " +
+                 user_ +
+                 "\nDisableForwarding yes\nPermitUserRC no\nPermitTTY yes\nPrintMotd no\nPrintLastLog no\n"
+                 "LogLevel ERROR\n"
+                 "Match User " +
+                 user_ + " LocalPort " + std::to_string(port_) + "\n  ForceCommand " + forced("plain", "") +
+                 "\nMatch User " + user_ + " LocalPort " + std::to_string(tune_port_) + "\n  ForceCommand " +
+                 forced("tune", "--tune=1 ") + "\n");
+  if (access(kPrivilegeSeparation, F_OK) != 0) {
+    made_privilege_separation_ = mkdir(kPrivilegeSeparation, 0755) == 0;
+  }
+  daemon_ = fork();
+  if (daemon_ == 0) {
+    freopen(dir_.File("sshd.log").c_str(), "w", stderr);
+    const std::string config = dir_.File("sshd_config");
+    execl(kSshd, kSshd, "-D", "-e", "-f", config.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int i = 0; i < 500 && !(Accepts(port_) && Accepts(tune_port_)); ++i) {
+    int status = 0;
+    if (waitpid(daemon_, &status, WNOHANG) == daemon_) {
+      daemon_ = -1;
+      failure_ = "sshd ended: " + dir_.Read("sshd.log");
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!Accepts(port_)) failure_ = "sshd does not listen: " + dir_.Read("sshd.log");
+}
+
+SshServer::~SshServer() {
+  if (daemon_ > 0) {
+    kill(daemon_, SIGTERM);
+    waitpid(daemon_, nullptr, 0);
+  }
+  if (user_made_) Run({"/usr/sbin/userdel", user_});
+  if (made_privilege_separation_) rmdir(kPrivilegeSeparation);
+}
+
+bool SshServer::Heard(const std::string& name) const {
+  std::error_code error;
+  return fs::file_size(home_ + "/audio-" + name + ".raw", error) > 0 && !error;
+}
+
+SessionOptions SshServer::Client(bool tune, const std::string& proxy, const std::string& colorterm) const {
+  SessionOptions options;
+  options.program = kSsh;
+  options.directory = dir_.path();
+  options.args = {"-F", "/dev/null",
+                  "-i", dir_.File("client_key"),
+                  "-p", std::to_string(tune ? tune_port_ : port_),
+                  "-o", "StrictHostKeyChecking=no",
+                  "-o", "UserKnownHostsFile=/dev/null",
+                  "-o", "BatchMode=yes",
+                  "-o", "IdentitiesOnly=yes",
+                  "-o", "LogLevel=ERROR"};
+  if (!proxy.empty()) options.args.insert(options.args.end(), {"-o", "ProxyCommand=" + proxy});
+  if (!colorterm.empty()) {
+    options.args.insert(options.args.end(), {"-o", "SetEnv=COLORTERM=" + colorterm});
+  } else {
+    options.unset_env = {"COLORTERM"};
+  }
+  options.args.push_back(user_ + "@127.0.0.1");
+  return options;
+}
+
+}  // namespace e2e
