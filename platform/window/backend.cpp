@@ -12,6 +12,7 @@
 
 #include "platform/pc/key_codes.h"
 #include "platform/window/keys.h"
+#include "platform/window/lost_display.h"
 
 namespace platform {
 namespace {
@@ -52,7 +53,7 @@ int StartScale() {
 
 }  // namespace
 
-WindowBackend::WindowBackend(BreakFlag flag) : flag_(flag) {}
+WindowBackend::WindowBackend(BreakFlag flag, void (*end_hook)()) : flag_(flag), end_hook_(end_hook) {}
 
 WindowBackend::~WindowBackend() { Close(); }
 
@@ -83,6 +84,7 @@ void WindowBackend::Open() {
   if (texture_ == nullptr) NoWindow("texture");
   SDL_StartTextInput();
   CatchStopSignals(flag_.request);
+  EndAtOnceWhenTheDisplayIsLost(end_hook_);
   opened_ms_ = NowMs();
 }
 

@@ -26,7 +26,9 @@ struct BreakFlag {
 
 class WindowBackend final : public ConsoleBackend {
  public:
-  explicit WindowBackend(BreakFlag flag);
+  // end_hook: the program's work for an end by a signal (async-signal-safe),
+  // run too when the display is lost.
+  explicit WindowBackend(BreakFlag flag, void (*end_hook)() = nullptr);
   ~WindowBackend() override;
   WindowBackend(const WindowBackend&) = delete;
   WindowBackend& operator=(const WindowBackend&) = delete;
@@ -59,6 +61,7 @@ class WindowBackend final : public ConsoleBackend {
   void ToggleFullScreen();
 
   BreakFlag flag_{};
+  void (*end_hook_)() = nullptr;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -9,6 +9,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 // clang-format on
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -51,12 +53,18 @@ Rgb TextColourRgb(int colour) {
 }
 constexpr char kHex[] = "0123456789ABCDEF";
 
-// Forks and execs; the child gets the environment plus extra.
+// Forks and execs; the child gets the environment plus extra, and its
+// standard error goes to errors when named.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
-            const fs::path& dir) {
+            const fs::path& dir, const fs::path& errors = {}) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+  if (!errors.empty()) {
+    const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(127);
+    close(fd);
+  }
   for (const std::string& e : extra_env) putenv(const_cast<char*>(e.c_str()));
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -106,7 +114,7 @@ class WindowEndToEnd : public ::testing::Test {
     ASSERT_NE(display_, nullptr);
   }
   void TearDown() override {
-    if (reader_ > 0 && !WaitExit(reader_, std::chrono::milliseconds(0))) {
+    if (reader_ > 0 && !ReaderExit(std::chrono::milliseconds(0))) {
       kill(reader_, SIGKILL);
       waitpid(reader_, nullptr, 0);
     }
@@ -130,15 +138,22 @@ class WindowEndToEnd : public ::testing::Test {
     std::ofstream(dir_ / "trimel.dat", std::ios::binary) << issue;
   }
 
-  void StartReader() {
-    // SDL draws in software here: its GL path leaks inside the GL library,
-    // and D-Bus keeps what it keeps, which the leak checker of the sanitized
-    // build would report as the reader's.
-    reader_ =
-        Spawn({kReader, "--window", "--mute"},
-              {"DISPLAY=" + display_name_, "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
-               std::string("LSAN_OPTIONS=suppressions=") + TRIMEL_SOURCE_DIR + "/tests/e2e/window_lsan.supp"},
-              dir_);
+  // SDL draws in software unless told otherwise: its GL path leaks inside
+  // the GL library, and D-Bus keeps what it keeps, which the leak checker of
+  // the sanitized build would report as the reader's.
+  void StartReader(const std::vector<std::string>& args = {}, bool software = true) {
+    std::vector<std::string> argv = {kReader, "--window", "--mute"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env = {
+        "DISPLAY=" + display_name_,
+        std::string("LSAN_OPTIONS=suppressions=") + TRIMEL_SOURCE_DIR + "/tests/e2e/window_lsan.supp"};
+    if (software) {
+      env.emplace_back("SDL_RENDER_DRIVER=software");
+      env.emplace_back("SDL_FRAMEBUFFER_ACCELERATION=0");
+    }
+    fs::create_directory(dir_ / "runtime", dir_);  // where a private working folder goes
+    env.push_back("XDG_RUNTIME_DIR=" + (dir_ / "runtime").string());
+    reader_ = Spawn(argv, env, dir_, dir_ / "errors");
     const auto until = Clock::now() + std::chrono::seconds(20);
     while (window_ == 0 && Clock::now() < until) {
       window_ = FindWindow(DefaultRootWindow(display_));
@@ -223,7 +238,20 @@ class WindowEndToEnd : public ::testing::Test {
     XFlush(display_);
   }
 
+  // The reader's exit status, once it has ended within the time given; it is
+  // then reaped and never signalled again.
+  std::optional<int> ReaderExit(std::chrono::milliseconds within) {
+    const std::optional<int> status = WaitExit(reader_, within);
+    if (status) reader_ = -1;
+    return status;
+  }
+
   bool TempFileLeft() const { return fs::exists(dir_ / "$$$$$$$$.$$$"); }
+
+  std::string Errors() const {
+    std::ifstream in(dir_ / "errors");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 
   fs::path dir_;
   pid_t xvfb_ = -1;
@@ -257,7 +285,7 @@ TEST_F(WindowEndToEnd, MenuMovesOpenAnArticleAndTheReaderEndsNormally) {
   Press(XK_Escape);
   ASSERT_TRUE(Shows(1, 1, kYellow)) << "the cover once more";
   Press(XK_Escape);
-  EXPECT_EQ(WaitExit(reader_, std::chrono::seconds(15)), 0);
+  EXPECT_EQ(ReaderExit(std::chrono::seconds(15)), 0);
   EXPECT_FALSE(TempFileLeft());
 }
 
@@ -269,7 +297,7 @@ TEST_F(WindowEndToEnd, TheCloseButtonEndsTheReaderNormallyFromAnArticle) {
   Press(XK_Return);  // entry 4
   ASSERT_TRUE(Shows(1, 1, TextColourRgb(4)));
   PressCloseButton();
-  EXPECT_EQ(WaitExit(reader_, std::chrono::seconds(5)), 0);
+  EXPECT_EQ(ReaderExit(std::chrono::seconds(5)), 0);
   EXPECT_FALSE(TempFileLeft());
 }
 
@@ -288,9 +316,36 @@ TEST_F(WindowEndToEnd, CtrlCAndSignalsStopTheReaderAsCtrlBreak) {
     StartReader();
     ASSERT_TRUE(Shows(1, 1, kYellow)) << c.name;
     c.stop(*this);
-    EXPECT_EQ(WaitExit(reader_, std::chrono::seconds(5)), 255) << c.name;
+    EXPECT_EQ(ReaderExit(std::chrono::seconds(5)), 255) << c.name;
     fs::remove(dir_ / "$$$$$$$$.$$$");  // Ctrl-Break tidies nothing
   }
 }
+
+// The X server goes away under a reader waiting for a key: it ends at once
+// with one line and status 1, its private working folder removed. Xlib's
+// own end (exit) ran the exit handlers into SDL on the dead connection:
+// drawn with GL that spun for ever, ignoring SIGTERM; in software it said
+// "X connection ... broken" twice.
+class LostDisplay : public WindowEndToEnd, public testing::WithParamInterface<bool> {};
+
+TEST_P(LostDisplay, EndsTheReaderAtOnceWithOneLine) {
+  StartReader({(dir_ / "trimel.dat").string()}, GetParam());
+  ASSERT_TRUE(Shows(1, 1, kYellow)) << "the cover";
+  XCloseDisplay(display_);  // the test's own connection would end the test with the server
+  display_ = nullptr;
+  kill(xvfb_, SIGTERM);
+  waitpid(xvfb_, nullptr, 0);
+  xvfb_ = -1;
+  EXPECT_EQ(ReaderExit(std::chrono::seconds(5)), 1);
+  EXPECT_EQ(Errors(), "trimel: the display is gone\n");
+  EXPECT_TRUE(fs::is_empty(dir_ / "runtime")) << "the private working folder removed";
+}
+
+// GL where the machine has it (Mesa's llvmpipe under Xvfb), else SDL's
+// software renderer all the same.
+INSTANTIATE_TEST_SUITE_P(Drawing, LostDisplay, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& p) {
+                           return p.param ? "Software" : "Default";
+                         });
 
 }  // namespace
