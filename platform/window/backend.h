@@ -75,6 +75,10 @@ class WindowBackend final : public ConsoleBackend {
   Picture picture_{};
   int frames_ = 0;
   bool full_screen_ = false;
+  bool full_screen_by_hand_ = false;  // the window moved over the display, not made full screen
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;  // where it stood before
   bool closing_ = false;
   bool text_follows_ = false;  // the last key press types its character as text
   std::deque<PcKey> keys_{};   // typed ahead, as the PC's keyboard buffer holds them

@@ -246,6 +246,35 @@ class WindowEndToEnd : public ::testing::Test {
     return status;
   }
 
+  // The window as the display shows it: where it stands and its dots.
+  struct Snapshot {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<unsigned long> dots;  // 0xRRGGBB, row by row
+    unsigned long At(int column, int line) const {
+      return dots[static_cast<std::size_t>(line) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(column)];
+    }
+    bool operator==(const Snapshot&) const = default;
+  };
+  std::optional<Snapshot> Snap() {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, window_, &attributes)) return std::nullopt;
+    Snapshot snapshot;
+    snapshot.width = attributes.width;
+    snapshot.height = attributes.height;
+    Window child = 0;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &snapshot.x, &snapshot.y,
+                          &child);
+    XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(snapshot.width),
+                              static_cast<unsigned>(snapshot.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return std::nullopt;
+    for (int y = 0; y < snapshot.height; ++y) {
+      for (int x = 0; x < snapshot.width; ++x) snapshot.dots.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return snapshot;
+  }
+
   bool TempFileLeft() const { return fs::exists(dir_ / "$$$$$$$$.$$$"); }
 
   std::string Errors() const {
@@ -319,6 +348,55 @@ TEST_F(WindowEndToEnd, CtrlCAndSignalsStopTheReaderAsCtrlBreak) {
     EXPECT_EQ(ReaderExit(std::chrono::seconds(5)), 255) << c.name;
     fs::remove(dir_ / "$$$$$$$$.$$$");  // Ctrl-Break tidies nothing
   }
+}
+
+// Without a window manager (none runs here) Alt+Enter lays the window over
+// the whole display with the picture whole and centred in it, and Alt+Enter
+// again gives the window back as it stood, showing the same picture. SDL's
+// own full screen had left the window as it was and drawn the picture off
+// centre into it, cut off, and the second Alt+Enter did not mend that.
+TEST_F(WindowEndToEnd, AltEnterWithoutAWindowManagerCentresThePictureAndComesBack) {
+  StartReader();
+  ASSERT_TRUE(Shows(1, 1, kYellow)) << "the cover";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // settled after its fade
+  const std::optional<Snapshot> windowed = Snap();
+  ASSERT_TRUE(windowed);
+  ASSERT_EQ(windowed->width, 720) << "the picture at scale 1 on this 1024 x 768 display";
+  ASSERT_EQ(windowed->height, 400);
+  // The cursor blinks: each view is looked for until it shows in the same phase.
+  const auto eventually = [](const std::function<bool()>& done) {
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (Clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return true;
+  };
+  Press(XK_Return, XK_Alt_L);
+  std::optional<Snapshot> full;
+  EXPECT_TRUE(eventually([&] {
+    full = Snap();
+    if (!full || full->x != 0 || full->y != 0 || full->width != 1024 || full->height != 768) return false;
+    const int left = (1024 - 720) / 2, top = (768 - 400) / 2;
+    for (int y = 0; y < full->height; ++y) {
+      for (int x = 0; x < full->width; ++x) {
+        const bool in_picture = x >= left && x < left + 720 && y >= top && y < top + 400;
+        const unsigned long expected = in_picture ? windowed->At(x - left, y - top) : 0;
+        if (full->At(x, y) != expected) return false;
+      }
+    }
+    return true;
+  })) << "the window over the display, the picture centred: window at "
+      << (full ? full->x : -1) << "," << (full ? full->y : -1) << ", " << (full ? full->width : -1) << " x "
+      << (full ? full->height : -1);
+  Press(XK_Return, XK_Alt_L);
+  std::optional<Snapshot> back;
+  EXPECT_TRUE(eventually([&] {
+    back = Snap();
+    return back && *back == *windowed;
+  })) << "the window as it stood: at "
+      << (back ? back->x : -1) << "," << (back ? back->y : -1) << ", " << (back ? back->width : -1) << " x "
+      << (back ? back->height : -1);
 }
 
 // The X server goes away under a reader waiting for a key: it ends at once
