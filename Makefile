@@ -7,7 +7,7 @@
 # `make install` puts the programs, the modules, the manual pages, the issue
 # and the docs under PREFIX (DESTDIR is honoured), `make uninstall` removes
 # what it put there, and `make package` builds a Debian package in
-# build-package/.
+# build-package/ (which `make test` builds once more and holds to lintian).
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_SECONDS ?= 600
