@@ -40,11 +40,11 @@ constexpr int kSynchronizedOutputMode = 2026;
 // A start that failed part way: what was changed so far is given back
 // before the one-line reason on standard error.
 [[noreturn]] void StartFailed(Keyboard& keyboard, const char* reason, int error) {
-  terminal::LeaveScreenAfterAFault();
   keyboard.Close();  // keypad mode off, libtermkey's modes back
   // libtermkey leaves the keypad on and the modes raw when its own start
-  // fails; the modes as found and the keypad's normal mode, whatever it did.
-  terminal::WriteAll(STDOUT_FILENO, "\x1b[?1l\x1b>");
+  // fails: the keypad's normal mode with the screen, and the modes as found,
+  // whatever it did.
+  terminal::LeaveScreenAfterAFault();
   terminal::RestoreModes();
   terminal::RemoveSignalHandlers();
   std::fprintf(stderr, "trimel: %s%s%s\n", reason, error != 0 ? ": " : "",
@@ -88,7 +88,9 @@ void TerminalBackend::Open() {
     std::fprintf(stderr, "trimel: cannot read the modes of this terminal: %s\n", std::strerror(errno));
     std::exit(1);
   }
+  terminal::OpenOutput();
   terminal::InstallSignalHandlers();
+  terminal::KeypadInUse();
   Keyboard& keyboard = state_->keyboard;
   errno = 0;
   if (!keyboard.Open()) StartFailed(keyboard, "cannot read the keyboard of this terminal", 0);
@@ -152,7 +154,7 @@ void TerminalBackend::Draw() {
     bytes += kAskAttributes;
     s.asked_ms.push_back(NowMs());
   }
-  if (!terminal::WriteAll(STDOUT_FILENO, bytes)) terminal::HangUp();
+  if (!terminal::WriteAll(bytes)) terminal::HangUp();
 }
 
 // What gives the terminal's colours back: its palette, its cursor's colour.
@@ -327,7 +329,7 @@ void TerminalBackend::Close() {
 
 void TerminalBackend::WriteStdout(std::string_view text) {
   std::fflush(stdout);
-  terminal::WriteAll(STDOUT_FILENO, text);
+  terminal::WriteAll(text);
 }
 
 void TerminalBackend::Terminate(int exit_code) {

@@ -163,7 +163,8 @@ SshServer::SshServer() {
   }
   daemon_ = fork();
   if (daemon_ == 0) {
-    freopen(dir_.File("sshd.log").c_str(), "w", stderr);
+    const int log = open(dir_.File("sshd.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(log, STDERR_FILENO);
     const std::string config = dir_.File("sshd_config");
     execl(kSshd, kSshd, "-D", "-e", "-f", config.c_str(), static_cast<char*>(nullptr));
     _exit(127);
