@@ -596,7 +596,13 @@ int Link(const std::string& mode, bool answers, const std::string& magazine, con
       run.menu_cells_bytes = static_cast<double>(frame.size());
       break;
     }
-    term.Signal(SIGTERM);  // the reader's end, or the client's, which hangs the reader up
+    // The reader's own end, past the cover once more, so that it leaves
+    // nothing behind on a server either.
+    term.Escape();
+    term.WaitUntil([&] { return !term.Contains("CONTENTS"); }, 120000);
+    term.WaitForText("IN THIS ISSUE", 120000, 200);
+    term.Enter();
+    if (term.WaitExit(120000) < 0) term.Signal(SIGTERM);
     term.WaitExit();
     return run;
   };

@@ -255,9 +255,9 @@ bool KeyDecoder::TakeOne(bool force) {
   // let go (they would wait for ever, and their time-out end in Clear).
   const std::size_t still_held = termkey_get_buffer_size(termkey_) - termkey_get_buffer_remaining(termkey_);
   std::size_t used = held_.size() - std::min(held_.size(), still_held);
-  if (result == TERMKEY_RES_KEY && key.type == TERMKEY_TYPE_UNKNOWN_CSI)
-    used = std::max(used, CsiLength(held_));
-  if (result == TERMKEY_RES_KEY && Plausible(key)) Emit(key, std::string_view(held_).substr(0, used));
+  const bool plausible = result == TERMKEY_RES_KEY && Plausible(key);  // its type is read only then
+  if (plausible && key.type == TERMKEY_TYPE_UNKNOWN_CSI) used = std::max(used, CsiLength(held_));
+  if (plausible) Emit(key, std::string_view(held_).substr(0, used));
   held_.erase(0, used);
   arrived_ms_.erase(arrived_ms_.begin(), arrived_ms_.begin() + static_cast<std::ptrdiff_t>(used));
   return result == TERMKEY_RES_KEY;

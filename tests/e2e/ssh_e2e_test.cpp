@@ -35,13 +35,15 @@ TEST(SshEndToEnd, AReaderServedOverSshSeesTheIssueAndHearsNothingFromTheServer) 
   }
   SshServer server;
   ASSERT_EQ(server.failure(), "");
+  // A user of the same number may have left folders before this one.
+  const std::vector<std::string> before = FoldersOf(server.uid());
   {
     TerminalSession term(server.Client(false));
     EXPECT_EQ(ReadCoverAndMenu(term), 0) << term.raw_output().substr(0, 400);
     EXPECT_EQ(NotRestored(term), "");
   }
   EXPECT_FALSE(server.Heard("plain")) << "no audio device opened on the server";
-  EXPECT_EQ(FoldersOf(server.uid()), std::vector<std::string>{}) << "the private working folder is gone";
+  EXPECT_EQ(FoldersOf(server.uid()), before) << "the private working folder is gone";
 
   // The control: asked for on the command line, the music does play there.
   {

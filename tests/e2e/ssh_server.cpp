@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -75,6 +76,19 @@ bool Accepts(int port) {
   return ok;
 }
 
+// Whether a process of the user's is still running.
+bool Runs(uid_t uid) {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+    struct stat st {};
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") == std::string::npos && stat(entry.path().c_str(), &st) == 0 &&
+        st.st_uid == uid)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string SshServerUnavailable() {
@@ -94,6 +108,7 @@ std::vector<std::string> FoldersOf(uid_t uid) {
     if (lstat(entry.path().c_str(), &st) == 0 && st.st_uid == uid && S_ISDIR(st.st_mode))
       found.push_back(entry.path().string());
   }
+  std::sort(found.begin(), found.end());
   return found;
 }
 
@@ -182,6 +197,11 @@ SshServer::SshServer() {
 }
 
 SshServer::~SshServer() {
+  // A reader whose connection has just gone ends on its hang-up and
+  // removes its folder: that is waited for (a few seconds at most), since
+  // the server's end would kill it before it could.
+  for (int i = 0; i < 100 && user_made_ && uid_ != 0 && Runs(uid_); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   if (daemon_ > 0) {
     kill(daemon_, SIGTERM);
     waitpid(daemon_, nullptr, 0);
