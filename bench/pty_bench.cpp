@@ -517,6 +517,83 @@ double PaletteMinimum(double menu_cells_bytes) {
   return bytes;
 }
 
+// What one change of screen showed the terminal.
+struct LinkRun {
+  double ms = 0, bytes = 0, frames = 0, menu_cells_bytes = 0;
+  bench::Snapshot last{};
+  std::map<int, std::string> palette, cover_palette;
+  bool sync = false;
+};
+
+// One change of screen, cover to menu, at the link's pace (0: as fast as
+// the terminal reads), in a terminal of that mode; directly in the
+// pseudo-terminal, or through ssh from the server when there is one.
+std::optional<LinkRun> ChangeScreen(long bits_per_second, const std::string& mode, bool answers,
+                                    const std::string& magazine, const e2e::SshServer* server) {
+  e2e::TempDir dir;
+  dir.Write("trimel.dat", MagazineOf(magazine));
+  e2e::SessionOptions options;
+  if (server) {
+    const std::string relay =
+        e2e::BuildPath("bench/pty_bench") + " relay " + std::to_string(bits_per_second) + " %p";
+    options = server->Client(false, bits_per_second > 0 ? relay : "", mode == "24bit" ? "truecolor" : "");
+  } else {
+    options = Start(dir, Trimel(), false);
+    if (mode == "24bit") {
+      options.env["COLORTERM"] = "truecolor";
+    } else {
+      options.unset_env = {"COLORTERM"};
+    }
+    options.bytes_per_second = bits_per_second / 8;
+  }
+  options.env["TERM"] = "xterm-256color";
+  if (answers) options.answers = XtermPaletteAnswers();
+  e2e::TerminalSession term(options);
+  if (!term.WaitForText("IN THIS ISSUE", 120000, 1000)) return std::nullopt;
+  LinkRun run;
+  run.cover_palette = LastPaletteSettings(term.raw_output());
+  const std::size_t from = term.raw_output().size();
+  std::vector<Clock::time_point> frame_at;
+  std::vector<bench::Snapshot> shots{bench::TakeSnapshot(term)};
+  term.on_frame = [&] {
+    frame_at.push_back(Clock::now());
+    shots.push_back(bench::TakeSnapshot(term));
+  };
+  const auto enter_at = Clock::now();
+  term.Enter();
+  if (!term.WaitForText("CONTENTS", 120000, 1500)) return std::nullopt;
+  term.on_frame = nullptr;
+  if (frame_at.empty()) return std::nullopt;
+  const std::string after = term.raw_output().substr(from);
+  run.ms = bench::MsBetween(enter_at, frame_at.back());
+  run.bytes = static_cast<double>(after.size());
+  run.frames = static_cast<double>(frame_at.size());
+  run.last = shots.back();
+  run.palette = LastPaletteSettings(after);
+  run.sync = after.find("\x1b[?2026h") != std::string::npos;
+  // The frame that draws the menu's glyphs, less its palette settings.
+  const std::vector<std::size_t> ends = bench::FrameEnds(after);
+  for (std::size_t k = 1; k < shots.size() && k - 1 < ends.size(); ++k) {
+    if (bench::Compare(shots[k - 1], shots[k]).glyphs == 0) continue;
+    const std::size_t begin = k >= 2 ? ends[k - 2] : 0;
+    std::string frame = after.substr(begin, ends[k - 1] - begin);
+    for (std::size_t at = frame.find("\x1b]4;"); at != std::string::npos; at = frame.find("\x1b]4;")) {
+      frame.erase(at, frame.find("\x1b\\", at) + 2 - at);
+    }
+    run.menu_cells_bytes = static_cast<double>(frame.size());
+    break;
+  }
+  // The reader's own end, past the cover once more, so that it leaves
+  // nothing behind on a server either.
+  term.Escape();
+  term.WaitUntil([&] { return !term.Contains("CONTENTS"); }, 120000);
+  term.WaitForText("IN THIS ISSUE", 120000, 200);
+  term.Enter();
+  if (term.WaitExit(120000) < 0) term.Signal(SIGTERM);
+  term.WaitExit();
+  return run;
+}
+
 // The cover, then Enter: the cover fades out, the menu is drawn while black
 // and fades in. Timed from the Enter to the last frame that reached the
 // terminal; once as fast as the terminal reads, for the screen and the
@@ -536,77 +613,10 @@ int Link(const std::string& mode, bool answers, const std::string& magazine, con
     server = std::make_unique<e2e::SshServer>();
     if (!server->failure().empty()) return Fail("link over ssh: " + server->failure());
   }
-  struct Run {
-    double ms = 0, bytes = 0, frames = 0, menu_cells_bytes = 0;
-    bench::Snapshot last{};
-    std::map<int, std::string> palette, cover_palette;
-    bool sync = false;
+  auto once = [&](long bits_per_second) {
+    return ChangeScreen(bits_per_second, mode, answers, magazine, server.get());
   };
-  auto once = [&](long bits_per_second) -> std::optional<Run> {
-    e2e::TempDir dir;
-    dir.Write("trimel.dat", MagazineOf(magazine));
-    e2e::SessionOptions options;
-    if (server) {
-      const std::string relay =
-          e2e::BuildPath("bench/pty_bench") + " relay " + std::to_string(bits_per_second) + " %p";
-      options = server->Client(false, bits_per_second > 0 ? relay : "", mode == "24bit" ? "truecolor" : "");
-    } else {
-      options = Start(dir, Trimel(), false);
-      if (mode == "24bit") {
-        options.env["COLORTERM"] = "truecolor";
-      } else {
-        options.unset_env = {"COLORTERM"};
-      }
-      options.bytes_per_second = bits_per_second / 8;
-    }
-    options.env["TERM"] = "xterm-256color";
-    if (answers) options.answers = XtermPaletteAnswers();
-    e2e::TerminalSession term(options);
-    if (!term.WaitForText("IN THIS ISSUE", 120000, 1000)) return std::nullopt;
-    Run run;
-    run.cover_palette = LastPaletteSettings(term.raw_output());
-    const std::size_t from = term.raw_output().size();
-    std::vector<Clock::time_point> frame_at;
-    std::vector<bench::Snapshot> shots{bench::TakeSnapshot(term)};
-    term.on_frame = [&] {
-      frame_at.push_back(Clock::now());
-      shots.push_back(bench::TakeSnapshot(term));
-    };
-    const auto enter_at = Clock::now();
-    term.Enter();
-    if (!term.WaitForText("CONTENTS", 120000, 1500)) return std::nullopt;
-    term.on_frame = nullptr;
-    if (frame_at.empty()) return std::nullopt;
-    const std::string after = term.raw_output().substr(from);
-    run.ms = bench::MsBetween(enter_at, frame_at.back());
-    run.bytes = static_cast<double>(after.size());
-    run.frames = static_cast<double>(frame_at.size());
-    run.last = shots.back();
-    run.palette = LastPaletteSettings(after);
-    run.sync = after.find("\x1b[?2026h") != std::string::npos;
-    // The frame that draws the menu's glyphs, less its palette settings.
-    const std::vector<std::size_t> ends = bench::FrameEnds(after);
-    for (std::size_t k = 1; k < shots.size() && k - 1 < ends.size(); ++k) {
-      if (bench::Compare(shots[k - 1], shots[k]).glyphs == 0) continue;
-      const std::size_t begin = k >= 2 ? ends[k - 2] : 0;
-      std::string frame = after.substr(begin, ends[k - 1] - begin);
-      for (std::size_t at = frame.find("\x1b]4;"); at != std::string::npos; at = frame.find("\x1b]4;")) {
-        frame.erase(at, frame.find("\x1b\\", at) + 2 - at);
-      }
-      run.menu_cells_bytes = static_cast<double>(frame.size());
-      break;
-    }
-    // The reader's own end, past the cover once more, so that it leaves
-    // nothing behind on a server either.
-    term.Escape();
-    term.WaitUntil([&] { return !term.Contains("CONTENTS"); }, 120000);
-    term.WaitForText("IN THIS ISSUE", 120000, 200);
-    term.Enter();
-    if (term.WaitExit(120000) < 0) term.Signal(SIGTERM);
-    term.WaitExit();
-    return run;
-  };
-  const std::optional<Run> reference = once(0);
+  const std::optional<LinkRun> reference = once(0);
   if (!reference) return Fail("link: the change did not come as fast as it could");
   Figures f;
   f.Add("mode", mode);
@@ -616,7 +626,7 @@ int Link(const std::string& mode, bool answers, const std::string& magazine, con
   f.Add("synchronized", reference->sync ? "yes" : "no");
   f.Add("palette_minimum_bytes", PaletteMinimum(reference->menu_cells_bytes));
   for (long rate : rates) {
-    const std::optional<Run> paced = rate > 0 ? once(rate) : reference;
+    const std::optional<LinkRun> paced = rate > 0 ? once(rate) : reference;
     if (!paced) return Fail("link: the change did not come at " + std::to_string(rate) + " bit/s");
     // Ends exact: the glyphs and colours the terminal shows as at full
     // speed, and every palette entry set last as the cover had it at full

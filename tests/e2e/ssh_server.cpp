@@ -127,38 +127,51 @@ SshServer::SshServer() {
     fs::permissions(entry.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                       fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(bin_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  if (MakeUser() && MakeKeys()) {
+    WriteConfig();
+    StartDaemon();
+  }
+}
 
+bool SshServer::MakeUser() {
   if (Run({"/usr/sbin/useradd", "--no-create-home", "--home-dir", home_, "--shell", "/bin/sh", "--password",
            "*", user_}) != 0) {
     failure_ = "useradd failed";
-    return;
+    return false;
   }
   user_made_ = true;
   const passwd* pw = getpwnam(user_.c_str());
   if (pw == nullptr) {
     failure_ = "the user is not there";
-    return;
+    return false;
   }
   uid_ = pw->pw_uid;
-  if (chown(home_.c_str(), pw->pw_uid, pw->pw_gid) != 0) failure_ = "chown of the home failed";
+  if (chown(home_.c_str(), pw->pw_uid, pw->pw_gid) != 0) {
+    failure_ = "chown of the home failed";
+    return false;
+  }
+  return true;
+}
 
+bool SshServer::MakeKeys() {
   if (Run({kSshKeygen, "-q", "-t", "ed25519", "-N", "", "-f", dir_.File("host_key")}) != 0 ||
       Run({kSshKeygen, "-q", "-t", "ed25519", "-N", "", "-f", dir_.File("client_key")}) != 0) {
     failure_ = "ssh-keygen failed";
-    return;
+    return false;
   }
   dir_.Write("authorized_keys", dir_.Read("client_key.pub"));
+  return true;
+}
+
+// The recipe's Match block, the reader forced; the sound as the test reads
+// it back (SDL's disk driver), the module where the copy is.
+void SshServer::WriteConfig() {
   port_ = FreePort();
   tune_port_ = FreePort();
   while (tune_port_ == port_) tune_port_ = FreePort();
-  // The recipe's Match block, the reader forced; the sound as the test
-  // reads it back (SDL's disk driver), the module where the copy is.
-  const std::string reader = "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + home_ + "/audio-%s.raw " +
-                             "LD_LIBRARY_PATH=" + bin_ + " " + bin_ + "/trimel ";
   auto forced = [&](const std::string& name, const std::string& options) {
-    std::string line = reader;
-    line.replace(line.find("%s"), 2, name);
-    return line + options + bin_ + "/phosphor9.dat";
+    return "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + home_ + "/audio-" + name +
+           ".raw LD_LIBRARY_PATH=" + bin_ + " " + bin_ + "/trimel " + options + bin_ + "/phosphor9.dat";
   };
   dir_.Write("sshd_config",
              "Port " + std::to_string(port_) + "\nPort " + std::to_string(tune_port_) +
@@ -173,6 +186,9 @@ SshServer::SshServer() {
                  user_ + " LocalPort " + std::to_string(port_) + "\n  ForceCommand " + forced("plain", "") +
                  "\nMatch User " + user_ + " LocalPort " + std::to_string(tune_port_) + "\n  ForceCommand " +
                  forced("tune", "--tune=1 ") + "\n");
+}
+
+void SshServer::StartDaemon() {
   if (access(kPrivilegeSeparation, F_OK) != 0) {
     made_privilege_separation_ = mkdir(kPrivilegeSeparation, 0755) == 0;
   }

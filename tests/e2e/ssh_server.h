@@ -46,6 +46,11 @@ class SshServer {
   SessionOptions Client(bool tune, const std::string& proxy = "", const std::string& colorterm = "") const;
 
  private:
+  bool MakeUser();
+  bool MakeKeys();
+  void WriteConfig();
+  void StartDaemon();
+
   TempDir dir_;
   std::string user_, home_, bin_, failure_;
   uid_t uid_ = 0;

@@ -231,8 +231,7 @@ TEST(KeyDecoderTest, SequencesThatCrashLibtermkeyAreKeptFromIt) {
       "\x1b[9222222222222222222222222u",
       "\x1b\xe5\xf4[$",  // a broken character between the Escape and the [
       "\x1b\xcd\x9b$",   // a whole one, whose tail is 0x9B
-      "\x1b[3\xff\xff\xff"
-      "D",
+      std::string("\x1b[3\xff\xff\xff") + "D",
       "\x1b[<<<<3;3\xc9R",
   };
   for (const std::string& bytes : cases) {
