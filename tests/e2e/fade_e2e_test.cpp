@@ -150,6 +150,24 @@ TEST(FadeEndToEnd, OnASlowLinkAFadeSkipsLevelsAndEndsExact) {
   EXPECT_EQ(NotRestored(*r.term), "");
 }
 
+// A terminal that never answers the question asked after every frame gets
+// every frame as it comes, as before, and is asked only so often.
+TEST(FadeEndToEnd, ATerminalThatNeverAnswersGetsEveryLevel) {
+  SessionOptions options;
+  options.device_attributes = false;
+  Reader r(StandardIssue(), options);
+  ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE"));
+  int frames = 0;
+  r.term->on_frame = [&] { ++frames; };
+  r.term->Enter();
+  ASSERT_TRUE(r.WaitFor("ENU SCREEN"));
+  r.term->on_frame = nullptr;
+  EXPECT_EQ(frames, 127) << "63 levels out, 64 in";
+  EXPECT_LE(Occurrences(r.term->raw_output(), "\x1b[c"), 64u);
+  r.term->SendBytes("\x03");
+  EXPECT_EQ(r.term->WaitExit(), 255);
+}
+
 // A terminal without 24-bit colour: the palette entries the menu must come out in.
 struct IndexedTerminal {
   const char* name;

@@ -39,6 +39,7 @@ constexpr std::string_view kFrameEnd = "\x1b[?2026l";
 constexpr std::string_view kAskSynchronized = "\x1b[?2026$p";
 constexpr std::string_view kSynchronizedKnown = "\x1b[?2026;2$y";
 constexpr std::size_t kReadBuffer = 65536;
+constexpr std::string_view kAskAttributes = "\x1b[c";  // DA1
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -119,6 +120,7 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
   for (const auto& [question, answer] : options.answers) answers_.push_back(Answer{question, answer});
   synchronized_output_ = options.synchronized_output;
   utf8_ = options.utf8;
+  device_attributes_ = options.device_attributes;
   bytes_per_second_ = options.bytes_per_second;
   link_from_ = Clock::now();
   vt_ = vterm_new(options.rows, options.columns);
@@ -220,6 +222,11 @@ void TerminalSession::Feed(const char* data, std::size_t length) {
       OnOutput(kSynchronizedKnown.data(), kSynchronizedKnown.size(), this);
     }
   }
+  if (!device_attributes_) {
+    for (std::size_t at = pending_.find(kAskAttributes); at != std::string::npos;
+         at = pending_.find(kAskAttributes, at))
+      pending_.erase(at, kAskAttributes.size());
+  }
   for (;;) {
     const std::size_t at = pending_.find(kFrameEnd);
     if (at == std::string::npos) break;
@@ -232,7 +239,7 @@ void TerminalSession::Feed(const char* data, std::size_t length) {
   // Keep back only what could be the start of a frame's end marker or of
   // the question answered here.
   std::size_t hold = 0;
-  for (std::string_view marker : {kFrameEnd, kAskSynchronized}) {
+  for (std::string_view marker : {kFrameEnd, kAskSynchronized, kAskAttributes}) {
     const std::size_t keep = std::min(pending_.size(), marker.size() - 1);
     for (std::size_t n = keep; n > hold; --n) {
       if (pending_.compare(pending_.size() - n, n, marker.substr(0, n)) == 0) {

@@ -62,6 +62,9 @@ struct SessionOptions {
   // which the harness reads frames by; false answers as libvterm itself does,
   // that it does not.
   bool synchronized_output = true;
+  // Whether the terminal answers the device-attributes question (DA1, as
+  // every terminal does); false keeps it from libvterm.
+  bool device_attributes = true;
   // The terminal takes the program's output at this many bytes a second, as
   // over a slow link; 0 for as fast as it comes.
   long bytes_per_second = 0;
@@ -157,6 +160,7 @@ class TerminalSession {
   std::vector<Answer> answers_{};
   bool synchronized_output_ = true;
   bool utf8_ = true;
+  bool device_attributes_ = true;
   long bytes_per_second_ = 0;
   std::chrono::steady_clock::time_point link_from_{};  // when the link's credit was last reckoned
   double link_credit_ = 0;                             // bytes the link may carry now
