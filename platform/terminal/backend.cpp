@@ -24,10 +24,7 @@ namespace {
 // before the one-line reason on standard error.
 [[noreturn]] void StartFailed(Keyboard& keyboard, const char* reason, int error) {
   terminal::LeaveScreenAfterAFault();
-  keyboard.Close();  // keypad mode off, libtermkey's modes back
-  // libtermkey leaves the keypad on and the modes raw when its own start
-  // fails; the modes as found and the keypad's normal mode, whatever it did.
-  terminal::WriteAll(STDOUT_FILENO, "\x1b[?1l\x1b>");
+  keyboard.Close();  // keypad mode off, the keyboard's modes back
   terminal::RestoreModes();
   terminal::RemoveSignalHandlers();
   std::fprintf(stderr, "trimel: %s%s%s\n", reason, error != 0 ? ": " : "",

@@ -29,8 +29,9 @@ constexpr std::size_t kMaxPaletteRestore = 512;
 // For a signal handler, which may cut a frame anywhere: CAN ends an escape
 // sequence in progress, the space ends a UTF-8 sequence cut short (on the
 // alternate screen, which is then left), synchronized output is ended, and
-// then the same as kLeaveScreen with the keypad back in normal mode (rmkx),
-// since a handler cannot ask libtermkey.
+// then the same as kLeaveScreen with the keypad back in normal mode (rmkx,
+// as xterm's and rxvt's terminfo have it), since a handler cannot ask the
+// keyboard.
 constexpr std::string_view kEmergencyRestore =
     "\x18 \x1b[?2026l\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l\x1b[?1l\x1b>";
 // How long a signal handler waits for a stalled terminal to take the
