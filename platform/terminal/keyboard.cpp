@@ -42,12 +42,15 @@ bool Keyboard::Start() {
   modes.c_cc[VQUIT] = _POSIX_VDISABLE;
   modes.c_cc[VSUSP] = _POSIX_VDISABLE;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &modes) != 0) return false;
+  // Every way out, a signal's too, gives the keypad back as terminfo says;
+  // where that cannot be, it stays as it is (its keys are read in either mode).
+  if (keypad_on_.empty() || keypad_off_.empty() || !terminal::KeypadInUse(keypad_off_)) return true;
   keypad_on_sent_ = true;  // before the write: a part of it may reach the terminal
-  return terminal::WriteAll(STDOUT_FILENO, keypad_on_);
+  return terminal::WriteAll(keypad_on_);
 }
 
 void Keyboard::Stop() {
-  if (keypad_on_sent_) terminal::WriteAll(STDOUT_FILENO, keypad_off_);
+  if (keypad_on_sent_) terminal::WriteAll(keypad_off_);
   keypad_on_sent_ = false;
   if (have_saved_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
   have_saved_modes_ = false;
