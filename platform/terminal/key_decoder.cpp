@@ -40,7 +40,6 @@ void KeyDecoder::Take(char byte, std::uint64_t now_ms) {
   }
   if (skipping_) {
     const auto c = static_cast<unsigned char>(byte);
-    skip_last_ms_ = now_ms;
     if (c >= 0x20 && c <= 0x3F) return;
     skipping_ = false;
     if (c >= 0x40 && c <= 0x7E) return;  // its final byte
@@ -89,7 +88,6 @@ void KeyDecoder::Emit(const ParsedInput& parsed, std::uint64_t last_ms) {
       break;
     case Kind::kLongSequence:
       skipping_ = true;
-      skip_last_ms_ = last_ms;
       break;
     case Kind::kNothing:
     case Kind::kIncomplete:
@@ -135,13 +133,12 @@ void KeyDecoder::TakeStringByte(char byte, std::uint64_t now_ms) {
   string_->text = std::string();
 }
 
-// A string that stopped short was no string after all, but Alt with its
-// introducer (Alt+], say) and what was typed after it: the keys they are.
-// One longer than any answer was not typed.
+// A short string that stopped short was no string after all, but Alt with
+// its introducer (Alt+], say) and what was typed after it: the keys they are.
 void KeyDecoder::GiveBackString() {
   const String string = std::move(*string_);
   string_.reset();
-  if (string.too_long || !string.may_be_typed) return;
+  if (!string.may_be_typed) return;
   ParsedInput introducer{Kind::kKey, 2,
                          TerminalKey::Character(static_cast<unsigned char>(string.introducer))};
   introducer.escape_prefixed = true;
@@ -151,10 +148,12 @@ void KeyDecoder::GiveBackString() {
   TakeHeld(false);
 }
 
+// A string longer than any answer was not typed: however long it pauses,
+// it lasts to its end (an Escape, which every key but the typed characters
+// sends, ends it too), and so does a control sequence longer than any.
 void KeyDecoder::Timeout(std::uint64_t now_ms) {
   if (after_string_ && now_ms >= after_string_ms_ + kEscapeWaitMs) after_string_ = false;
-  if (skipping_ && now_ms >= skip_last_ms_ + kEscapeWaitMs) skipping_ = false;
-  if (string_ && now_ms >= string_last_ms_ + kStringWaitMs) GiveBackString();
+  if (string_ && !string_->too_long && now_ms >= string_last_ms_ + kStringWaitMs) GiveBackString();
   while (!held_.empty() && now_ms >= arrived_ms_.front() + kEscapeWaitMs) TakeHeld(true);
 }
 
@@ -175,7 +174,9 @@ std::optional<TerminalReply> KeyDecoder::NextReply() {
 std::optional<std::uint64_t> KeyDecoder::Deadline() const {
   std::optional<std::uint64_t> deadline;
   if (!held_.empty()) deadline = arrived_ms_.front() + kEscapeWaitMs;
-  if (string_) deadline = std::min(deadline.value_or(UINT64_MAX), string_last_ms_ + kStringWaitMs);
+  if (string_ && !string_->too_long) {
+    deadline = std::min(deadline.value_or(UINT64_MAX), string_last_ms_ + kStringWaitMs);
+  }
   return deadline;
 }
 

@@ -8,7 +8,9 @@
 // Alt) that the PC keyboard has no code for gives Escape and then the key.
 // What the terminal sends back to the program's questions (a cursor position
 // report, an OSC reply) is not a key: it comes out as a reply. No string the
-// terminal sends (OSC, DCS, APC, PM, SOS) ever becomes keys, however long.
+// terminal sends (OSC, DCS, APC, PM, SOS) ever becomes keys, however long
+// and however long it pauses; only a short one cut off for the string wait
+// may have been Alt and what was typed after it, and is given back as that.
 #pragma once
 
 #include <cstdint>
@@ -54,8 +56,8 @@ class KeyDecoder {
   std::optional<PcKey> Next();
   // The oldest reply of the terminal not yet taken.
   std::optional<TerminalReply> NextReply();
-  // When the bytes held back (an Escape that may begin a key, a string that
-  // may have been typed) turn into keys unless more arrive; empty when
+  // When the bytes held back (an Escape that may begin a key, a short string
+  // that may have been typed) turn into keys unless more arrive; empty when
   // nothing is held back.
   std::optional<std::uint64_t> Deadline() const;
   // Forgets keys and bytes alike; replies already decoded stay, and so does
@@ -67,7 +69,7 @@ class KeyDecoder {
   struct String {
     char introducer = ']';
     std::string text{};        // as far as it is kept
-    bool too_long = false;     // longer than any answer: dropped to its end
+    bool too_long = false;     // longer than any answer: dropped to its end, however late
     bool may_be_typed = true;  // cut off, it may have been Alt and keys typed after it
   };
 
@@ -88,7 +90,6 @@ class KeyDecoder {
   bool after_string_ = false;              // an ESC just ended one: a '\\' next is ST's
   std::uint64_t after_string_ms_ = 0;
   bool skipping_ = false;  // a control sequence longer than any, dropped to its final byte
-  std::uint64_t skip_last_ms_ = 0;
 };
 
 }  // namespace platform

@@ -125,6 +125,9 @@ void CheckAStringGivesNoKeys(std::uint8_t pick, const std::vector<Chunk>& chunks
   Output before;
   const std::uint64_t end_ms = FeedTimed(decoder, chunks, before);
   const std::uint64_t start_ms = end_ms + 1000;
+  // A string longer than any answer lasts to its end, however late: a BEL
+  // ends one still open (or is a key).
+  decoder.Add("\a", start_ms - 1);
   decoder.Timeout(start_ms);
   Collect(decoder, before);
 

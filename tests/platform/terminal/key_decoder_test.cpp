@@ -217,17 +217,29 @@ TEST(KeyDecoderTest, ClearKeepsTheRepliesAlreadyDecoded) {
   EXPECT_EQ(reply->column, 2);
 }
 
-// A string that never ends (line noise, a terminal cut off) neither stops
-// the keys after it nor overflows anything.
-TEST(KeyDecoderTest, AStringThatNeverEndsDoesNotStopTheKeys) {
-  for (const std::string& bytes :
-       {"\x1b]" + std::string(5000, 'x'), std::string("\x1b]4;0;rgb:00"), "\x1bP" + std::string(300, 'x')}) {
+// A string that never ends (line noise, a terminal cut off) overflows
+// nothing. A short one, after the string wait, is what was typed (Alt+],
+// say, and keys); a long one was no typing and lasts to its end, to the
+// next Escape if need be, however late: then the keys come again.
+TEST(KeyDecoderTest, AStringThatNeverEndsDoesNotStopTheKeysForGood) {
+  struct Case {
+    std::string bytes;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {std::string("\x1b]4;0;rgb:00"), "27 93 52 59 48 59 114 103 98 58 48 48 113 27 113 "},
+      {"\x1b]" + std::string(5000, 'x'), "113 "},
+      {"\x1bP" + std::string(300, 'x'), "113 "},
+  };
+  for (const Case& c : cases) {
     KeyDecoder decoder("xterm");
-    decoder.Add(bytes, 0);
+    decoder.Add(c.bytes, 0);
     decoder.Add("q", 1000);
-    decoder.Timeout(2000);
-    const std::string codes = Codes(decoder);
-    EXPECT_EQ(codes.substr(codes.size() - 4), "113 ") << "the key after it still comes";
+    decoder.Add("\x1b", 60000);
+    decoder.Add("q", 60100);
+    decoder.Timeout(70000);
+    EXPECT_EQ(Codes(decoder), c.want) << c.bytes.substr(0, 12);
+    EXPECT_FALSE(decoder.Deadline());
   }
 }
 
@@ -272,6 +284,7 @@ TEST(KeyDecoderTest, NoStringBecomesKeysWhateverItsLength) {
     std::string bytes;
     std::size_t piece;  // read in pieces of this many bytes
     std::vector<TerminalReply> want_replies;
+    std::uint64_t pause_ms = 0;  // between the pieces
   };
   using Kind = TerminalReply::Kind;
   const std::vector<StringCase> cases = {
@@ -284,6 +297,11 @@ TEST(KeyDecoderTest, NoStringBecomesKeysWhateverItsLength) {
       {"one of 257 is dropped", "\x1b]" + std::string(257, 'q') + "\x1b\\", 7, {}},
       {"DCS", "\x1bP1$r0;1m\x1b\\", 3, {}},
       {"a long DCS", "\x1bP" + long_text + "\x1b\\", 4096, {}},
+      {"a palette answer of 200 KB that pauses for seconds between its pieces",
+       "\x1b]4;0;rgb:" + long_text + "\x1b\\",
+       50000,
+       {},
+       3000},
       {"APC", "\x1b_Gq=1\x1b\\", 1, {}},
       {"PM", "\x1b^qq\x1b\\", 1, {}},
       {"SOS", "\x1bXqq\a", 2, {}},
@@ -293,9 +311,13 @@ TEST(KeyDecoderTest, NoStringBecomesKeysWhateverItsLength) {
   for (const StringCase& c : cases) {
     KeyDecoder decoder("xterm");
     decoder.Add("\x1b[A", 0);
-    for (std::size_t at = 0; at < c.bytes.size(); at += c.piece) decoder.Add(c.bytes.substr(at, c.piece), 1);
-    decoder.Add("\x1b[B", 2);
-    decoder.Timeout(5000);
+    std::uint64_t now_ms = 1;
+    for (std::size_t at = 0; at < c.bytes.size(); at += c.piece) {
+      decoder.Add(c.bytes.substr(at, c.piece), now_ms);
+      now_ms += c.pause_ms;
+    }
+    decoder.Add("\x1b[B", now_ms + 1);
+    decoder.Timeout(now_ms + 5000);
     EXPECT_EQ(Codes(decoder), "0 72 0 80 ") << c.name;
     std::vector<TerminalReply> replies;
     while (std::optional<TerminalReply> reply = decoder.NextReply()) replies.push_back(*reply);
