@@ -18,6 +18,15 @@ std::vector<std::string> Formatted(const std::vector<PackProblem>& problems) {
   return texts;
 }
 
+// What is told at the author's own files; a pack of one or two sources is
+// told besides that the issue misses its other sections.
+std::vector<std::string> AtSources(const std::vector<PackProblem>& problems) {
+  std::vector<std::string> texts;
+  for (const PackProblem& problem : problems)
+    if (!problem.path.empty()) texts.push_back(FormatProblem(problem));
+  return texts;
+}
+
 struct PackMistake {
   const char* name;
   std::vector<SectionSource> sources;
@@ -32,9 +41,11 @@ TEST(AuthorMessages, ThePackerSaysEverythingWrongWithALineAndHowToMendIt) {
       {"dash, quotes and width on one line",
        {{"Opener.txt", "a \u2014 \u201Cquoted\u201D " + std::string(70, 'x')}},
        {"Opener.txt:1:3: character U+2014 '\u2014' has no CP437 glyph; write \"-\" instead",
-        "Opener.txt:1:5: character U+201C '\u201C' has no CP437 glyph; write \"\"\" instead",
-        "Opener.txt:1:12: character U+201D '\u201D' has no CP437 glyph; write \"\"\" instead",
-        "Opener.txt:1:80: line shows 83 characters; 79 fit without wrapping"},
+        "Opener.txt:1:5: character U+201C '\u201C' has no CP437 glyph; write '\"' instead",
+        "Opener.txt:1:12: character U+201D '\u201D' has no CP437 glyph; write '\"' instead",
+        "Opener.txt:1:80: line shows 83 characters; 79 fit without wrapping: break it into two lines here, "
+        "or "
+        "shorten it"},
        {}},
       {"ellipsis, apostrophe and en dash",
        {{"Opener.txt", "wait\u2026 it\u2019s 1\u20132"}},
@@ -96,11 +107,11 @@ TEST(AuthorMessages, ThePackerSaysEverythingWrongWithALineAndHowToMendIt) {
         {"Contents.txt",
          "Gallery | Gallery\nThe Gallery of Pictures | =Gallery=\nAgain | =Gallery=\nQUIT\n"}},
        {"Contents.txt:2:1: the title \"The Gallery of Pictures\" is 23 characters; the menu shows 18",
-        "Contents.txt:3:9: a second entry opens =Gallery=; give each section one entry"},
+        "Contents.txt:3:9: entry 3 opens =Gallery=, as entry 1 does: give each section one entry"},
        {}},
       {"a contents without QUIT",
        {{"Gallery.txt", "@X07art"}, {"Contents.txt", "# the menu\nGallery | =Gallery=\n"}},
-       {"Contents.txt: the menu has no QUIT entry (a line TITLE| with no key)"},
+       {"Contents.txt: the menu has no QUIT entry: add a line QUIT (or Title | QUIT)"},
        {}},
       {"a contents line without its bar",
        {{"Gallery.txt", "@X07art"}, {"Contents.txt", "Gallery =Gallery=\nQUIT\n"}},
@@ -110,7 +121,7 @@ TEST(AuthorMessages, ThePackerSaysEverythingWrongWithALineAndHowToMendIt) {
   for (const PackMistake& c : cases) {
     const PackResult result = PackMagazine(c.sources);
     EXPECT_EQ(Formatted(result.problems), c.problems) << c.name;
-    EXPECT_EQ(Formatted(result.warnings), c.warnings) << c.name;
+    EXPECT_EQ(AtSources(result.warnings), c.warnings) << c.name;
     EXPECT_EQ(result.magazine.empty(), !c.problems.empty()) << c.name;
   }
 }
@@ -186,7 +197,7 @@ TEST(AuthorMessages, TheCheckerHoldsTheFileAgainstItsOwnContents) {
        Dat(Issue({"Ash|=Ash=", "Ash again|=Ash=", "A title of nineteen|=Ash="},
                  {"=Ash=", "@X07ash", "=End="})),
        {"t.dat:1: the menu's contents: the menu has no QUIT entry (a line TITLE| with no key)",
-        "t.dat:3: menu entry 2 opens \"=Ash=\" as entry 1 does",
+        "t.dat:3: the menu's contents: entry 2 opens =Ash=, as entry 1 does: give each section one entry",
         "t.dat:4: the menu's contents: the title \"A title of nineteen\" is 19 characters; the menu shows "
         "18"}},
       {"=Galery= in the built-in menu",

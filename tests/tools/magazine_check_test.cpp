@@ -93,7 +93,10 @@ TEST(CheckMagazine, ReportsEachFindingAtItsLine) {
        {{45, "end of the text: no section \"=Menu=\" for the menu screen"}}},
       {"no end line",
        Changed(Erase(71, 71)),
-       {{69, "section \"=Rhyme=\" has no \"=End=\" line; the reader copies it to the end of the text"}}},
+       {{70,
+         "end of the text: section \"=Rhyme=\" from line 69 has no \"=End=\" line; the reader copies it to "
+         "the "
+         "end of the text"}}},
       {"key twice",
        Changed(Append({"=Cover=", "@X0Eagain", "=End="})),
        {{72, "section \"=Cover=\" again (first at line 1): the reader only ever uses the first"}}},

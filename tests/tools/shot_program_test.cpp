@@ -181,7 +181,7 @@ TEST_F(ShotProgram, ErrorsAreReportedWithTheirExitCodes) {
   const ProgramRun unwritable = Run("-o no/such/folder/x.png cover");
   EXPECT_EQ(unwritable.exit_code, 1);
   EXPECT_NE(unwritable.output.find("no/such/folder/x.png"), std::string::npos) << unwritable.output;
-  for (const std::string arguments : {"", "poster", "menu 16", "menu 0", "cover -1", "article", "-s 0 cover",
+  for (const std::string arguments : {"", "poster", "menu 100", "menu 0", "cover -1", "article", "-s 0 cover",
                                       "-s 9 cover", "-l 64 cover", "cover 1 2"}) {
     EXPECT_EQ(Run(arguments).exit_code, 2) << arguments;
   }
