@@ -52,6 +52,8 @@ bool CheckFile(const std::string& path, tools::MagazineChecker& checker, int& er
   }
   static char buffer[1 << 16];
   for (;;) {
+    // What is found so far goes out before the wait for more of the file.
+    std::cout.flush();
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
