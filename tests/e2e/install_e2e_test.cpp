@@ -49,11 +49,13 @@ TEST_F(Installed, PutsEveryFileInItsPlace) {
     EXPECT_TRUE(fs::is_regular_file(path)) << path;
     EXPECT_NE(fs::status(path).permissions() & fs::perms::others_exec, fs::perms::none) << path;
   }
-  for (const char* page : {"/man1/trimel.1", "/man1/trimel-pack.1", "/man1/trimel-check.1", "/man1/trimel-shot.1",
-                           "/man1/trimel-tunes.1", "/man5/trimel.dat.5"})
+  for (const char* page : {"/man1/trimel.1", "/man1/trimel-pack.1", "/man1/trimel-check.1",
+                           "/man1/trimel-shot.1", "/man1/trimel-tunes.1", "/man5/trimel.dat.5"})
     EXPECT_TRUE(fs::is_regular_file(Under(man + page))) << page;
-  for (const char* file : {"Contents.txt", "Cover.txt", "Menu.txt", "Welcome.txt", "Harbour.txt", "harbour.ans"})
-    EXPECT_TRUE(fs::is_regular_file(Under(std::string(TRIMEL_INSTALLED_DOCDIR) + "/examples/new-issue/" + file)))
+  for (const char* file :
+       {"Contents.txt", "Cover.txt", "Menu.txt", "Welcome.txt", "Harbour.txt", "harbour.ans"})
+    EXPECT_TRUE(
+        fs::is_regular_file(Under(std::string(TRIMEL_INSTALLED_DOCDIR) + "/examples/new-issue/" + file)))
         << file;
   EXPECT_TRUE(fs::is_regular_file(Under(std::string(TRIMEL_INSTALLED_DOCDIR) + "/README.md")));
   const std::string issue = Under(TRIMEL_INSTALLED_ISSUE);
@@ -113,7 +115,8 @@ TEST_F(Installed, ANewAuthorPacksChecksAndShootsAnIssueOfTheirOwn) {
   ASSERT_EQ(run("cd issue && " + bin + "trimel-pack -o trimel.dat" + sources), 0) << work.Read("log");
   EXPECT_EQ(run(bin + "trimel-check issue/trimel.dat"), 0) << work.Read("log");
   EXPECT_EQ(run(bin + "trimel-shot -f issue/trimel.dat -o menu.png menu"), 0) << work.Read("log");
-  EXPECT_EQ(run(bin + "trimel-shot -f issue/trimel.dat -o harbour.png article Harbour"), 0) << work.Read("log");
+  EXPECT_EQ(run(bin + "trimel-shot -f issue/trimel.dat -o harbour.png article Harbour"), 0)
+      << work.Read("log");
   EXPECT_TRUE(work.Exists("menu.png") && work.Exists("harbour.png"));
   const std::string example = Under(std::string(TRIMEL_INSTALLED_DOCDIR) + "/examples/new-issue");
   ASSERT_EQ(run("cd " + example + " && " + bin + "trimel-pack -o " + work.File("example.dat") + sources), 0)
