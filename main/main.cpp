@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
   // choosing starts the console afresh, its end hooks too.
   const bool on_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   if (line.options.window || (!on_terminal && platform::DisplayAvailable())) {
+    // Without a display the video drivers' probes would only add lines of their own to the one below.
+    if (!platform::DisplayAvailable())
+      Refuse("no window (no display: neither DISPLAY nor WAYLAND_DISPLAY is set)", 1);
     std::string error;
     static const std::unique_ptr<platform::ConsoleBackend> window = platform::LoadWindowBackend(error);
     if (window == nullptr) Refuse("no window (" + error + ")", 1);

@@ -70,6 +70,16 @@ TEST(CommandLineEndToEnd, HelpVersionAndAWrongCommandLineEndBeforeTheTerminalIsT
   }
 }
 
+TEST(CommandLineEndToEnd, AWindowWithNoDisplayIsRefusedInOneLine) {
+  // No display, and no XDG_RUNTIME_DIR for a video driver's probe to complain about.
+  SessionOptions options = WithArgs({"--window"});
+  options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
+  Reader r(StandardIssue(), options);
+  EXPECT_EQ(r.term->WaitExit(), 1);
+  EXPECT_EQ(r.term->raw_output(),
+            "trimel: no window (no display: neither DISPLAY nor WAYLAND_DISPLAY is set)\r\n");
+}
+
 TEST(CommandLineEndToEnd, AFolderWithoutTrimelDatGetsTheReportThenOneHint) {
   Reader r(std::vector<Section>{});
   EXPECT_EQ(r.term->WaitExit(), 2);
