@@ -178,6 +178,11 @@ TEST_F(ShotProgram, ErrorsAreReportedWithTheirExitCodes) {
   EXPECT_NE(missing.output.find("Runtime error 002 at ExtractSection, opening trimel.dat."),
             std::string::npos)
       << missing.output;
+  for (const char* device : {"/dev/zero", "."}) {
+    const ProgramRun refused = Run(std::string("-f ") + device + " -o x.png cover");
+    EXPECT_EQ(refused.exit_code, 1) << device;
+    EXPECT_EQ(refused.output, "trimel-shot: '" + std::string(device) + "' is not a magazine file\n");
+  }
   const ProgramRun unwritable = Run("-o no/such/folder/x.png cover");
   EXPECT_EQ(unwritable.exit_code, 1);
   EXPECT_NE(unwritable.output.find("no/such/folder/x.png"), std::string::npos) << unwritable.output;

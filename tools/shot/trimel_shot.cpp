@@ -6,6 +6,7 @@
 //   starts it) trimel-shot [options] article KEY [TOP]     the section =KEY= in the pager, TOP lines down
 //   trimel-shot --version
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <cstdio>
@@ -140,6 +141,13 @@ int main(int argc, char** argv) {
   }
   if (scene.kind == shot::Scene::Kind::kCover) scene.section_key = content::kCoverKey;
 
+  // The reader reads its file from the top again and again: as the reader
+  // does, a pipe or a device is refused (a missing file gets the reader's report).
+  struct stat info {};
+  if (stat(magazine.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    Say("'" + magazine + "' is not a magazine file");
+    return 1;
+  }
   const shot::SceneResult result = shot::RenderScene(scene, magazine);
   if (!result.ok) {
     Say(magazine + ": " + result.error);
