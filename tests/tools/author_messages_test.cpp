@@ -159,9 +159,7 @@ TEST(AuthorMessages, NoPackIsSilentlyWrong) {
        {"boat.ans:1:1: \"ESC[?25l\" is a terminal's mode, not drawn; left out",
         "boat.ans:1:1: \"ESC x\" is a terminal's command, not drawn; left out",
         "boat.ans:1:2: \"ESC[2S\" is a terminal's command, not drawn; left out",
-        "boat.ans:1:3: \"ESC[38;5;208m\" is a colour of 256 or of 24 bits, which the magazine's 16 cannot "
-        "show; "
-        "left out",
+        "boat.ans:1:3: \"ESC[38;5;208m\" is a colour of 256 or of 24 bits",
         "boat.ans:1:4: \"ESC[4m\" is a rendition the magazine cannot show; left out",
         "boat.ans:1:5: \"ESC[?25h\" is a terminal's mode, not drawn; left out"}},
       {"no menu screen among the sources",

@@ -62,6 +62,30 @@ std::string SectionKey(std::string_view name) {
   return "=" + std::string(name) + "=";
 }
 
+// The screen asked for, after the options: 0, or the usage error's status.
+int ReadScreen(int left, char** args, shot::Scene& scene) {
+  if (left < 1) return Usage("which screen? (cover, menu or article KEY)");
+  const std::string_view what = args[0];
+  if (what == "cover" && left <= 2) {
+    scene.kind = shot::Scene::Kind::kCover;
+    if (left == 2 && !ParseInt(args[1], 0, INT16_MAX, scene.top_line)) return Usage("TOP is a line count");
+  } else if (what == "menu" && left <= 2) {
+    scene.kind = shot::Scene::Kind::kMenu;
+    // A menu shorter than the number goes round it, as the ring does.
+    const int entries = static_cast<int>(content::kMostEntries);
+    if (left == 2 && !ParseInt(args[1], 1, entries, scene.selection))
+      return Usage("SELECTION is an entry from 1 to " + std::to_string(entries));
+  } else if (what == "article" && (left == 2 || left == 3)) {
+    scene.kind = shot::Scene::Kind::kArticle;
+    scene.section_key = SectionKey(args[1]);
+    if (left == 3 && !ParseInt(args[2], 0, INT16_MAX, scene.top_line)) return Usage("TOP is a line count");
+  } else {
+    return Usage("which screen? '" + std::string(what) + "' with " + std::to_string(left - 1) +
+                 " more is none (cover [TOP], menu [SELECTION] or article KEY [TOP])");
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,27 +142,7 @@ int main(int argc, char** argv) {
             "'");
     }
   }
-  const int left = argc - optind;
-  char** args = argv + optind;
-  if (left < 1) return Usage("which screen? (cover, menu or article KEY)");
-  const std::string_view what = args[0];
-  if (what == "cover" && left <= 2) {
-    scene.kind = shot::Scene::Kind::kCover;
-    if (left == 2 && !ParseInt(args[1], 0, INT16_MAX, scene.top_line)) return Usage("TOP is a line count");
-  } else if (what == "menu" && left <= 2) {
-    scene.kind = shot::Scene::Kind::kMenu;
-    // A menu shorter than the number goes round it, as the ring does.
-    const int entries = static_cast<int>(content::kMostEntries);
-    if (left == 2 && !ParseInt(args[1], 1, entries, scene.selection))
-      return Usage("SELECTION is an entry from 1 to " + std::to_string(entries));
-  } else if (what == "article" && (left == 2 || left == 3)) {
-    scene.kind = shot::Scene::Kind::kArticle;
-    scene.section_key = SectionKey(args[1]);
-    if (left == 3 && !ParseInt(args[2], 0, INT16_MAX, scene.top_line)) return Usage("TOP is a line count");
-  } else {
-    return Usage("which screen? '" + std::string(what) + "' with " + std::to_string(left - 1) +
-                 " more is none (cover [TOP], menu [SELECTION] or article KEY [TOP])");
-  }
+  if (const int usage = ReadScreen(argc - optind, argv + optind, scene); usage != 0) return usage;
   if (scene.kind == shot::Scene::Kind::kCover) scene.section_key = content::kCoverKey;
 
   // The reader reads its file from the top again and again: as the reader
