@@ -58,7 +58,7 @@ TEST_F(Installed, PutsEveryFileInItsPlace) {
     const std::string built = BuildPath("man/" + fs::path(page).filename().string());
     EXPECT_EQ(std::system(("gzip -dc " + installed + " | cmp -s - " + built).c_str()), 0) << page;
   }
-  for (const char* doc : {"/README.md", "/copyright", "/changelog.gz"})
+  for (const char* doc : {"/README.md", "/authors-guide.md", "/copyright", "/changelog.gz"})
     EXPECT_TRUE(fs::is_regular_file(Under(std::string(TRIMEL_INSTALLED_DOCDIR) + doc))) << doc;
   for (const char* file :
        {"Contents.txt", "Cover.txt", "Menu.txt", "Welcome.txt", "Harbour.txt", "harbour.ans"})
