@@ -77,10 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<tools::Finding> pieces;
   tools::MagazineChecker checker([&pieces](const tools::Finding& finding) { pieces.push_back(finding); });
   for (std::size_t at = 0, k = 0; at < bytes.size(); ++k) {
-    const std::size_t size =
+    const std::size_t piece =
         std::min<std::size_t>(bytes.size() - at, 1 + static_cast<std::uint8_t>(bytes[k % bytes.size()]));
-    checker.Feed(bytes.substr(at, size));
-    at += size;
+    checker.Feed(bytes.substr(at, piece));
+    at += piece;
   }
   checker.Finish();
   if (pieces.size() != findings.size()) fuzz::Fail("fed in pieces, the checker finds otherwise");
