@@ -32,7 +32,7 @@ constexpr std::size_t kMenuFirstRow = content::kMenuFirstRow;
 constexpr std::size_t kMenuLastRow = content::kMenuLastRow;
 constexpr std::size_t kMenuFirstColumn = content::kMenuColumn;
 constexpr std::size_t kMenuLastColumn = content::kMenuLastColumn;
-constexpr std::size_t kScreenColumns = 80;
+using content::kScreenColumns;
 
 // Quoted file text is cut to this many characters in a message.
 constexpr std::size_t kQuoteLength = 40;
@@ -491,7 +491,7 @@ struct MagazineChecker::State {
     const content::ShownLine shown = content::ShowLine(line.text);
     if (shown.chars.size() >= kScreenColumns) {
       Report(line.number, "line shows " + std::to_string(shown.chars.size()) +
-                              " characters and wraps past column 80 (" +
+                              " characters and wraps past column " + std::to_string(kScreenColumns) + " (" +
                               std::to_string(content::kWidestLine) + " fit with the line end)");
     }
     for (const content::CodedPiece& code : shown.codes) {

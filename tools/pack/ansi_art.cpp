@@ -14,9 +14,9 @@
 namespace tools {
 namespace {
 
-// The magazine's screen: 80 columns, of which a line may fill 79 (the 80th
-// wraps in the pager); eight backgrounds and sixteen foregrounds.
-constexpr std::size_t kScreenColumns = 80;
+// The magazine's screen, of which a line may fill all columns but the last
+// (the last wraps in the pager); eight backgrounds and sixteen foregrounds.
+using content::kScreenColumns;
 constexpr std::size_t kShownColumns = content::kWidestLine;
 // Far more rows than any picture has; a cursor sent further is held there.
 constexpr std::size_t kMaxRows = 2000;
