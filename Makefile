@@ -115,7 +115,7 @@ bench:
 	@scripts/install-bench-deps
 	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRIMEL_SANITIZE=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_tools
-	python3 bench/run.py --build $(BENCH_BUILD)
+	python3 bench/run.py --build $(BENCH_BUILD) $(if $(BENCH_BEFORE),--before $(BENCH_BEFORE))
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD)

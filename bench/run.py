@@ -295,16 +295,17 @@ class Bench:
         return results
 
     # 7. Over a slow link --------------------------------------------------
-    def link(self):
+    def link(self, whos=("after", "before", "ssh")):
         """Cover -> menu in a terminal that takes the output at each rate, for
-        this build and, when given, the build before the change."""
+        this build, over SSH where a server can be started, and, when given,
+        the build before the change."""
         self.note_load("over a slow link")
         magazine = self.issues()[0][1]
         runs = max(3, self.runs // 2)
         results = {}
         over_ssh = os.geteuid() == 0 and os.path.exists("/usr/sbin/sshd") and os.path.exists("/usr/bin/ssh")
         for who, program in [("after", None), ("before", self.before), ("ssh", None)]:
-            if (who == "before" and not program) or (who == "ssh" and not over_ssh):
+            if who not in whos or (who == "before" and not program) or (who == "ssh" and not over_ssh):
                 continue
             env = {"BENCH_TRIMEL": program} if program else {}
             for mode, answers, _ in LINK_TERMINALS:
@@ -966,7 +967,8 @@ def main():
     parser.add_argument("--before-label", help="what the earlier reader is, for the report (\"main at abc123\")")
     parser.add_argument("--report-only", action="store_true",
                         help="write the report again from the figures of the last run")
-    parser.add_argument("--again", choices=["start", "memory", "at_rest", "fade", "link", "pager_in_terminal"],
+    parser.add_argument("--again", choices=["start", "memory", "at_rest", "fade", "link", "link_before",
+                                            "pager_in_terminal"],
                         action="append",
                         help="measure this group again (at a quieter moment) and keep the rest of the last run")
     args = parser.parse_args()
@@ -996,6 +998,8 @@ def main():
                     groups["fades"] = bench.fade()
                 elif group == "link":
                     groups["link"] = bench.link()
+                elif group == "link_before":  # the earlier build alone, beside this one's figures
+                    groups["link"] = {**groups["link"], **bench.link(whos=("before",))}
                 elif group == "pager_in_terminal":
                     groups["terminal"] = bench.pager_in_terminal()
             bench.note_load("end")
