@@ -502,10 +502,12 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     w("")
     line_up = ratio_of(terminal[n_max], "trimel_up", "less_up")
     line_down = ratio_of(terminal[n_max], "trimel_down", "less_down")
+    short_up = ratio_of(terminal[LENGTHS[0]], "trimel_up", "less_up")
     w(f"At 32,767 lines a line key costs trimel {line_up.median:.1f} × (Up) and {line_down.median:.1f} × "
       f"(Down) what it costs less: trimel rereads the text from its top for every key, one line or a page, "
       f"as the design has it, where less moves one line from a position it holds. That is the price of the "
-      f"design's reread, and it is plain here; at 100 lines the two are close.")
+      f"design's reread, and it is plain here. At {LENGTHS[0]} lines it is {short_up.median:.1f} × (Up): "
+      f"the reopen, the window's 24 rows drawn again and the frame, where less scrolls a line.")
     w("")
     t = terminal[n_max]
     less_ratio = ratio_of(t, "trimel_page_up", "less_page_up")
@@ -539,12 +541,15 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
       f"presenter and the "
       f"terminal's side (reading the key, writing a page of output). less moves a page back from the file "
       f"position it holds, reading what it needs mostly out of its 64 KB buffer, for {fmt(less_key)} µs"
-      + (f"; the goal is missed by {(less_ratio.median / LESS_RATIO_GOAL - 1) * 100:.0f} %, and the reread "
-         f"that the design asks for is the cause: the read() floor after the 250 ms gap alone is "
-         f"{gap_floor.median / less_key:.1f} × less's whole key, more than the 1.5 × allowed, so no pager "
-         f"that rereads 2.6 MB with read() on every key can meet this goal; trimel stands "
-         f"{spread_of(t, 'trimel_page_up').median / gap_floor.median:.2f} × above that floor." if
-         less_ratio.median > LESS_RATIO_GOAL else "."))
+      + ("." if less_ratio.median <= LESS_RATIO_GOAL else
+         f"; the goal is missed by {(less_ratio.median / LESS_RATIO_GOAL - 1) * 100:.0f} %. The reread that "
+         f"the design asks for is most of it: the read() floor after the 250 ms gap alone is "
+         f"{gap_floor.median / less_key:.2f} × less's whole key"
+         + (", more than the 1.5 × allowed, so no pager that rereads 2.6 MB with read() on every key can "
+            "meet this goal" if gap_floor.median / less_key > LESS_RATIO_GOAL else
+            ", which leaves the reader little beyond the reread itself")
+         + f"; trimel stands {spread_of(t, 'trimel_page_up').median / gap_floor.median:.2f} × above that "
+           f"floor (the presenter, the terminal's side and the key's own wake-up)."))
     w("")
 
     # 2 ------------------------------------------------------------------
