@@ -4,6 +4,9 @@
 # sanitized one (clang, AddressSanitizer and UndefinedBehaviorSanitizer, with
 # the fuzz targets); `make fuzz` runs each fuzz target for FUZZ_SECONDS;
 # `make screenshots` redraws the README's pictures with trimel-shot.
+# `make web` builds the reader for a web page with emscripten and writes the
+# bundled issue's page into $(WEB_SITE) (docs/web.md); `make test` runs the
+# page's tests in the system's headless Chromium too.
 # `make install` puts the programs, manual pages, the issue and the README
 # under PREFIX (DESTDIR is honoured), `make uninstall` removes what it put
 # there, and `make package` builds a Debian package in build-package/.
@@ -14,13 +17,20 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BENCH_BUILD ?= $(BUILD)-bench
 PACKAGE_BUILD ?= $(BUILD)-package
+WEB_BUILD ?= $(BUILD)-web
+WEB_SITE ?= $(WEB_BUILD)/site
+# emscripten's linker looks for its node modules where Debian puts them.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
 PREFIX ?= /usr/local
 ARGS ?=
 # What the reader needs at run time, and what make install puts in place.
 RUN_TARGETS := trimel magazine
-INSTALL_TARGETS := trimel trimel-pack trimel-check trimel-tunes magazine
+INSTALL_TARGETS := trimel trimel-pack trimel-check trimel-tunes trimel-web magazine
+# What the web build runs of the native build's, and trimel-web with the issue.
+WEB_HOST_TARGETS := trimel-fontgen trimel-tunec trimel-tunes trimel-web magazine
 
-.PHONY: all deps configure run test bench clean screenshots test-plain test-asan configure-asan fuzz tidy install uninstall package
+.PHONY: all deps configure run test bench clean screenshots test-plain test-asan configure-asan fuzz tidy install uninstall package \
+	web web-page
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -29,7 +39,8 @@ deps:
 	@scripts/install-deps
 
 configure:
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DTRIMEL_WEB_PAGE_DIR=$(abspath $(WEB_BUILD))/page
 
 run: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
@@ -39,7 +50,8 @@ run: deps configure
 # issue, and the reader falls back on that place when it stands elsewhere.
 install: deps configure
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS) $(WEB_HOST_TARGETS)
+	@$(MAKE) --no-print-directory web-page
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 	@printf '%s\n' "$(DESTDIR)" > $(BUILD)/install_destdir
 
@@ -57,9 +69,9 @@ uninstall:
 	@rm -f $(BUILD)/install_manifest.txt $(BUILD)/install_destdir
 
 # A build of its own for /usr, without tests; cpack writes the .deb there.
-package: deps
+package: web
 	cmake -S . -B $(PACKAGE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-		-DTRIMEL_TESTS=OFF
+		-DTRIMEL_TESTS=OFF -DTRIMEL_WEB_PAGE_DIR=$(abspath $(WEB_BUILD))/page
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack
 	@ls $(PACKAGE_BUILD)/trimel_*.deb
@@ -72,6 +84,21 @@ screenshots: deps all
 	$(SHOT) -o docs/screenshot-menu.png menu 8
 	$(SHOT) -o docs/screenshot-article.png article Prank
 
+# The reader's web page: the native build's tools first (the web build runs
+# them for the VGA font's source and the tunes), then emscripten's build of
+# the reader into $(WEB_BUILD)/page, then the bundled issue's page, ready
+# for any web server, in $(WEB_SITE).
+web: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(WEB_HOST_TARGETS)
+	@$(MAKE) --no-print-directory web-page
+
+web-page:
+	@test -f $(WEB_BUILD)/CMakeCache.txt || $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(GENERATOR) \
+		-DTRIMEL_WEB=ON -DCMAKE_BUILD_TYPE=MinSizeRel -DTRIMEL_HOST_BUILD=$(abspath $(BUILD))
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	$(BUILD)/trimel-web --title "PHOSPHOR 9" --page $(WEB_BUILD)/page $(BUILD)/magazine/trimel.dat $(WEB_SITE)
+	@echo "Serve it: python3 -m http.server --bind 127.0.0.1 --directory $(WEB_SITE)"
+
 # Any sanitizer report stops the program at once with its stack, and so
 # fails its test. Children that a test starts with a fresh environment get
 # the same behaviour from the sanitizers' defaults.
@@ -83,11 +110,13 @@ test: deps
 	@$(MAKE) --no-print-directory -j2 --output-sync=target test-plain test-asan
 
 test-plain: all
+	@$(MAKE) --no-print-directory web-page
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 configure-asan:
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) $(GENERATOR) \
-		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRIMEL_SANITIZE=ON -DTRIMEL_FUZZ=ON -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRIMEL_SANITIZE=ON -DTRIMEL_FUZZ=ON -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS \
+		-DTRIMEL_WEB_PAGE_DIR=$(abspath $(WEB_BUILD))/page
 
 test-asan: configure-asan
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -117,4 +146,4 @@ bench:
 	python3 bench/run.py --build $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD)
