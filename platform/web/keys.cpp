@@ -90,11 +90,12 @@ bool IsAny(std::string_view code, std::initializer_list<std::string_view> names)
 // developer tools and full screen.
 bool BrowsersOwn(std::string_view code, std::string_view key, PageModifiers m) {
   if (m.meta || code == "Tab") return true;
-  if (!m.ctrl && !m.alt && IsAny(code, {"F5", "F11", "F12"})) return true;
+  if (!m.alt && code == "F5") return true;  // reload, Shift and Ctrl too
+  if (!m.shift && !m.ctrl && !m.alt && (code == "F11" || code == "F12")) return true;
   if (m.alt && !m.ctrl && IsAny(code, {"ArrowLeft", "ArrowRight", "Home"})) return true;
   if (!m.ctrl || m.alt) return false;
-  if (IsAny(code, {"F5", "PageUp", "PageDown", "Equal", "Minus", "Digit0", "NumpadAdd", "NumpadSubtract",
-                   "Numpad0"}))
+  if (IsAny(code,
+            {"PageUp", "PageDown", "Equal", "Minus", "Digit0", "NumpadAdd", "NumpadSubtract", "Numpad0"}))
     return true;
   const std::optional<char32_t> letter = ChordCharacter(code, key);
   if (!letter) return false;
