@@ -6,6 +6,7 @@ void VgaDisplay::Take(const ScreenModel& screen, const VgaDac& dac) {
   screen_ = screen;
   dac_ = dac;
   presented_ = true;
+  blinks_ = CursorShows(screen, dac);
 }
 
 void VgaDisplay::Present(const ScreenModel& screen, const VgaDac& dac, std::uint64_t now_ms) {
@@ -20,6 +21,10 @@ void VgaDisplay::Redraw(std::uint64_t now_ms) {
 
 bool VgaDisplay::Blink(std::uint64_t now_ms) {
   if (!presented_ || CursorShownAt(Since(now_ms)) == cursor_shown_) return false;
+  if (!blinks_) {
+    cursor_shown_ = !cursor_shown_;  // the picture is the same in either phase
+    return false;
+  }
   Redraw(now_ms);
   return true;
 }

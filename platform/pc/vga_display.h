@@ -19,11 +19,17 @@ class VgaDisplay {
   void Present(const ScreenModel& screen, const VgaDac& dac, std::uint64_t now_ms);
   // Draws the frame again, with the cursor as it stands at now_ms.
   void Redraw(std::uint64_t now_ms);
-  // Redraws when the cursor has changed phase since the last drawing; true
-  // when it did.
+  // Redraws when the cursor has changed phase since the last drawing and
+  // that shows; true when it did.
   bool Blink(std::uint64_t now_ms);
+  // Whether the cursor's blink shows at all in the frame (it does not where
+  // the reader hides it, on a black block).
+  bool Blinks() const { return blinks_; }
   // Milliseconds from now_ms to the cursor's next change.
   std::uint64_t MsToBlink(std::uint64_t now_ms) const;
+  // The cursor's cell, in dots: what a blink redraws.
+  int cursor_x() const { return (screen_.cursor_column - 1) * kCellWidth; }
+  int cursor_y() const { return (screen_.cursor_row - 1) * kCellHeight; }
 
   bool presented() const { return presented_; }
   const ScreenModel& screen() const { return screen_; }
@@ -40,6 +46,7 @@ class VgaDisplay {
   std::uint64_t started_ms_ = 0;
   bool presented_ = false;
   bool cursor_shown_ = true;
+  bool blinks_ = false;
 };
 
 }  // namespace platform

@@ -9,10 +9,14 @@
 
 // The page's side (page/page.js): Module.trimelPage.
 EM_JS(void, PageOpen, (), { Module.trimelPage.open(); });
-EM_JS(void, PageShow, (const std::uint8_t* rgba, int size, const std::uint8_t* colours, bool cursor_shown), {
-  Module.trimelPage.show(HEAPU8.subarray(rgba, rgba + size), HEAPU8.subarray(colours, colours + 48),
-                         cursor_shown);
-});
+// The picture (RGBA), of which the dots in the rectangle changed.
+EM_JS(void, PageShow,
+      (const std::uint8_t* rgba, int size, const std::uint8_t* colours, bool cursor_shown, int x, int y,
+       int width, int height),
+      {
+        Module.trimelPage.show(HEAPU8.subarray(rgba, rgba + size), HEAPU8.subarray(colours, colours + 48),
+                               cursor_shown, x, y, width, height);
+      });
 EM_JS(void, PageSay, (const char* text), { Module.trimelPage.say(UTF8ToString(text)); });
 // Resolves after ms, or sooner when a key comes; for_key while the reader
 // waits for a key.
@@ -23,6 +27,9 @@ EM_JS(void, PageEnded, (int exit_code), { Module.trimelPage.ended(exit_code); })
 
 namespace platform {
 namespace {
+
+// A key wait where the cursor does not blink wakes only for a key.
+constexpr double kIdleWaitMs = 3600 * 1000;
 
 WebBackend* live_backend = nullptr;
 
@@ -67,22 +74,26 @@ void WebBackend::Open() {
   display_.Start(NowMs());
 }
 
-void WebBackend::Show(const Picture& picture, const VgaDac& dac, bool cursor_shown) {
-  std::uint8_t* out = rgba_.data();
-  for (const Rgb8& dot : picture.pixels) {
-    out[0] = dot.red;
-    out[1] = dot.green;
-    out[2] = dot.blue;
-    out += 4;
+void WebBackend::Show(const Picture& picture, const VgaDac& dac, bool cursor_shown, const DotRect& changed) {
+  for (int y = changed.y; y < changed.y + changed.height; ++y) {
+    const auto row = static_cast<std::size_t>(y * kPictureWidth);
+    for (int x = changed.x; x < changed.x + changed.width; ++x) {
+      const Rgb8& dot = picture.pixels[row + static_cast<std::size_t>(x)];
+      std::uint8_t* out = &rgba_[(row + static_cast<std::size_t>(x)) * 4];
+      out[0] = dot.red;
+      out[1] = dot.green;
+      out[2] = dot.blue;
+    }
   }
   const auto colours = TextColours(dac);
-  PageShow(rgba_.data(), static_cast<int>(rgba_.size()), colours.data(), cursor_shown);
+  PageShow(rgba_.data(), static_cast<int>(rgba_.size()), colours.data(), cursor_shown, changed.x, changed.y,
+           changed.width, changed.height);
 }
 
 void WebBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
   if (closed_) return;
   display_.Present(screen, dac, NowMs());
-  Show(display_.picture(), dac, display_.cursor_shown());
+  Show(display_.picture(), dac, display_.cursor_shown(), kWholePicture);
   const std::string text = NewText(said_, screen, focus_area_);
   said_ = screen;
   if (!text.empty()) PageSay(text.c_str());
@@ -103,9 +114,12 @@ std::optional<PcKey> WebBackend::ReadKey() {
       keys_.pop_front();
       return key;
     }
-    // Wake for a key, or for the cursor's next blink at the latest.
-    PageWait(static_cast<double>(display_.MsToBlink(NowMs())), true);
-    if (display_.Blink(NowMs())) Show(display_.picture(), display_.dac(), display_.cursor_shown());
+    // Wake for a key, or for the cursor's next blink where it shows.
+    PageWait(display_.Blinks() ? static_cast<double>(display_.MsToBlink(NowMs())) : kIdleWaitMs, true);
+    if (display_.Blink(NowMs())) {
+      Show(display_.picture(), display_.dac(), display_.cursor_shown(),
+           DotRect{display_.cursor_x(), display_.cursor_y(), kCellWidth, kCellHeight});
+    }
   }
 }
 
@@ -136,7 +150,7 @@ void WebBackend::Terminate(int exit_code) {
   const VgaDac dac;
   Picture picture;
   Rasterize(EndScreen(end_text_), dac, false, picture);
-  Show(picture, dac, false);
+  Show(picture, dac, false, kWholePicture);
   if (!end_text_.empty()) PageSay(end_text_.c_str());
   PageEnded(exit_code);
   std::exit(exit_code);

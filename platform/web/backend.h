@@ -43,7 +43,12 @@ class WebBackend final : public ConsoleBackend {
   PageKey::Kind TakeKey(const PageKey& key);
 
  private:
-  void Show(const Picture& picture, const VgaDac& dac, bool cursor_shown);
+  struct DotRect {
+    int x, y, width, height;
+  };
+  static constexpr DotRect kWholePicture{0, 0, kPictureWidth, kPictureHeight};
+  // Hands the page the picture, of which the dots in changed are new.
+  void Show(const Picture& picture, const VgaDac& dac, bool cursor_shown, const DotRect& changed);
 
   VgaDisplay display_{};
   ScreenModel said_{};  // the screen as the screen reader last heard it

@@ -178,8 +178,8 @@ std::optional<PcKey> WindowBackend::ReadKey() {
       keys_.pop_front();
       return key;
     }
-    // Wake for the cursor's next blink at the latest.
-    TakeEvents(display_.MsToBlink(NowMs()));
+    // Wake for the cursor's next blink at the latest, where it shows.
+    TakeEvents(display_.Blinks() ? display_.MsToBlink(NowMs()) : 1000);
     if (window_ != nullptr && !closing_ && display_.Blink(NowMs())) Show();
   }
 }

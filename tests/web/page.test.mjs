@@ -24,13 +24,16 @@ after(async () => {
 });
 
 // The canvas against trimel-shot's PNG of the same screen, in the cursor's
-// phase the canvas was drawn in.
+// phase the canvas was drawn in (or in its dark one, where the reader left
+// it on a black cell: the cover at the end, once the menu has parked it).
 async function assertShows(page, issue, ...screen) {
   const canvas = await canvasPicture(page);
-  const png = shot(issue, ...(canvas.cursorShown ? [] : ['--no-cursor']), ...screen);
+  const dark = screen[0] === '--no-cursor' || !canvas.cursorShown;
+  const png = shot(issue, ...(dark ? ['--no-cursor'] : []), ...screen.filter((s) => s !== '--no-cursor'));
   assert.equal(png.width, 720);
   assert.equal(png.height, 400);
-  assert.equal(firstDifference(canvas.rgb, png.rgb), null, `the page differs from trimel-shot ${screen.join(' ')}`);
+  const difference = firstDifference(canvas.rgb, png.rgb);
+  assert.equal(difference, null, `the page differs from trimel-shot ${screen.join(' ')} at ${difference}`);
 }
 
 const spoken = (page) => page.$eval('#spoken', (element) => element.textContent);
@@ -123,7 +126,7 @@ describe('the bundled issue', () => {
     await press(page, 'Enter');
     await press(page, 'ArrowUp');  // entry 3, QUIT
     await press(page, 'Enter');
-    await assertShows(page, bundledIssue, 'cover');
+    await assertShows(page, bundledIssue, '--no-cursor', 'cover');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => trimel.exitCode !== null, { timeout: 10000 });
     assert.equal(await page.evaluate(() => trimel.exitCode), 0);

@@ -52,9 +52,10 @@
 
     open() { running = true; },
 
-    show(rgba, colours, cursorShown) {
-      context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width,
-                                         height), 0, 0);
+    // The picture, of which the dots in the rectangle are new.
+    show(rgba, colours, cursorShown, x, y, w, h) {
+      const picture = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
+      context.putImageData(picture, 0, 0, x, y, w, h);
       page.frames += 1;
       page.cursorShown = cursorShown;
       if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
