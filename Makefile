@@ -77,12 +77,15 @@ package: web
 	@ls $(PACKAGE_BUILD)/trimel_*.deb
 
 # The README's pictures, drawn by trimel-shot from the bundled issue as the
-# window mode shows it.
+# window mode shows it, and the page's in headless Chromium.
 SHOT = $(BUILD)/trimel-shot -f $(BUILD)/magazine/trimel.dat
 screenshots: deps all
 	$(SHOT) -o docs/screenshot-cover.png cover
 	$(SHOT) -o docs/screenshot-menu.png menu 8
 	$(SHOT) -o docs/screenshot-article.png article Prank
+	@$(MAKE) --no-print-directory web-page
+	TRIMEL_BUILD=$(abspath $(BUILD)) TRIMEL_WEB_PAGE=$(abspath $(WEB_BUILD))/page \
+		TRIMEL_NODE_MODULES=$(abspath $(BUILD))/tests/web/modules node tests/web/screenshot.mjs docs/screenshot-web.png
 
 # The reader's web page: the native build's tools first (the web build runs
 # them for the VGA font's source and the tunes), then emscripten's build of
@@ -138,12 +141,13 @@ tidy: deps all
 
 # Benchmarks, not tests: their tools and peers, a build of their own in the
 # default configuration, then bench/run.py writes docs/benchmarks.md and
-# docs/benchmark-pager.png (about a quarter of an hour).
-bench:
+# docs/benchmark-pager.png (about a quarter of an hour), the web page's
+# figures in headless Chromium among them.
+bench: web
 	@scripts/install-bench-deps
 	cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRIMEL_SANITIZE=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_tools
-	python3 bench/run.py --build $(BENCH_BUILD)
+	python3 bench/run.py --build $(BENCH_BUILD) --web-page $(WEB_BUILD)/page
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD)

@@ -90,12 +90,15 @@ async function firstFrame(browser, url, cached) {
   return ms;
 }
 
-// The browser's CPU over restSeconds with one tab: blank, or the reader at
-// rest in its menu.
+// The browser's CPU over restSeconds with one tab: blank, the tune alone, or
+// the reader at rest in its menu.
 async function atRest(browser, url, what) {
   const page = await browser.newPage();
   await page.goto(url);
-  if (what !== 'blank') {
+  if (what === 'tune') {
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => music.seconds() > 0.5, { timeout: 20000 });
+  } else if (what !== 'blank') {
     await settle(page);
     await press(page, 'Enter');  // the first key: the music starts with it
     if (what === 'music') await page.waitForFunction(() => trimel.music.seconds() > 0.5, { timeout: 20000 });
@@ -105,7 +108,7 @@ async function atRest(browser, url, what) {
   const before = treeTicks(pid);
   await pause(restSeconds * 1000);
   const percent = ((treeTicks(pid) - before) / ticksPerSecond / restSeconds) * 100;
-  const memory = what === 'blank' ? null : {
+  const memory = what === 'blank' || what === 'tune' ? null : {
     renderer_rss_kb: rendererRssKb(pid),
     heap: await page.evaluate(() => [performance.memory?.usedJSHeapSize ?? 0, Module.HEAPU8.length]),
   };
@@ -133,6 +136,14 @@ async function fades(browser, url) {
 const server = await serve(site);
 const blank = path.join(site, 'blank.html');
 fs.writeFileSync(blank, '<!doctype html><title>blank</title>');
+// The same tune through the page's own player on a page of nothing else:
+// what the music costs by itself.
+const tuneOnly = path.join(site, 'tune-only.html');
+fs.writeFileSync(tuneOnly, `<!doctype html><title>tune</title><script src="music.js"></script><script>
+  const music = new PageMusic(new URL('.', location.href));
+  music.play(2);
+  addEventListener('keydown', () => music.allow());
+</script>`);
 const browser = await launch('--autoplay-policy=no-user-gesture-required');
 const version = await browser.version();
 const result = { browser: version, runs: [], sizes: sizes() };
@@ -144,6 +155,7 @@ try {
     r.first_frame_warm_ms = await firstFrame(browser, `${server.url}?mute`, true);
     Object.assign(r, await fades(browser, `${server.url}?mute`));
     r.blank = (await atRest(browser, `${server.url}blank.html`, 'blank')).percent;
+    r.tune_only = (await atRest(browser, `${server.url}tune-only.html`, 'tune')).percent;
     const silent = await atRest(browser, `${server.url}?mute`, 'silent');
     const music = await atRest(browser, `${server.url}?tune=2`, 'music');
     r.silent = silent.percent;
@@ -160,5 +172,6 @@ try {
   await browser.close();
   await server.close();
   fs.rmSync(blank);
+  fs.rmSync(tuneOnly);
 }
 console.log(JSON.stringify(result));

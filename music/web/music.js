@@ -187,7 +187,8 @@ class PageMusic {
     const Context = globalThis.AudioContext || globalThis.webkitAudioContext;
     if (!Context) return;
     try {
-      this.context = new Context();
+      // Music, not a game: larger buffers, fewer wake-ups of the audio thread.
+      this.context = new Context({ latencyHint: 'playback' });
     } catch (_) {
       return;  // no sound here: the reader reads on in silence
     }
