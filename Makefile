@@ -7,9 +7,10 @@
 # `make web` builds the reader for a web page with emscripten and writes the
 # bundled issue's page into $(WEB_SITE) (docs/web.md); `make test` runs the
 # page's tests in the system's headless Chromium too.
-# `make install` puts the programs, manual pages, the issue and the README
-# under PREFIX (DESTDIR is honoured), `make uninstall` removes what it put
-# there, and `make package` builds a Debian package in build-package/.
+# `make install` puts the programs, the modules, the manual pages, the issue
+# and the docs under PREFIX (DESTDIR is honoured), `make uninstall` removes
+# what it put there, and `make package` builds a Debian package in
+# build-package/ (which `make test` builds once more and holds to lintian).
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_SECONDS ?= 600
@@ -57,14 +58,14 @@ install: deps configure
 
 # Removes every file of the last make install (its manifest lists them
 # without the DESTDIR, which make install notes beside it), then the folders
-# of trimel's own.
+# of trimel's own, the deepest first (the web page's tunes/ in web/).
 uninstall:
 	@test -f $(BUILD)/install_manifest.txt || { echo "make uninstall: nothing installed from $(BUILD)" >&2; exit 1; }
 	@dest="$$(cat $(BUILD)/install_destdir 2>/dev/null)"; \
 	while IFS= read -r file || [ -n "$$file" ]; do \
 		if [ -e "$$dest$$file" ] || [ -L "$$dest$$file" ]; then rm -f -- "$$dest$$file" && echo "removed $$dest$$file"; fi; \
 	done < $(BUILD)/install_manifest.txt; \
-	grep '/trimel/[^/]*$$' $(BUILD)/install_manifest.txt | xargs -r -d '\n' dirname | sort -u | \
+	grep '/trimel/' $(BUILD)/install_manifest.txt | xargs -r -d '\n' dirname | sort -ru | \
 		while IFS= read -r folder; do [ ! -d "$$dest$$folder" ] || rmdir --ignore-fail-on-non-empty -- "$$dest$$folder"; done
 	@rm -f $(BUILD)/install_manifest.txt $(BUILD)/install_destdir
 

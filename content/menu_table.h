@@ -49,7 +49,7 @@ inline constexpr int kMenuColumn = 54;
 inline constexpr int kMenuFirstRow = 13;
 inline constexpr int kMenuRows = 7;
 inline constexpr int kMenuLastRow = kMenuFirstRow + kMenuRows - 1;
-inline constexpr int kMenuBarRow = kMenuFirstRow + kMenuRows / 2;  // the highlight bar's, 16
+inline constexpr int kMenuBarRow = kMenuFirstRow + kMenuRows / 2;  // 16
 inline constexpr std::size_t kTitleLength = 18;
 inline constexpr int kMenuLastColumn = kMenuColumn + static_cast<int>(kTitleLength) - 1;
 

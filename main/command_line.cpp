@@ -42,11 +42,13 @@ std::string ApplyWindow(CommandLine& line, std::string_view) {
   return {};
 }
 
+// "0 to 4": the tunes' numbers, as many as are compiled in.
+std::string TuneNumbers() { return "0 to " + std::to_string(music::MusicModules().size() - 1); }
+
 std::string ApplyTune(CommandLine& line, std::string_view value) {
   const int tune_count = static_cast<int>(music::MusicModules().size());
   if (value.size() != 1 || value[0] < '0' || value[0] >= '0' + tune_count)
-    return "--tune: '" + std::string(value) + "' is not a tune number (0 to " +
-           std::to_string(tune_count - 1) + ")";
+    return "--tune: '" + std::string(value) + "' is not a tune number (" + TuneNumbers() + ")";
   line.options.tune = value[0] - '0';
   return {};
 }
@@ -163,7 +165,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 std::string HelpText(std::string_view installed_issue) {
   std::string text = R"(Usage: trimel [OPTION]... [ISSUE]
 Shows one issue of an electronic magazine full-screen in the terminal: the
-cover, a menu of fifteen entries and the articles, with music.
+cover, a rolling menu of the issue's articles, and the articles, with music.
 
 Without ISSUE the reader shows trimel.dat in the current folder and writes its
 section file there. ISSUE is a magazine file of any name, or a folder holding
@@ -171,7 +173,8 @@ trimel.dat; the reader then works in a private folder of its own, which is
 gone again when it ends.
 
   -m, --mute       no sound: no audio device is opened, no music is played
-  -t, --tune=N     play tune N (0 to 4) instead of one picked at random
+  -t, --tune=N     play tune N ()" +
+                     TuneNumbers() + R"() instead of one picked at random
   -s, --synth=CORE the FM synthesis the music plays on: nuked (the default,
                    the most accurate) or woody (as clean, a third of the CPU)
   -S, --section=KEY

@@ -15,7 +15,7 @@ namespace trimel {
 // What a run was asked for. Every default is the reader without arguments.
 struct Options {
   bool mute = false;                                  // no audio device opened and no music synthesised
-  std::optional<int> tune{};                          // 0 to 4 in place of the random pick
+  std::optional<int> tune{};                          // a tune number in place of the random pick
   std::optional<std::string> issue{};                 // a magazine file or a folder holding trimel.dat
   music::SynthCore synth = music::SynthCore::kNuked;  // the OPL emulator the music plays on
   std::optional<std::string> section{};               // "=Name=": this section in the pager, then the end

@@ -92,6 +92,6 @@ int main(int argc, char** argv) {
   } else {
     platform::AfterRunErrorReport(&HintAtMissingIssue);
   }
-  static trimel::ProgramControl program;
-  trimel::RunProgram(program, line.options);
+  static trimel::ProgramRun run;
+  trimel::RunProgram(run, line.options);
 }

@@ -1,10 +1,12 @@
 #include "main/program.h"
 
+#include <cstdlib>
 #include <string>
 
+#include "content/magazine_file.h"
 #include "content/menu_table.h"
 #include "effects/palette_fader.h"
-#include "music/player/music_player.h"
+#include "music/player/sound_choice.h"
 #include "platform/console/console.h"
 #include "reader/article_pager.h"
 #include "reader/coded_text.h"
@@ -15,11 +17,17 @@
 namespace trimel {
 namespace {
 
-// The one player of the run; it lives until the process ends.
-music::MusicPlayer MusicPlayer;
+constexpr std::uint8_t kMenuFadeWaitMs = 10;  // per palette level
+// Where the cursor is left at the end, and in which colours.
+constexpr int kEndColumn = 1;
+constexpr int kEndRow = 20;
+constexpr std::uint8_t kBlack = 0;
+constexpr std::uint8_t kLightGrey = 7;
 
-void StartMusic(const Options& options) {
-  MusicPlayer.Create(options.mute ? music::SoundOutput::kNone : music::SoundOutput::kDevice, options.synth);
+void StartMusic(music::MusicPlayer& MusicPlayer, const Options& options) {
+  const music::SoundFacts sound =
+      music::GatherSoundFacts([](const char* name) -> const char* { return std::getenv(name); });
+  MusicPlayer.Create(music::ChooseSoundOutput(options.mute, sound), options.synth);
   platform::SeedRandomFromClock();
   const auto& modules = music::MusicModules();
   const auto MusicChoice = static_cast<std::int16_t>(
@@ -28,7 +36,8 @@ void StartMusic(const Options& options) {
   MusicPlayer.Start();
 }
 
-void StartUp(ProgramControl& program, const Options& options) {
+void StartUp(ProgramRun& run, const Options& options) {
+  ProgramControl& program = run.control;
   platform::InitConsole();
   effects::SavePalette();
   // The magazine's own menu, if it has one, is read here, where the ring is
@@ -36,7 +45,7 @@ void StartUp(ProgramControl& program, const Options& options) {
   // before anything plays or shows; without one the table stands as always.
   program.table = reader::LoadMenuEntries();
   FillTitleRing(program);
-  StartMusic(options);
+  StartMusic(run.MusicPlayer, options);
   platform::ClearScreen();
   reader::ShowArticle(content::kCoverKey);
   program.RedrawMenu = 1;
@@ -48,7 +57,7 @@ void MainLoop(ProgramControl& program) {
     ParkCursor();
     DrawMenuRows(program);
     ParkCursor();
-    if (program.RedrawMenu == 1) effects::FadeIn(10);
+    if (program.RedrawMenu == 1) effects::FadeIn(kMenuFadeWaitMs);
     program.KeyHandled = 0;
     program.RedrawMenu = 0;
     program.LastKey = platform::GetKey();
@@ -57,44 +66,47 @@ void MainLoop(ProgramControl& program) {
   }
 }
 
-[[noreturn]] void ShutDown() {
-  reader::ShowArticle(content::kCoverKey);
-  ParkCursor(16);
-  reader::DeleteTempSectionFile("ShutDown");
+// The closing steps of every end the user asks for: the temporary file
+// deleted (a failure reported at site), the palette back at once, the
+// music stopped, the cursor left at column 1, row 20 in light grey on
+// black, and exit code 0.
+[[noreturn]] void EndRun(ProgramRun& run, std::string_view site) {
+  reader::DeleteTempSectionFile(site);
   effects::FadeIn(0);
-  MusicPlayer.Destroy();
-  platform::MoveCursor(1, 20);
-  platform::SetBackground(0);
-  platform::SetForeground(7);
+  run.MusicPlayer.Destroy();
+  platform::MoveCursor(kEndColumn, kEndRow);
+  platform::SetBackground(kBlack);
+  platform::SetForeground(kLightGrey);
   platform::ExitProgram(0);
 }
 
+[[noreturn]] void ShutDown(ProgramRun& run) {
+  reader::ShowArticle(content::kCoverKey);
+  ParkCursor(content::kMenuBarRow);
+  EndRun(run, "ShutDown");
+}
+
 // One section in the pager and the end: no cover, no menu.
-[[noreturn]] void LookAtSection(const std::string& key) {
+[[noreturn]] void LookAtSection(ProgramRun& run, const std::string& key) {
   if (!reader::MagazineHasSection(key))
     platform::RunError(reader::kFileNotFound,
                        "ExtractSection, finding " + key + " in " + std::string(content::kMagazineFileName));
   reader::ShowArticle(key);
-  reader::DeleteTempSectionFile("ShutDown");
-  effects::FadeIn(0);
-  MusicPlayer.Destroy();
-  platform::SetBackground(0);
-  platform::SetForeground(7);
-  platform::ExitProgram(0);
+  EndRun(run, "LookAtSection");
 }
 
 }  // namespace
 
-void RunProgram(ProgramControl& program, const Options& options) {
+void RunProgram(ProgramRun& run, const Options& options) {
   if (options.section) {
     platform::InitConsole();
     effects::SavePalette();
-    StartMusic(options);
-    LookAtSection(*options.section);
+    StartMusic(run.MusicPlayer, options);
+    LookAtSection(run, *options.section);
   }
-  StartUp(program, options);
-  MainLoop(program);
-  ShutDown();
+  StartUp(run, options);
+  MainLoop(run.control);
+  ShutDown(run);
 }
 
 }  // namespace trimel

@@ -21,8 +21,8 @@ using content::SelectPrevious;
 using content::TitleSlots;
 using reader::DrawMenuRows;
 
-// The state of the program's run: the menu (Selection, TitleRing,
-// TitleRingCopy) and the main loop's flags.
+// The menu as program control runs it (Selection, TitleRing, TitleRingCopy)
+// and the main loop's flags.
 struct ProgramControl : content::MenuRing {
   std::int16_t RedrawMenu = 0;  // the next pass shows the menu screen and fades in
   std::int16_t KeyHandled = 0;  // the key of this pass was one the menu knows

@@ -25,6 +25,6 @@ int main(int argc, char** argv) {
                                         content::kMenuFirstRow, content::kMenuLastRow, content::kMenuBarRow,
                                         reader::kBarAttribute});
   platform::UseConsoleBackend(&page);
-  static trimel::ProgramControl program;
-  trimel::RunProgram(program, line.options);
+  static trimel::ProgramRun run;
+  trimel::RunProgram(run, line.options);
 }

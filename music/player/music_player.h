@@ -1,4 +1,4 @@
-// The background music: one player object and the five compiled-in tunes.
+// The background music: one player object and the compiled-in tunes.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@ class SoundDevice;
 // A tune as HSC-Tracker module bytes.
 using Module = std::span<const std::uint8_t>;
 
-// The compiled-in tunes (five), numbered from 0 in the order they are stored.
+// The compiled-in tunes, numbered from 0 in the order music/player/CMakeLists.txt lists them.
 std::span<const Module> MusicModules();
 
 // Where the music goes: to the audio device when there is one, or nowhere,

@@ -6,12 +6,14 @@
 #include <emscripten.h>
 
 #include "music/player/music_player.h"
+#include "music/player/sound_choice.h"
 #include "music/player/sound_loader.h"
 #include "music/synth/pc_timer.h"
 
 EM_JS(void, PageMusicPlay, (int tune), { Module.trimelPage.music.play(tune); });
 EM_JS(void, PageMusicSilence, (), { Module.trimelPage.music.silence(); });
 EM_JS(double, PageMusicSeconds, (), { return Module.trimelPage.music.seconds(); });
+EM_JS(bool, PageHasSound, (), { return Module.trimelPage.music.available(); });
 
 namespace music {
 namespace {
@@ -48,6 +50,14 @@ class PageSound final : public SoundDevice {
 };
 
 }  // namespace
+
+// In a page the browser is the sound server: there is one where the
+// browser plays sound at all.
+SoundFacts GatherSoundFacts(EnvironmentLookup, const SoundPlaces&) {
+  SoundFacts facts;
+  facts.server = PageHasSound();
+  return facts;
+}
 
 std::unique_ptr<SoundDevice> OpenSound(SynthCore) { return std::make_unique<PageSound>(); }
 

@@ -159,6 +159,11 @@ class PageMusic {
     this.onchange = () => {};
   }
 
+  // Whether the browser plays sound at all.
+  available() {
+    return Boolean(globalThis.AudioContext || globalThis.webkitAudioContext);
+  }
+
   play(tune) {
     if (this.ended) return;
     this.tune = tune;

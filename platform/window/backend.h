@@ -26,7 +26,9 @@ struct BreakFlag {
 
 class WindowBackend final : public ConsoleBackend {
  public:
-  explicit WindowBackend(BreakFlag flag);
+  // end_hook: the program's work for an end by a signal (async-signal-safe),
+  // run too when the display is lost.
+  explicit WindowBackend(BreakFlag flag, void (*end_hook)() = nullptr);
   ~WindowBackend() override;
   WindowBackend(const WindowBackend&) = delete;
   WindowBackend& operator=(const WindowBackend&) = delete;
@@ -60,6 +62,7 @@ class WindowBackend final : public ConsoleBackend {
   void ToggleFullScreen();
 
   BreakFlag flag_{};
+  void (*end_hook_)() = nullptr;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -68,6 +71,10 @@ class WindowBackend final : public ConsoleBackend {
   std::uint64_t skipped_ms_ = 0;  // waits skipped once closing, added to the clock
   int frames_ = 0;
   bool full_screen_ = false;
+  bool full_screen_by_hand_ = false;  // the window moved over the display, not made full screen
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;  // where it stood before
   bool closing_ = false;
   bool text_follows_ = false;  // the last key press types its character as text
   std::deque<PcKey> keys_{};   // typed ahead, as the PC's keyboard buffer holds them

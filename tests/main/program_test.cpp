@@ -76,10 +76,10 @@ class ProgramTest : public ::testing::Test {
   }
 
   int Run() {
-    static trimel::ProgramControl program;
-    program = trimel::ProgramControl{};
+    static trimel::ProgramRun run;
+    run.control = trimel::ProgramControl{};
     try {
-      trimel::RunProgram(program);
+      trimel::RunProgram(run);
     } catch (const platform::ProgramEnded& end) {
       return end.exit_code;
     }
