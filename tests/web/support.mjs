@@ -129,7 +129,12 @@ export async function serve(folder) {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const url = `http://127.0.0.1:${server.address().port}/`;
-  return { url, asked, folder, close: () => new Promise((resolve) => server.close(resolve)) };
+  // The browser keeps its connections open for more; closing ends them.
+  const close = () => new Promise((resolve) => {
+    server.close(resolve);
+    server.closeAllConnections();
+  });
+  return { url, asked, folder, close };
 }
 
 function onPath(names) {

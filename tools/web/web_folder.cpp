@@ -128,7 +128,7 @@ FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issu
   if (tools::ReadFileBytes(out / "index.html", index, error_number) &&
       index.find(kGeneratorMark) == std::string::npos) {
     result.error =
-        (out / "index.html").string() + " is not a page that trimel-web wrote; name another folder";
+        (out / "index.html").string() + " is not a page that trimel-web wrote; name a new folder";
     return result;
   }
   std::vector<fs::path> files;
