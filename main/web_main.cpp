@@ -15,6 +15,10 @@
 
 int main(int argc, char** argv) {
   const trimel::CommandLine line = trimel::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (line.action == trimel::CommandAction::kUsageError) {
+    std::fprintf(stderr, "%s\n", line.error.c_str());
+    return trimel::kExitUsage;
+  }
   if (line.action != trimel::CommandAction::kRun || line.options.issue || line.options.window) {
     std::fprintf(stderr, "trimel: the page takes ?tune=N, ?mute and ?section=KEY\n");
     return trimel::kExitUsage;

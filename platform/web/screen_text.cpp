@@ -49,7 +49,7 @@ std::string CellWords(const ScreenModel& screen, int row, int first, int last, c
   for (std::size_t i = 0; i < glyphs.size();) {
     std::size_t end = i;
     while (end < glyphs.size() && glyphs[end] == glyphs[i]) ++end;
-    if (end - i >= 3 && !Letter(glyphs[i])) std::fill(glyphs.begin() + i, glyphs.begin() + end, U' ');
+    if (end - i >= 3 && !Letter(glyphs[i])) glyphs.replace(i, end - i, end - i, U' ');
     i = end;
   }
   std::string words;
