@@ -127,8 +127,7 @@ FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issu
   std::string index;
   if (tools::ReadFileBytes(out / "index.html", index, error_number) &&
       index.find(kGeneratorMark) == std::string::npos) {
-    result.error =
-        (out / "index.html").string() + " is not a page that trimel-web wrote; name a new folder";
+    result.error = (out / "index.html").string() + " is not a page that trimel-web wrote; name a new folder";
     return result;
   }
   std::vector<fs::path> files;
