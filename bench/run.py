@@ -424,9 +424,10 @@ def web_section(w, web):
     w(f"| of which the reader's wasm memory / the page's JS heap (Chromium rounds it) | "
       f"{runs[0]['wasm_memory'] / 1048576:.0f} MiB / {spread_of(runs, 'music_js_heap').median / 1e6:.0f} MB | – | – |")
     w("")
-    w("The tunes, as the page fetches them: Ogg Opus at 64 kb/s in pieces of ten seconds "
-      "(music/web/record_tune.sh); a tune's first piece is all the page fetches to start it, and it holds "
-      "only the piece playing and the next one decoded.")
+    w("The tunes, as the page fetches them: Ogg Opus in pieces of ten seconds (music/web/record_tune.sh, "
+      "opusenc aimed at 64 kb/s; it encodes at a variable rate, the last column is what it wrote); a tune's "
+      "first piece is all the page fetches to start it, and it holds only the piece playing and the next one "
+      "decoded.")
     w("")
     w("| tune | recorded (s) | pieces | all pieces (KB) | largest piece (KB) | kb/s |")
     w("|---:|---:|---:|---:|---:|---:|")
