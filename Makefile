@@ -26,7 +26,7 @@ PREFIX ?= /usr/local
 ARGS ?=
 # What the reader needs at run time, and what make install puts in place.
 RUN_TARGETS := trimel magazine
-INSTALL_TARGETS := trimel trimel-pack trimel-check trimel-tunes trimel-web magazine
+INSTALL_TARGETS := trimel trimel-pack trimel-check trimel-shot trimel-tunes trimel-web magazine
 # What the web build runs of the native build's, and trimel-web with the issue.
 WEB_HOST_TARGETS := trimel-fontgen trimel-tunec trimel-tunes trimel-web magazine
 

@@ -1,8 +1,10 @@
 // A magazine that brings its own menu: the ring, the entries and QUIT from
-// its contents section; a bad one ends at start with the run-time error
-// report; --section shows one section and ends.
+// its contents section, the bar first on its first entry or the one marked
+// start; a bad one ends at start with the run-time error report, every byte
+// of what it quotes shown; --section shows one section and ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -58,10 +60,10 @@ TEST(ContentsEndToEnd, TheMagazinesOwnMenuRollsOpensEachEntryAndQuitsWhereItStan
   Reader r(IssueWithContents(EightContents(), {"Ash", "Birch", "Cedar", "Damson", "Elder", "Fir", "Gorse"}),
            Muted());
   ASSERT_TRUE(r.LeaveCoverToMenu());
-  EXPECT_EQ(r.MenuRows(), RowsAround(kEight, 4));
-  // Round the whole ring once from entry 4, opening every entry but QUIT.
+  EXPECT_EQ(r.MenuRows(), RowsAround(kEight, 1)) << "the bar starts on the first entry";
+  // Round the whole ring once from entry 1, opening every entry but QUIT.
   for (int step = 0; step < 8; ++step) {
-    const int selection = (4 - 1 + step) % 8 + 1;
+    const int selection = step + 1;
     ASSERT_TRUE(r.term->WaitUntil([&] { return r.MenuRows() == RowsAround(kEight, selection); }))
         << "entry " << selection;
     const std::string& name = kEight[static_cast<std::size_t>(selection - 1)];
@@ -73,10 +75,9 @@ TEST(ContentsEndToEnd, TheMagazinesOwnMenuRollsOpensEachEntryAndQuitsWhereItStan
     }
     r.term->Down();
   }
-  // Back at entry 4, two steps short of QUIT.
-  ASSERT_TRUE(r.term->WaitUntil([&] { return r.MenuRows() == RowsAround(kEight, 4); }));
-  r.term->Down();
-  r.term->Down();
+  // Back at entry 1, five steps short of QUIT.
+  ASSERT_TRUE(r.term->WaitUntil([&] { return r.MenuRows() == RowsAround(kEight, 1); }));
+  for (int step = 0; step < 5; ++step) r.term->Down();
   ASSERT_TRUE(r.term->WaitUntil([&] { return r.MenuRows() == RowsAround(kEight, 6); }));
   r.term->Enter();
   ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE")) << "the cover once more";
@@ -91,9 +92,34 @@ TEST(ContentsEndToEnd, AListShorterThanTheRingGoesRoundItAgain) {
                              {"One", "Two"}),
            Muted());
   ASSERT_TRUE(r.LeaveCoverToMenu());
-  EXPECT_EQ(r.MenuRows(), RowsAround(three, 4));
-  r.term->Enter();  // entry 4 is One again
+  EXPECT_EQ(r.MenuRows(), RowsAround(three, 1));
+  r.term->Enter();
   EXPECT_TRUE(r.WaitFor("PIECE One"));
+}
+
+TEST(ContentsEndToEnd, TheBarStartsOnTheEntryMarkedStart) {
+  // Four entries, QUIT the fourth: counted round the ring from entry 4 the
+  // first Enter would end the reader.
+  const std::vector<std::string> four = {"One", "Two", "Three", "QUIT"};
+  for (const int marked : {0, 3, 4}) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < four.size(); ++i) {
+      lines.push_back(Title(four[i]) + "|" + (four[i] == "QUIT" ? "" : "=" + four[i] + "="));
+      if (static_cast<int>(i) + 1 == marked) lines.back() += "|start";
+    }
+    Reader r(IssueWithContents(lines, {"One", "Two", "Three"}), Muted());
+    ASSERT_TRUE(r.LeaveCoverToMenu()) << marked;
+    EXPECT_EQ(r.MenuRows(), RowsAround(four, marked == 0 ? 1 : marked)) << marked;
+    r.term->Enter();
+    if (marked == 4) {
+      ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE")) << "QUIT, as marked";
+      r.term->Enter();
+      EXPECT_EQ(r.term->WaitExit(), 0);
+    } else {
+      EXPECT_TRUE(r.WaitFor("PIECE " + four[static_cast<std::size_t>(marked == 0 ? 0 : marked - 1)]))
+          << marked;
+    }
+  }
 }
 
 struct BadContents {
@@ -114,6 +140,10 @@ TEST_P(BadContentsEndToEnd, EndsAtStartWithTheReportAndCodeTwo) {
   const std::string& out = r.term->raw_output();
   EXPECT_NE(out.find(expected), std::string::npos) << out;
   EXPECT_EQ(out.find("COVER"), std::string::npos) << "the cover was shown";
+  // The report comes after the terminal is given back; nothing of the file acts on it.
+  const std::string report = out.substr(std::min(out.find("Runtime error"), out.size()));
+  EXPECT_EQ(report.find_first_of("\x1b\x07\x9b"), std::string::npos) << report;
+  EXPECT_EQ(NotRestored(*r.term), "");
 }
 
 // The contents section's marker is line 2 of the fixture file, behind its title line.
@@ -136,7 +166,28 @@ INSTANTIATE_TEST_SUITE_P(
                     " line 3: \"Ash =Ash=\" is no entry: write TITLE|=Key=, or TITLE| for QUIT"},
         BadContents{"not a key",
                     {"Ash|Ash", "QUIT|"},
-                    " line 3: \"Ash\" cannot be a section key (write =Name=, or nothing for QUIT)"}),
+                    " line 3: \"Ash\" cannot be a section key (write =Name=, or nothing for QUIT)"},
+        BadContents{"one section opened twice",
+                    {"Ash|=Ash=", "Again|=Ash=", "QUIT|"},
+                    " line 4: entry 2 opens =Ash=, as entry 1 does: give each section one entry"},
+        BadContents{"two entries marked start",
+                    {"Ash|=Ash=|start", "QUIT||start"},
+                    " line 4: entries 1 and 2 are both marked start: the bar starts on one"},
+        // What the file says reaches the terminal only in a form that shows it.
+        BadContents{
+            "a title that sets the terminal's title and its screen",
+            {"\x1b]2;INJECTED\x07\x1b[?1049h", "QUIT|"},
+            " line 3: \"\\e]2;INJECTED\\a\\e[?1049h\" is no entry: write TITLE|=Key=, or TITLE| for QUIT"},
+        BadContents{
+            "a key that clears the screen and fakes a prompt",
+            {"Ash|=\x1b[2J\x1b[H$ =", "QUIT|"},
+            " line 3: \"=\\e[2J\\e[H$ =\" cannot be a section key (write =Name=, or nothing for QUIT)"},
+        BadContents{
+            "an 8-bit CSI in a title",
+            {std::string("A title \x9b"
+                         "31m and more words|=Ash="),
+             "QUIT|"},
+            " line 3: the title \"A title \u00A231m and more words\" is 27 characters; the menu shows 18"}),
     [](const testing::TestParamInfo<BadContents>& param) {
       std::string name;
       for (const char* p = param.param.what; *p; ++p)
@@ -159,8 +210,20 @@ TEST(SectionEndToEnd, AMissingSectionGivesTheRunTimeErrorReport) {
   Reader r(StandardIssue(), Muted({"--section=Nowhere"}));
   EXPECT_EQ(r.term->WaitExit(), 2);
   EXPECT_NE(
-      r.term->raw_output().find("Runtime error 002 at ExtractSection, finding =Nowhere= in trimel.dat."),
-      std::string::npos);
+      r.term->raw_output().find("Runtime error 002 at ExtractSection, finding =Nowhere= in trimel.dat (it "
+                                "holds =Cover= =Menu= =Gallery= =Crew-News="),
+      std::string::npos)
+      << r.term->raw_output();
+}
+
+TEST(SectionEndToEnd, AMisspeltSectionGetsDidYouMean) {
+  Reader r(StandardIssue(), Muted({"--section", "Openr"}));
+  EXPECT_EQ(r.term->WaitExit(), 2);
+  EXPECT_NE(
+      r.term->raw_output().find(
+          "Runtime error 002 at ExtractSection, finding =Openr= in trimel.dat (did you mean =Opener=?)."),
+      std::string::npos)
+      << r.term->raw_output();
 }
 
 }  // namespace

@@ -14,46 +14,46 @@ namespace {
 
 struct AllNames {
   const char* name;
-  TermKeySym terminal;
+  PcNamedKey terminal;  // as the terminal's key decoder names it
   SDL_Scancode window;
-  std::string_view page;
+  std::string_view page;  // the browser's code
 };
 
 // The keypad as a terminal sends it by name, which it does with Num Lock off.
 const AllNames kKeys[] = {
-    {"Up", TERMKEY_SYM_UP, SDL_SCANCODE_UP, "ArrowUp"},
-    {"Down", TERMKEY_SYM_DOWN, SDL_SCANCODE_DOWN, "ArrowDown"},
-    {"Left", TERMKEY_SYM_LEFT, SDL_SCANCODE_LEFT, "ArrowLeft"},
-    {"Right", TERMKEY_SYM_RIGHT, SDL_SCANCODE_RIGHT, "ArrowRight"},
-    {"Home", TERMKEY_SYM_HOME, SDL_SCANCODE_HOME, "Home"},
-    {"End", TERMKEY_SYM_END, SDL_SCANCODE_END, "End"},
-    {"Page Up", TERMKEY_SYM_PAGEUP, SDL_SCANCODE_PAGEUP, "PageUp"},
-    {"Page Down", TERMKEY_SYM_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, "PageDown"},
-    {"Insert", TERMKEY_SYM_INSERT, SDL_SCANCODE_INSERT, "Insert"},
-    {"Delete", TERMKEY_SYM_DELETE, SDL_SCANCODE_DELETE, "Delete"},
-    {"keypad 0", TERMKEY_SYM_KP0, SDL_SCANCODE_KP_0, "Numpad0"},
-    {"keypad 1", TERMKEY_SYM_KP1, SDL_SCANCODE_KP_1, "Numpad1"},
-    {"keypad 2", TERMKEY_SYM_KP2, SDL_SCANCODE_KP_2, "Numpad2"},
-    {"keypad 3", TERMKEY_SYM_KP3, SDL_SCANCODE_KP_3, "Numpad3"},
-    {"keypad 4", TERMKEY_SYM_KP4, SDL_SCANCODE_KP_4, "Numpad4"},
-    {"keypad 5", TERMKEY_SYM_KP5, SDL_SCANCODE_KP_5, "Numpad5"},
-    {"keypad 6", TERMKEY_SYM_KP6, SDL_SCANCODE_KP_6, "Numpad6"},
-    {"keypad 7", TERMKEY_SYM_KP7, SDL_SCANCODE_KP_7, "Numpad7"},
-    {"keypad 8", TERMKEY_SYM_KP8, SDL_SCANCODE_KP_8, "Numpad8"},
-    {"keypad 9", TERMKEY_SYM_KP9, SDL_SCANCODE_KP_9, "Numpad9"},
-    {"keypad point", TERMKEY_SYM_KPPERIOD, SDL_SCANCODE_KP_PERIOD, "NumpadDecimal"},
-    {"keypad comma", TERMKEY_SYM_KPCOMMA, SDL_SCANCODE_KP_COMMA, "NumpadComma"},
-    {"keypad Enter", TERMKEY_SYM_KPENTER, SDL_SCANCODE_KP_ENTER, "NumpadEnter"},
-    {"keypad plus", TERMKEY_SYM_KPPLUS, SDL_SCANCODE_KP_PLUS, "NumpadAdd"},
-    {"keypad minus", TERMKEY_SYM_KPMINUS, SDL_SCANCODE_KP_MINUS, "NumpadSubtract"},
-    {"keypad times", TERMKEY_SYM_KPMULT, SDL_SCANCODE_KP_MULTIPLY, "NumpadMultiply"},
-    {"keypad divide", TERMKEY_SYM_KPDIV, SDL_SCANCODE_KP_DIVIDE, "NumpadDivide"},
-    {"keypad equals", TERMKEY_SYM_KPEQUALS, SDL_SCANCODE_KP_EQUALS, "NumpadEqual"},
-    {"Enter", TERMKEY_SYM_ENTER, SDL_SCANCODE_RETURN, "Enter"},
-    {"Escape", TERMKEY_SYM_ESCAPE, SDL_SCANCODE_ESCAPE, "Escape"},
-    {"Backspace", TERMKEY_SYM_BACKSPACE, SDL_SCANCODE_BACKSPACE, "Backspace"},
-    {"Tab", TERMKEY_SYM_TAB, SDL_SCANCODE_TAB, "Tab"},
-    {"space", TERMKEY_SYM_SPACE, SDL_SCANCODE_SPACE, "Space"},
+    {"Up", PcNamedKey::kUp, SDL_SCANCODE_UP, "ArrowUp"},
+    {"Down", PcNamedKey::kDown, SDL_SCANCODE_DOWN, "ArrowDown"},
+    {"Left", PcNamedKey::kLeft, SDL_SCANCODE_LEFT, "ArrowLeft"},
+    {"Right", PcNamedKey::kRight, SDL_SCANCODE_RIGHT, "ArrowRight"},
+    {"Home", PcNamedKey::kHome, SDL_SCANCODE_HOME, "Home"},
+    {"End", PcNamedKey::kEnd, SDL_SCANCODE_END, "End"},
+    {"Page Up", PcNamedKey::kPageUp, SDL_SCANCODE_PAGEUP, "PageUp"},
+    {"Page Down", PcNamedKey::kPageDown, SDL_SCANCODE_PAGEDOWN, "PageDown"},
+    {"Insert", PcNamedKey::kInsert, SDL_SCANCODE_INSERT, "Insert"},
+    {"Delete", PcNamedKey::kDelete, SDL_SCANCODE_DELETE, "Delete"},
+    {"keypad 0", PcNamedKey::kPad0, SDL_SCANCODE_KP_0, "Numpad0"},
+    {"keypad 1", PcNamedKey::kPad1, SDL_SCANCODE_KP_1, "Numpad1"},
+    {"keypad 2", PcNamedKey::kPad2, SDL_SCANCODE_KP_2, "Numpad2"},
+    {"keypad 3", PcNamedKey::kPad3, SDL_SCANCODE_KP_3, "Numpad3"},
+    {"keypad 4", PcNamedKey::kPad4, SDL_SCANCODE_KP_4, "Numpad4"},
+    {"keypad 5", PcNamedKey::kPad5, SDL_SCANCODE_KP_5, "Numpad5"},
+    {"keypad 6", PcNamedKey::kPad6, SDL_SCANCODE_KP_6, "Numpad6"},
+    {"keypad 7", PcNamedKey::kPad7, SDL_SCANCODE_KP_7, "Numpad7"},
+    {"keypad 8", PcNamedKey::kPad8, SDL_SCANCODE_KP_8, "Numpad8"},
+    {"keypad 9", PcNamedKey::kPad9, SDL_SCANCODE_KP_9, "Numpad9"},
+    {"keypad point", PcNamedKey::kPadPoint, SDL_SCANCODE_KP_PERIOD, "NumpadDecimal"},
+    {"keypad comma", PcNamedKey::kPadComma, SDL_SCANCODE_KP_COMMA, "NumpadComma"},
+    {"keypad Enter", PcNamedKey::kPadEnter, SDL_SCANCODE_KP_ENTER, "NumpadEnter"},
+    {"keypad plus", PcNamedKey::kPadPlus, SDL_SCANCODE_KP_PLUS, "NumpadAdd"},
+    {"keypad minus", PcNamedKey::kPadMinus, SDL_SCANCODE_KP_MINUS, "NumpadSubtract"},
+    {"keypad times", PcNamedKey::kPadMultiply, SDL_SCANCODE_KP_MULTIPLY, "NumpadMultiply"},
+    {"keypad divide", PcNamedKey::kPadDivide, SDL_SCANCODE_KP_DIVIDE, "NumpadDivide"},
+    {"keypad equals", PcNamedKey::kPadEquals, SDL_SCANCODE_KP_EQUALS, "NumpadEqual"},
+    {"Enter", PcNamedKey::kEnter, SDL_SCANCODE_RETURN, "Enter"},
+    {"Escape", PcNamedKey::kEscape, SDL_SCANCODE_ESCAPE, "Escape"},
+    {"Backspace", PcNamedKey::kBackspace, SDL_SCANCODE_BACKSPACE, "Backspace"},
+    {"Tab", PcNamedKey::kTab, SDL_SCANCODE_TAB, "Tab"},
+    {"space", PcNamedKey::kSpace, SDL_SCANCODE_SPACE, "Space"},
 };
 
 std::string Describe(const std::optional<PcKey>& key) {
@@ -70,17 +70,21 @@ bool BrowsersOwn(std::string_view page, bool ctrl, bool alt) {
           page == "NumpadSubtract");
 }
 
+PageModifiers PageMods(bool shift, bool ctrl, bool alt) {
+  PageModifiers m;
+  m.shift = shift;
+  m.ctrl = ctrl;
+  m.alt = alt;
+  return m;
+}
+
 TEST(KeysAgreeTest, TheTerminalTheWindowAndThePageGiveOneCodeForEachKeyAndModifiers) {
   for (const AllNames& k : kKeys) {
     for (int mods = 0; mods < 8; ++mods) {
       const bool shift = mods & 1, ctrl = mods & 2, alt = mods & 4;
       // Window-only: Alt+Enter is full screen there.
       if (alt && !ctrl && (k.window == SDL_SCANCODE_RETURN || k.window == SDL_SCANCODE_KP_ENTER)) continue;
-      TermKeyKey terminal{};
-      terminal.type = TERMKEY_TYPE_KEYSYM;
-      terminal.code.sym = k.terminal;
-      terminal.modifiers = (shift ? TERMKEY_KEYMOD_SHIFT : 0) | (ctrl ? TERMKEY_KEYMOD_CTRL : 0) |
-                           (alt ? TERMKEY_KEYMOD_ALT : 0);
+      const TerminalKey terminal = TerminalKey::Named(k.terminal, PcModifiers{shift, ctrl, alt});
       const std::uint16_t window_mods = static_cast<std::uint16_t>(
           (shift ? KMOD_LSHIFT : 0) | (ctrl ? KMOD_LCTRL : 0) | (alt ? KMOD_LALT : 0));
       const WindowKey window = MapWindowKey(k.window, SDL_GetKeyFromScancode(k.window), window_mods);
@@ -90,11 +94,7 @@ TEST(KeysAgreeTest, TheTerminalTheWindowAndThePageGiveOneCodeForEachKeyAndModifi
           std::string(k.name) + (shift ? " +Shift" : "") + (ctrl ? " +Ctrl" : "") + (alt ? " +Alt" : "");
       EXPECT_EQ(Describe(MapKey(terminal)), Describe(from_window)) << with;
       if (BrowsersOwn(k.page, ctrl, alt)) continue;
-      PageModifiers page_mods;
-      page_mods.shift = shift;
-      page_mods.ctrl = ctrl;
-      page_mods.alt = alt;
-      const PageKey page = MapPageKey(k.page, "", page_mods);
+      const PageKey page = MapPageKey(k.page, "", PageMods(shift, ctrl, alt));
       EXPECT_EQ(Describe(from_window),
                 Describe(page.kind == PageKey::Kind::kKey ? std::optional(page.key) : std::nullopt))
           << with << " in the page";
@@ -106,11 +106,7 @@ TEST(KeysAgreeTest, FunctionKeysAgree) {
   for (int number = 1; number <= 12; ++number) {
     for (int mods = 0; mods < 8; ++mods) {
       const bool shift = mods & 1, ctrl = mods & 2, alt = mods & 4;
-      TermKeyKey terminal{};
-      terminal.type = TERMKEY_TYPE_FUNCTION;
-      terminal.code.number = number;
-      terminal.modifiers = (shift ? TERMKEY_KEYMOD_SHIFT : 0) | (ctrl ? TERMKEY_KEYMOD_CTRL : 0) |
-                           (alt ? TERMKEY_KEYMOD_ALT : 0);
+      const TerminalKey terminal = TerminalKey::Function(number, PcModifiers{shift, ctrl, alt});
       const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + number - 1);
       const std::uint16_t window_mods = static_cast<std::uint16_t>(
           (shift ? KMOD_LSHIFT : 0) | (ctrl ? KMOD_LCTRL : 0) | (alt ? KMOD_LALT : 0));
@@ -119,13 +115,8 @@ TEST(KeysAgreeTest, FunctionKeysAgree) {
       // The page leaves F5 (reload, with Shift or Ctrl too), and plain F11
       // (full screen) and F12 (the tools) to the browser.
       if ((number == 5 && !alt) || ((number == 11 || number == 12) && mods == 0)) continue;
-      PageModifiers page_mods;
-      page_mods.shift = shift;
-      page_mods.ctrl = ctrl;
-      page_mods.alt = alt;
-      const PageKey page = MapPageKey("F" + std::to_string(number), "", page_mods);
-      EXPECT_EQ(Describe(window.key), Describe(page.key))
-          << "F" << number << " mods " << mods << " in the page";
+      const PageKey page = MapPageKey("F" + std::to_string(number), "", PageMods(shift, ctrl, alt));
+      EXPECT_EQ(Describe(window.key), Describe(page.key)) << "F" << number << " mods " << mods << " in the page";
     }
   }
 }
