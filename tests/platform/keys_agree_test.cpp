@@ -116,7 +116,8 @@ TEST(KeysAgreeTest, FunctionKeysAgree) {
       // (full screen) and F12 (the tools) to the browser.
       if ((number == 5 && !alt) || ((number == 11 || number == 12) && mods == 0)) continue;
       const PageKey page = MapPageKey("F" + std::to_string(number), "", PageMods(shift, ctrl, alt));
-      EXPECT_EQ(Describe(window.key), Describe(page.key)) << "F" << number << " mods " << mods << " in the page";
+      EXPECT_EQ(Describe(window.key), Describe(page.key))
+          << "F" << number << " mods " << mods << " in the page";
     }
   }
 }

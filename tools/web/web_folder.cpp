@@ -26,19 +26,23 @@ std::string Failure(const std::string& what, int error_number) {
   return what + ": " + std::strerror(error_number);
 }
 
+// A copy beside the target renamed over it, so that the target is either
+// the old file or the whole new one (a link in its place is replaced, not
+// followed); an issue of any size is never held in memory whole.
 bool Copy(const fs::path& from, const fs::path& to, FolderResult& result) {
-  std::string bytes;
-  int error_number = 0;
-  if (!tools::ReadFileBytes(from, bytes, error_number)) {
-    result.error = Failure(from.string(), error_number);
-    return false;
-  }
-  if (!tools::WriteFileAtomically(to, bytes, error_number)) {
-    result.error = Failure(to.string(), error_number);
+  const fs::path part = to.string() + ".part";
+  std::error_code code;
+  // Made anew, never through a link left in its place.
+  fs::remove(part, code);
+  fs::copy_file(from, part, fs::copy_options::none, code);
+  if (!code) fs::rename(part, to, code);
+  if (code) {
+    result.error = to.string() + ": " + code.message();
+    fs::remove(part, code);
     return false;
   }
   ++result.files;
-  result.bytes += bytes.size();
+  result.bytes += fs::file_size(to, code);
   return true;
 }
 
@@ -111,9 +115,10 @@ FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issu
   const fs::path out(out_dir);
   std::error_code code;
   std::string page_template;
+  std::string error;
   int error_number = 0;
   if (!fs::is_regular_file(page / "trimel.wasm", code) ||
-      !tools::ReadFileBytes(page / kTemplate, page_template, error_number)) {
+      !tools::ReadSourceFile(page / kTemplate, tools::SourcePlace::kAnywhere, page_template, error)) {
     result.error = "no reader's page in " + page_dir + " (make web builds it)";
     return result;
   }
@@ -125,8 +130,9 @@ FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issu
     return result;
   }
   std::string index;
-  if (tools::ReadFileBytes(out / "index.html", index, error_number) &&
-      index.find(kGeneratorMark) == std::string::npos) {
+  if (fs::exists(out / "index.html", code) &&
+      (!tools::ReadSourceFile(out / "index.html", tools::SourcePlace::kAnywhere, index, error) ||
+       index.find(kGeneratorMark) == std::string::npos)) {
     result.error = (out / "index.html").string() + " is not a page that trimel-web wrote; name a new folder";
     return result;
   }
