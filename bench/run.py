@@ -37,6 +37,11 @@ MEMORY_FLAT = 0.02
 PRIVATE_GOAL_KB = 2048
 START_GOAL_MS = 5
 START_FLOOR_RATIO = 2.5
+PAGE_FIRST_FRAME_GOAL_MS = 150
+PAGE_BYTES_GOAL = 500 * 1024       # the reader's .wasm and .js
+PAGE_COMPRESSED_GOAL = 200 * 1024  # the same, compressed as a server sends them
+PAGE_REST_GOAL_PERCENT = 1.0       # of a core above a blank page
+PAGE_REST_SECONDS = 10
 AUDIO_BYTES_PER_SECOND = 44100 * 2 * 2  # 44.1 kHz, 16-bit, stereo
 PEER_AUDIO = ["-f", "44100", "--stereo", "--16bit", "-q"]
 CORES = [("music", "nuked", "Nuked OPL3 (the default)"), ("woody", "woody", "Woody OPL (--synth=woody)")]
@@ -93,8 +98,9 @@ def met(ok):
 # ----------------------------------------------------------------- running
 
 class Bench:
-    def __init__(self, build, runs, quick, before=None, before_label=None):
+    def __init__(self, build, runs, quick, before=None, before_label=None, web_page=None):
         self.build = os.path.abspath(build)
+        self.web_page = os.path.abspath(web_page) if web_page else None
         self.before = os.path.abspath(before) if before else None
         self.before_label = before_label
         self.runs = runs
@@ -294,7 +300,7 @@ class Bench:
                     f"memory, {mode}, {size:,} bytes")
         return results
 
-    # 7. Over a slow link --------------------------------------------------
+    # 8. Over a slow link --------------------------------------------------
     def link(self, whos=("after", "before", "ssh")):
         """Cover -> menu in a terminal that takes the output at each rate, for
         this build, over SSH where a server can be started, and, when given,
@@ -324,6 +330,21 @@ class Bench:
         return results
 
     # 6. Start -------------------------------------------------------------
+    # 7. The page in a browser ----------------------------------------------
+    def web(self):
+        """The bundled issue's page from trimel-web, served on 127.0.0.1, in headless Chromium."""
+        self.note_load("the page")
+        with tempfile.TemporaryDirectory() as folder:
+            site = os.path.join(folder, "site")
+            subprocess.run([os.path.join(self.build, "trimel-web"), "--page", self.web_page, "--title", "PHOSPHOR 9",
+                            os.path.join(self.build, "magazine", "trimel.dat"), site], check=True,
+                           capture_output=True)
+            script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web_bench.mjs")
+            env = {"TRIMEL_BUILD": self.build, "TRIMEL_WEB_PAGE": self.web_page,
+                   "TRIMEL_NODE_MODULES": os.path.join(self.build, "tests", "web", "modules")}
+            rest = 2 if self.quick else PAGE_REST_SECONDS
+            return self.json_run(["node", script, site, str(self.runs), str(rest)], env=env, timeout=3600)
+
     def start(self):
         self.note_load("start")
         runs = max(self.runs, 20)
@@ -396,7 +417,93 @@ def plot(bench, inproc, terminal, docs):
     subprocess.run(["gnuplot", "-e", f"data='{data}'; out='{out}'", script], check=True)
 
 
-def report(bench, info, inproc, terminal, written, fades, rest, have_music, memory, start, link=None):
+def web_section(w, web):
+    runs = web["runs"]
+    sizes = web["sizes"]
+    reader = sizes["trimel.wasm"]["bytes"] + sizes["trimel.js"]["bytes"]
+    gzip = sizes["trimel.wasm"]["gzip"] + sizes["trimel.js"]["gzip"]
+    brotli = sizes["trimel.wasm"]["brotli"] + sizes["trimel.js"]["brotli"]
+    cold = spread_of(runs, "first_frame_cold_ms")
+    warm = spread_of(runs, "first_frame_warm_ms")
+    blank = spread_of(runs, "blank")
+    silent = Spread(r["silent"] - r["blank"] for r in runs)
+    music = Spread(r["music"] - r["blank"] for r in runs)
+    tune = Spread(r["tune_only"] - r["blank"] for r in runs)
+    w("## 7. The page in a browser")
+    w("")
+    w(f"The bundled issue's page as `trimel-web` writes it (`make web`), served by a static server on "
+      f"127.0.0.1 (Node's http module, bench/web_bench.mjs), in Debian's headless Chromium ({web['browser']}), "
+      f"driven by puppeteer-core; {len(runs)} runs, each of every figure below, one after the other. The first "
+      "frame is the page's clock (performance.now(), from the navigation's start) at the reader's first "
+      "picture in the canvas. CPU is the browser's whole process tree (browser, renderer, GPU, audio and "
+      f"network processes) over {PAGE_REST_SECONDS} s with one tab open, read from /proc, less the same "
+      "tree with a blank page; \"at rest in the menu\" is after the first key (Enter on the cover, which also "
+      "starts the music), the reader waiting for the next.")
+    w("")
+    w("| figure | measured | goal | met |")
+    w("|---|---|---|---|")
+    w(f"| navigation to the first frame, nothing cached | {cold.show(1, ' ms')} | ≤ {PAGE_FIRST_FRAME_GOAL_MS} ms "
+      f"| {met(cold.median <= PAGE_FIRST_FRAME_GOAL_MS)} |")
+    w(f"| the same, the page's files in the browser's cache | {warm.show(1, ' ms')} | – | – |")
+    w(f"| the reader: trimel.wasm + trimel.js | {reader / 1024:.0f} KB ({sizes['trimel.wasm']['bytes'] / 1024:.0f} + "
+      f"{sizes['trimel.js']['bytes'] / 1024:.0f}) | ≤ 500 KB | {met(reader <= PAGE_BYTES_GOAL)} |")
+    w(f"| the same compressed: gzip -9 / brotli | {gzip / 1024:.0f} KB / {brotli / 1024:.0f} KB | ≤ 200 KB | "
+      f"{met(gzip <= PAGE_COMPRESSED_GOAL)} |")
+    others = sum(sizes[n]["bytes"] for n in ["page.js", "music.js", "page.css", "index.html"])
+    w(f"| the page around it: page.js, music.js, page.css, index.html | {others / 1024:.0f} KB | – | – |")
+    w(f"| the bundled issue, trimel.dat | {sizes['trimel.dat']['bytes'] / 1024:.0f} KB "
+      f"(gzip {sizes['trimel.dat']['gzip'] / 1024:.0f} KB) | – | – |")
+    w(f"| CPU of a blank page | {blank.show(2, ' %')} of a core | – | – |")
+    w(f"| at rest in the menu, no music (`?mute`), above the blank page | {silent.show(2, ' %')} | ≤ 1 % "
+      f"| {met(silent.median <= PAGE_REST_GOAL_PERCENT)} |")
+    w(f"| at rest in the menu with music (tune 2), above the blank page | {music.show(2, ' %')} | ≤ 1 % "
+      f"| {met(music.median <= PAGE_REST_GOAL_PERCENT)} |")
+    w(f"| tune 2 alone, through the page's player on a page of nothing else, above the blank page | "
+      f"{tune.show(2, ' %')} | – | – |")
+    for key, label in [("fade_out_ms", "the cover's fade out (to the menu's first frame)"),
+                       ("fade_in_ms", "the menu's fade in (to the key wait's frame)")]:
+        fade = spread_of(runs, key)
+        ok = abs(fade.median - FADE_LEVELS * FADE_WAIT_MS) <= FADE_LEVELS * FADE_WAIT_MS * FADE_TOLERANCE
+        w(f"| {label}, 64 levels, a frame each | {fade.show(1, ' ms')} | 640 ms ± 1 % | {met(ok)} |")
+    both = spread_of(runs, "both_ms")
+    w(f"| both, from the cover's first level to the menu's key wait | {both.show(1, ' ms')} | 1,280 ms ± 1 % | "
+      f"{met(abs(both.median - 1280) <= 12.8)} |")
+    for mode, label in [("silent", "no music"), ("music", "with music")]:
+        w(f"| the tab's memory at rest in the menu, {label}: the renderer's resident set | "
+          f"{spread_of(runs, f'{mode}_rss_kb').median / 1024:.1f} MiB | – | – |")
+    w(f"| of which the reader's wasm memory / the page's JS heap (Chromium rounds it) | "
+      f"{runs[0]['wasm_memory'] / 1048576:.0f} MiB / {spread_of(runs, 'music_js_heap').median / 1e6:.0f} MB | – | – |")
+    w("")
+    w("The tunes, as the page fetches them: Ogg Opus in pieces of ten seconds (music/web/record_tune.sh, "
+      "opusenc aimed at 64 kb/s; it encodes at a variable rate, the last column is what it wrote); a tune's "
+      "first piece is all the page fetches to start it, and it holds only the piece playing and the next one "
+      "decoded.")
+    w("")
+    w("| tune | recorded (s) | pieces | all pieces (KB) | largest piece (KB) | kb/s |")
+    w("|---:|---:|---:|---:|---:|---:|")
+    for t in sizes["tunes"]:
+        w(f"| {t['tune']} | {t['seconds']:.1f} | {t['pieces']} | {t['bytes'] / 1024:,.0f} | {t['largest'] / 1024:.0f} | "
+          f"{t['bytes'] * 8 / t['seconds'] / 1000:.0f} |")
+    w("")
+
+
+def web_headline(web):
+    runs = web["runs"]
+    sizes = web["sizes"]
+    reader = sizes["trimel.wasm"]["bytes"] + sizes["trimel.js"]["bytes"]
+    gzip = sizes["trimel.wasm"]["gzip"] + sizes["trimel.js"]["gzip"]
+    silent = statistics.median(r["silent"] - r["blank"] for r in runs)
+    music = statistics.median(r["music"] - r["blank"] for r in runs)
+    tune = statistics.median(r["tune_only"] - r["blank"] for r in runs)
+    return (f"The page: first frame {spread_of(runs, 'first_frame_cold_ms').median:.0f} ms after navigation on "
+            f"127.0.0.1 ({spread_of(runs, 'first_frame_warm_ms').median:.0f} ms cached; goal 150 ms); the reader "
+            f"{reader / 1024:.0f} KB, {gzip / 1024:.0f} KB gzipped (goals 500 and 200 KB); at rest in the menu "
+            f"{silent:.2f} % of a core above a blank page without music, {music:.2f} % with it (the tune alone "
+            f"{tune:.2f} %; goal 1 %); fades {spread_of(runs, 'fade_out_ms').median:.1f} and "
+            f"{spread_of(runs, 'fade_in_ms').median:.1f} ms.")
+
+
+def report(bench, info, inproc, terminal, written, fades, rest, have_music, memory, start, link=None, web=None):
     lines = []
     w = lines.append
     n_max = LENGTHS[-1]
@@ -776,7 +883,10 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
       f"takes {gap.show(2, ' ms')}: the console set up (terminfo read, modes set).")
     w("")
 
-    # 7 ------------------------------------------------------------------
+    if web:
+        web_section(w, web)
+
+    # 8 ------------------------------------------------------------------
     if link:
         link_section(w, link, link.get("before_program"))
 
@@ -784,6 +894,8 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     w("## Headline")
     w("")
     headline = headline_lines(inproc, terminal, first, fades, rest, have_music, memory, start, link)
+    if web:
+        headline.append(web_headline(web))
     for h in headline:
         w(f"- {h}")
     w("")
@@ -811,7 +923,7 @@ def link_goals(runs, rate, answered):
 
 
 def link_section(w, link, before):
-    w("## 7. Over a slow link")
+    w("## 8. Over a slow link")
     w("")
     w("A change of screen, cover to menu (the cover fades out, the menu is drawn while black and fades in: "
       "two fades of 64 levels with a 10 ms wait), in a terminal that takes the reader's output at a fixed "
@@ -970,16 +1082,17 @@ def main():
     parser.add_argument("--before", metavar="TRIMEL",
                         help="a reader built from an earlier commit, measured beside this one over a slow link")
     parser.add_argument("--before-label", help="what the earlier reader is, for the report (\"main at abc123\")")
+    parser.add_argument("--web-page", help="the web build's page folder (make web): measure the page too")
     parser.add_argument("--report-only", action="store_true",
                         help="write the report again from the figures of the last run")
-    parser.add_argument("--again", choices=["start", "memory", "at_rest", "fade", "link", "link_before",
+    parser.add_argument("--again", choices=["start", "memory", "at_rest", "fade", "web", "link", "link_before",
                                             "pager_in_terminal"],
                         action="append",
                         help="measure this group again (at a quieter moment) and keep the rest of the last run")
     args = parser.parse_args()
     if args.runs < 5 and not args.quick:
         sys.exit("bench: at least five runs")
-    bench = Bench(args.build, args.runs, args.quick, args.before, args.before_label)
+    bench = Bench(args.build, args.runs, args.quick, args.before, args.before_label, args.web_page)
     saved = os.path.join(bench.build, "bench", "results.json")
     started = time.time()
     if args.report_only or args.again:
@@ -1001,6 +1114,8 @@ def main():
                     groups["rest"], groups["have_music"] = bench.at_rest()
                 elif group == "fade":
                     groups["fades"] = bench.fade()
+                elif group == "web":
+                    groups["web"] = bench.web()
                 elif group == "link":
                     groups["link"] = bench.link()
                 elif group == "link_before":  # the earlier build alone, beside this one's figures
@@ -1028,14 +1143,18 @@ def main():
         groups["memory"] = bench.memory()
         print("6. start", flush=True)
         groups["start"] = bench.start()
-        print("7. over a slow link", flush=True)
+        groups["web"] = None
+        if bench.web_page:
+            print("7. the page", flush=True)
+            groups["web"] = bench.web()
+        print("8. over a slow link", flush=True)
         groups["link"] = bench.link()
         bench.note_load("end")
         save(saved, bench, info, groups)
     os.makedirs(args.docs, exist_ok=True)
     g = groups
     text, headline = report(bench, info, g["inproc"], g["terminal"], g["written"], g["fades"], g["rest"],
-                            g["have_music"], g["memory"], g["start"], g.get("link"))
+                            g["have_music"], g["memory"], g["start"], g.get("link"), g.get("web"))
     with open(os.path.join(args.docs, "benchmarks.md"), "w") as f:
         f.write(text)
     plot(bench, g["inproc"], g["terminal"], args.docs)

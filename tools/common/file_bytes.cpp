@@ -36,6 +36,22 @@ bool Within(const std::string& file, const std::string& folder) {
          file[folder.size()] == '/';
 }
 
+// All of the bytes, however many writes that takes; false with errno set
+// (ENOSPC where the disk took nothing more).
+bool WriteWhole(int fd, const std::string& bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadSourceFile(const std::string& path, SourcePlace place, std::string& bytes, std::string& error) {
@@ -93,18 +109,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, int&
   // mkstemp makes the file private; give it the mode a plain create would.
   const mode_t mask = umask(0);
   umask(mask);
-  bool ok = fchmod(fd, 0666 & ~mask) == 0;
-  std::size_t written = 0;
-  while (ok && written < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      ok = false;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
+  bool ok = fchmod(fd, 0666 & ~mask) == 0 && WriteWhole(fd, bytes);
   if (ok) ok = fsync(fd) == 0;
   if (!ok) error_number = errno;
   if (close(fd) != 0 && ok) {
@@ -119,28 +124,13 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, int&
   return ok;
 }
 
-}  // namespace tools
-
-namespace tools {
-
 bool WriteNewFile(const std::string& path, const std::string& bytes, int& error_number) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) {
     error_number = errno;
     return false;
   }
-  std::size_t written = 0;
-  bool ok = true;
-  while (ok && written < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      ok = false;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
+  bool ok = WriteWhole(fd, bytes);
   if (!ok) error_number = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
