@@ -54,30 +54,25 @@ std::vector<std::string> RowsAround(const std::vector<std::string>& names, int s
   return rows;
 }
 
-TEST(ContentsEndToEnd, TheMagazinesOwnMenuRollsOpensEachEntryAndQuitsWhereItStands) {
+// One step of the ring, one entry opened and left, one step on to QUIT.
+// Every entry in turn is the program tests' sweep, on the virtual clock
+// (tests/main/program_test.cpp).
+TEST(ContentsEndToEnd, TheMagazinesOwnMenuRollsOpensAnEntryAndQuitsWhereItStands) {
   Reader r(IssueWithContents(EightContents(), {"Ash", "Birch", "Cedar", "Damson", "Elder", "Fir", "Gorse"}),
            Muted());
   ASSERT_TRUE(r.LeaveCoverToMenu());
   EXPECT_EQ(r.MenuRows(), RowsAround(kEight, 4));
-  // Round the whole ring once from entry 4, opening every entry but QUIT.
-  for (int step = 0; step < 8; ++step) {
-    const int selection = (4 - 1 + step) % 8 + 1;
-    ASSERT_TRUE(r.term->WaitUntil([&] { return r.MenuRows() == RowsAround(kEight, selection); }))
-        << "entry " << selection;
-    const std::string& name = kEight[static_cast<std::size_t>(selection - 1)];
-    if (name != "QUIT") {
-      r.term->Enter();
-      ASSERT_TRUE(r.WaitFor("PIECE " + name)) << name;
-      r.term->Escape();
-      ASSERT_TRUE(r.WaitFor("ENU SCREEN")) << name;
-    }
-    r.term->Down();
-  }
-  // Back at entry 4, two steps short of QUIT.
-  ASSERT_TRUE(r.term->WaitUntil([&] { return r.MenuRows() == RowsAround(kEight, 4); }));
   r.term->Down();
+  ASSERT_TRUE(r.term->WaitUntil([&] { return r.MenuRows() == RowsAround(kEight, 5); }))
+      << testing::PrintToString(r.MenuRows());
+  r.term->Enter();
+  ASSERT_TRUE(r.WaitFor("PIECE Elder"));
+  r.term->Escape();
+  ASSERT_TRUE(r.WaitFor("ENU SCREEN"));
+  EXPECT_EQ(r.MenuRows(), RowsAround(kEight, 5)) << "back on the entry opened";
   r.term->Down();
-  ASSERT_TRUE(r.term->WaitUntil([&] { return r.MenuRows() == RowsAround(kEight, 6); }));
+  ASSERT_TRUE(r.term->WaitUntil([&] { return r.MenuRows() == RowsAround(kEight, 6); }))
+      << testing::PrintToString(r.MenuRows());
   r.term->Enter();
   ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE")) << "the cover once more";
   r.term->Enter();
