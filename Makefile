@@ -4,9 +4,10 @@
 # sanitized one (clang, AddressSanitizer and UndefinedBehaviorSanitizer, with
 # the fuzz targets); `make fuzz` runs each fuzz target for FUZZ_SECONDS;
 # `make screenshots` redraws the README's pictures with trimel-shot.
-# `make install` puts the programs, manual pages, the issue and the README
-# under PREFIX (DESTDIR is honoured), `make uninstall` removes what it put
-# there, and `make package` builds a Debian package in build-package/.
+# `make install` puts the programs, the modules, the manual pages, the issue
+# and the docs under PREFIX (DESTDIR is honoured), `make uninstall` removes
+# what it put there, and `make package` builds a Debian package in
+# build-package/ (which `make test` builds once more and holds to lintian).
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_SECONDS ?= 600

@@ -571,7 +571,8 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     w("## 4. CPU at rest")
     w("")
     w("The reader idle in the menu (faded in, nothing typed) for 10 s; the CPU of all its threads from the "
-      "process's CPU clock. Without music: no audio device (SDL_AUDIODRIVER=none, SDL finds none). With "
+      "process's CPU clock. Without music: no audio device (SDL_AUDIODRIVER=none on a machine with no sound "
+      "card or server, so the sound module is not loaded). With "
       "music: audio to SDL's dummy driver (SDL_AUDIODRIVER=dummy), which takes the samples at the real-time "
       "rate, so the emulator works as it would for a sound card; once on each core: Nuked OPL3, the "
       "default, and Woody OPL (`--synth=woody`).")
@@ -628,7 +629,8 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
       "cache's) and Shared (mapped by other processes too). The magazine file holds the benchmark issue "
       "with its \"=Opener=\" article of the given size (lines of 80 bytes); the article is copied whole "
       "into the temporary file, and the pager counts and shows the first 32,767 lines of it. Without music "
-      "(SDL_AUDIODRIVER=none: the sound module loads, finds no device) and with music "
+      "(SDL_AUDIODRIVER=none on a machine with no sound card or server: the sound module is not loaded) and "
+      "with music "
       "(SDL_AUDIODRIVER=dummy: the device open and the music playing on Nuked).")
     w("")
     w("| music | article | private (KiB) | of it anonymous | file pages: private clean | shared | "
@@ -654,8 +656,9 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     music_private = spread_of(memory[f"music{ARTICLE_SIZES[0]}"], "private_dirty_kb").median
     silent_private = spread_of(memory[f"silent{ARTICLE_SIZES[0]}"], "private_dirty_kb").median
     w(f"The music playing (the device open, the emulator and SDL's audio thread running) adds "
-      f"{fmt(music_private - silent_private)} KiB of private memory; without a device the sound module is "
-      f"still loaded, and its libraries' written data is part of the private figure. Nothing of the "
+      f"{fmt(music_private - silent_private)} KiB of private memory, most of it the written data of the sound "
+      f"module's libraries (SDL, AdPlug and those SDL loads), which a machine without a device never "
+      f"loads. Nothing of the "
       f"private memory grows with the article: the pager holds 30 lines and one 64 KB buffer, the "
       f"extraction one buffer a file.")
     w("")

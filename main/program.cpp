@@ -1,10 +1,12 @@
 #include "main/program.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "content/magazine_file.h"
 #include "content/menu_table.h"
 #include "effects/palette_fader.h"
+#include "music/player/sound_choice.h"
 #include "platform/console/console.h"
 #include "reader/article_pager.h"
 #include "reader/coded_text.h"
@@ -23,7 +25,9 @@ constexpr std::uint8_t kBlack = 0;
 constexpr std::uint8_t kLightGrey = 7;
 
 void StartMusic(music::MusicPlayer& MusicPlayer, const Options& options) {
-  MusicPlayer.Create(options.mute ? music::SoundOutput::kNone : music::SoundOutput::kDevice, options.synth);
+  const music::SoundFacts sound =
+      music::GatherSoundFacts([](const char* name) -> const char* { return std::getenv(name); });
+  MusicPlayer.Create(music::ChooseSoundOutput(options.mute, sound), options.synth);
   platform::SeedRandomFromClock();
   const auto& modules = music::MusicModules();
   const auto MusicChoice = static_cast<std::int16_t>(

@@ -23,11 +23,11 @@ namespace {
 // A start that failed part way: what was changed so far is given back
 // before the one-line reason on standard error.
 [[noreturn]] void StartFailed(Keyboard& keyboard, const char* reason, int error) {
-  terminal::LeaveScreenAfterAFault();
   keyboard.Close();  // keypad mode off, libtermkey's modes back
   // libtermkey leaves the keypad on and the modes raw when its own start
-  // fails; the modes as found and the keypad's normal mode, whatever it did.
-  terminal::WriteAll(STDOUT_FILENO, "\x1b[?1l\x1b>");
+  // fails: the keypad's normal mode with the screen, and the modes as found,
+  // whatever it did.
+  terminal::LeaveScreenAfterAFault();
   terminal::RestoreModes();
   terminal::RemoveSignalHandlers();
   std::fprintf(stderr, "trimel: %s%s%s\n", reason, error != 0 ? ": " : "",
@@ -60,7 +60,9 @@ void TerminalBackend::Open() {
     std::fprintf(stderr, "trimel: cannot read the modes of this terminal: %s\n", std::strerror(errno));
     std::exit(1);
   }
+  terminal::OpenOutput();
   terminal::InstallSignalHandlers();
+  terminal::KeypadInUse();
   Keyboard& keyboard = state_->keyboard;
   errno = 0;
   if (!keyboard.Open()) StartFailed(keyboard, "cannot read the keyboard of this terminal", 0);
@@ -95,7 +97,7 @@ void TerminalBackend::TakeSignalEvents(bool repaint) {
 // The last frame again, as far as the terminal does not show it already.
 void TerminalBackend::Repaint() {
   if (state_->have_frame &&
-      !terminal::WriteAll(STDOUT_FILENO, state_->presenter.Frame(state_->last_screen, state_->last_dac))) {
+      !terminal::WriteAll(state_->presenter.Frame(state_->last_screen, state_->last_dac))) {
     terminal::HangUp();
   }
 }
@@ -126,7 +128,7 @@ void TerminalBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
   ReadTyped(false);  // typed while the program worked on this frame
   // A frame is never dropped: the cells it shows are what the presenter
   // will compare the next frame with.
-  if (!terminal::WriteAll(STDOUT_FILENO, state_->presenter.Frame(screen, dac))) terminal::HangUp();
+  if (!terminal::WriteAll(state_->presenter.Frame(screen, dac))) terminal::HangUp();
   state_->last_screen = screen;
   state_->last_screen.pending_beeps = 0;  // rung once
   state_->last_dac = dac;
@@ -219,7 +221,7 @@ void TerminalBackend::Close() {
 
 void TerminalBackend::WriteStdout(std::string_view text) {
   std::fflush(stdout);
-  terminal::WriteAll(STDOUT_FILENO, text);
+  terminal::WriteAll(text);
 }
 
 void TerminalBackend::Terminate(int exit_code) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,27 +16,16 @@
 
 #include "platform/console/ctrl_break.h"
 #include "platform/console/emergency_end.h"
+#include "platform/terminal/restore_sequence.h"
 
 namespace platform::terminal {
 namespace {
 
 constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?25l";  // alternate screen, cursor off
-// SGR 0, the screen cleared (a terminal without an alternate screen shows
-// the shell on a clear screen, not under the last frame), cursor on, main screen.
-constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l";
-// The longest palette restore kept for the signal handlers: sixteen OSC 4
-// settings with four hex digits a channel.
-constexpr std::size_t kMaxPaletteRestore = 512;
-// For a signal handler, which may cut a frame anywhere: CAN ends an escape
-// sequence in progress, the space ends a UTF-8 sequence cut short (on the
-// alternate screen, which is then left), synchronized output is ended, and
-// then the same as kLeaveScreen with the keypad back in normal mode (rmkx),
-// since a handler cannot ask libtermkey.
-constexpr std::string_view kEmergencyRestore =
-    "\x18 \x1b[?2026l\x1b[0m\x1b[H\x1b[2J\x1b[?25h\x1b[?1049l\x1b[?1l\x1b>";
 // How long a signal handler waits for a stalled terminal to take the
 // restore before it gives up and lets the process end.
 constexpr int kEmergencyWriteWaitMs = 1000;
+constexpr unsigned kEmergencyWriteWaitS = 1;  // the same where only a timer can cut the write
 
 // Signals whose default action ends the process: each gives the terminal
 // back first. The real-time signals join them at run time. SIGINT is
@@ -52,10 +42,18 @@ constexpr std::array<int, 2> kIgnoredSignals = {SIGXFSZ, SIGPIPE};
 struct TerminalState {
   termios saved_modes{};  // as found
   volatile std::sig_atomic_t have_saved_modes = 0;
-  volatile std::sig_atomic_t screen_taken = 0;             // the alternate screen and raw modes are ours
-  volatile std::sig_atomic_t palette_in_use = 0;           // the terminal's palette is ours too
-  std::array<char, kMaxPaletteRestore> palette_restore{};  // what gives it back
-  std::size_t palette_restore_size = 0;
+  volatile std::sig_atomic_t screen_taken = 0;  // the alternate screen and raw modes are ours
+  volatile std::sig_atomic_t keypad_taken = 0;  // the keypad's application mode is ours
+  RestoreSequence restore;                      // what gives them back, with the palette
+  // Where the frames go: a file description of the terminal of the reader's
+  // own that never blocks, so that every wait for the terminal is a poll
+  // the reader bounds, and a signal handler's restore is never stuck behind
+  // a write of the main loop's. The shell's description is left as it is.
+  // Standard output itself when the terminal cannot be opened again (one of
+  // another user's, after su); a handler then cuts its write with a timer.
+  int out_fd = STDOUT_FILENO;
+  volatile std::sig_atomic_t out_may_block = 1;
+  volatile std::sig_atomic_t write_cut = 0;  // the timer went off
   volatile std::sig_atomic_t resized = 0;
   volatile std::sig_atomic_t resumed = 0;
   int wake_read_fd = -1;  // self-pipe
@@ -72,7 +70,7 @@ TerminalState state;
 // when negative). Async-signal-safe.
 std::size_t WriteSome(int fd, const char* bytes, std::size_t size, int wait_ms) {
   std::size_t written = 0;
-  while (written < size) {
+  while (written < size && state.write_cut == 0) {
     const ssize_t n = write(fd, bytes + written, size - written);
     if (n > 0) {
       written += static_cast<std::size_t>(n);
@@ -91,8 +89,48 @@ std::size_t WriteSome(int fd, const char* bytes, std::size_t size, int wait_ms) 
   return written;
 }
 
-bool WriteAllRaw(int fd, const char* bytes, std::size_t size, int wait_ms) {
-  return WriteSome(fd, bytes, size, wait_ms) == size;
+// Goes off again each second, should a write start just after the last.
+void OnWriteTimer(int) {
+  state.write_cut = 1;
+  alarm(kEmergencyWriteWaitS);
+}
+
+// The terminal's output within about kEmergencyWriteWaitMs, for a signal
+// handler: a poll bounds the wait on the reader's own description; on the
+// shell's, which blocks, a timer cuts the write. Async-signal-safe.
+void WriteWithinAWhile(std::string_view bytes) {
+  if (state.out_may_block == 0) {
+    WriteSome(state.out_fd, bytes.data(), bytes.size(), kEmergencyWriteWaitMs);
+    return;
+  }
+  struct sigaction timer {};
+  timer.sa_handler = &OnWriteTimer;
+  sigemptyset(&timer.sa_mask);  // and no SA_RESTART: the write returns
+  struct sigaction kept {};
+  sigaction(SIGALRM, &timer, &kept);
+  sigset_t alarm_only;
+  sigemptyset(&alarm_only);
+  sigaddset(&alarm_only, SIGALRM);
+  sigset_t mask;
+  sigprocmask(SIG_UNBLOCK, &alarm_only, &mask);
+  alarm(kEmergencyWriteWaitS);
+  WriteSome(state.out_fd, bytes.data(), bytes.size(), -1);
+  alarm(0);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  sigaction(SIGALRM, &kept, nullptr);
+  state.write_cut = 0;
+}
+
+// The terminal opened again on a description of the reader's own; -1 when
+// path is not that terminal or cannot be opened.
+int OpenAgain(const char* path, const struct stat& terminal) {
+  if (path == nullptr) return -1;
+  const int fd = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat opened {};
+  if (fstat(fd, &opened) == 0 && S_ISCHR(opened.st_mode) && opened.st_rdev == terminal.st_rdev) return fd;
+  close(fd);
+  return -1;
 }
 
 void Wake() {
@@ -104,15 +142,15 @@ void Wake() {
 // once, not after the output has drained, which a stalled terminal would
 // never let happen; the bytes written before are already past the modes.
 void WriteEmergencyRestore() {
-  WriteAllRaw(STDOUT_FILENO, kEmergencyRestore.data(), kEmergencyRestore.size(), kEmergencyWriteWaitMs);
-  if (state.palette_in_use) {
-    WriteAllRaw(STDOUT_FILENO, state.palette_restore.data(), state.palette_restore_size,
-                kEmergencyWriteWaitMs);
+  if (state.screen_taken) {
+    WriteWithinAWhile(state.restore.AfterAFault());
+  } else if (state.keypad_taken) {
+    WriteWithinAWhile(state.restore.Keypad());
   }
 }
 
 void RestoreFromHandler() {
-  if (state.screen_taken) WriteEmergencyRestore();
+  WriteEmergencyRestore();
   if (state.have_saved_modes) tcsetattr(STDIN_FILENO, TCSANOW, &state.saved_modes);
 }
 
@@ -220,44 +258,58 @@ bool AllowSuspend() {
   return tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) == 0;
 }
 
+void OpenOutput() {
+  struct stat terminal {};
+  if (state.out_fd != STDOUT_FILENO || fstat(STDOUT_FILENO, &terminal) != 0) return;
+  // The magic link opens the terminal itself; its name serves where /proc is missing.
+  int fd = OpenAgain("/proc/self/fd/1", terminal);
+  if (fd < 0) fd = OpenAgain(ttyname(STDOUT_FILENO), terminal);
+  if (fd >= 0) {
+    state.out_fd = fd;
+    state.out_may_block = 0;
+  } else {
+    state.out_may_block = (fcntl(STDOUT_FILENO, F_GETFL) & O_NONBLOCK) == 0 ? 1 : 0;
+  }
+}
+
 bool EnterScreen() {
   // Taken before the write, for a signal that comes during it. When the
   // write fails, what of it did reach the terminal must be given back; when
   // none did, nothing is undone (leaving a screen never entered would move
   // the cursor).
   state.screen_taken = 1;
-  const std::size_t written = WriteSome(STDOUT_FILENO, kEnterScreen.data(), kEnterScreen.size(), -1);
+  const std::size_t written = WriteSome(state.out_fd, kEnterScreen.data(), kEnterScreen.size(), -1);
   if (written == 0) state.screen_taken = 0;
   return written == kEnterScreen.size();
 }
 
 void LeaveScreen() {
-  if (!state.screen_taken) return;
-  state.screen_taken = 0;
-  WriteAll(STDOUT_FILENO, kLeaveScreen);
-  if (state.palette_in_use) {
-    WriteAll(STDOUT_FILENO, std::string_view(state.palette_restore.data(), state.palette_restore_size));
+  if (state.screen_taken) {
+    WriteAll(state.restore.Ordinary());
+  } else if (state.keypad_taken) {
+    WriteAll(state.restore.Keypad());
   }
+  state.screen_taken = 0;
+  state.keypad_taken = 0;
 }
 
-bool PaletteInUse(std::string_view restore) {
-  if (restore.size() > state.palette_restore.size()) return false;
-  state.palette_in_use = 0;  // a handler never sees a restore half copied
-  std::copy(restore.begin(), restore.end(), state.palette_restore.begin());
-  state.palette_restore_size = restore.size();
-  state.palette_in_use = 1;
+bool KeypadInUse(std::string_view normal_mode) {
+  if (!state.restore.SetKeypad(normal_mode)) return false;
+  state.keypad_taken = 1;
   return true;
 }
 
+bool PaletteInUse(std::string_view restore) { return state.restore.SetPalette(restore); }
+
 void LeaveScreenAfterAFault() {
-  if (!state.screen_taken) return;
-  state.screen_taken = 0;
   WriteEmergencyRestore();
+  state.screen_taken = 0;
+  state.keypad_taken = 0;
 }
 
 void HangUp() { EndBySignal(SIGHUP); }
 
-std::string_view EmergencyRestore() { return kEmergencyRestore; }
+std::string_view EmergencyRestore() { return state.restore.AfterAFault(); }
 
 void InstallSignalHandlers() {
   if (state.handlers_installed) return;
@@ -315,6 +367,8 @@ TerminalSize QuerySize() {
   return TerminalSize{size.ws_col, size.ws_row};
 }
 
-bool WriteAll(int fd, std::string_view bytes) { return WriteAllRaw(fd, bytes.data(), bytes.size(), -1); }
+bool WriteAll(std::string_view bytes) {
+  return WriteSome(state.out_fd, bytes.data(), bytes.size(), -1) == bytes.size();
+}
 
 }  // namespace platform::terminal

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/terminal/presenter.h"
+#include "platform/terminal/restore_sequence.h"
 
 namespace platform::terminal {
 
@@ -24,9 +25,14 @@ void RestoreModes();
 // terminal refuses the modes.
 bool AllowSuspend();
 
+// From now on the terminal is written on a file description of the
+// reader's own that never blocks, where the terminal can be opened again;
+// the shell's stays as it is. Before any handler is installed.
+void OpenOutput();
+
 // The alternate screen with the cursor hidden (false when the terminal
 // cannot be written); and back to the main screen with colours and cursor
-// as the user had them.
+// as the user had them, the keypad and the palette too.
 bool EnterScreen();
 void LeaveScreen();
 // The same after output may have been cut anywhere: in an escape or a
@@ -34,6 +40,11 @@ void LeaveScreen();
 void LeaveScreenAfterAFault();
 // The bytes that give the screen back from any cut of a frame.
 std::string_view EmergencyRestore();
+
+// The keyboard may put the keypad in application mode: every way out writes
+// normal_mode (the terminal's rmkx), with the screen or, before the screen
+// is taken, alone. False when it is too long to keep.
+bool KeypadInUse(std::string_view normal_mode = kKeypadNormalMode);
 
 // The picture sets the terminal's palette: every way out writes restore,
 // the bytes that give it back (ESC ] R on the Linux console, the entries as
@@ -64,8 +75,8 @@ SignalEvents TakeSignalEvents();
 // The terminal's size now; 80 x 25 when it does not say.
 TerminalSize QuerySize();
 
-// All of the bytes, however many writes that takes, waiting while the
-// terminal cannot take more; false when it fails for good.
-bool WriteAll(int fd, std::string_view bytes);
+// All of the bytes to the terminal, however many writes that takes, waiting
+// while it cannot take more; false when it fails for good.
+bool WriteAll(std::string_view bytes);
 
 }  // namespace platform::terminal

@@ -12,6 +12,7 @@
 
 #include "platform/pc/key_codes.h"
 #include "platform/window/keys.h"
+#include "platform/window/x11_display.h"
 
 namespace platform {
 namespace {
@@ -52,7 +53,7 @@ int StartScale() {
 
 }  // namespace
 
-WindowBackend::WindowBackend(BreakFlag flag) : flag_(flag) {}
+WindowBackend::WindowBackend(BreakFlag flag, void (*end_hook)()) : flag_(flag), end_hook_(end_hook) {}
 
 WindowBackend::~WindowBackend() { Close(); }
 
@@ -83,6 +84,7 @@ void WindowBackend::Open() {
   if (texture_ == nullptr) NoWindow("texture");
   SDL_StartTextInput();
   CatchStopSignals(flag_.request);
+  EndAtOnceWhenTheDisplayIsLost(window_, end_hook_);
   opened_ms_ = NowMs();
 }
 
@@ -108,9 +110,30 @@ void WindowBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
   TakeEvents(0);
 }
 
+// Where no window manager makes the window full screen, the window is moved
+// over the whole of its display and back by hand, as SDL's own full screen
+// would leave the window as it was and only draw the picture off centre.
 void WindowBackend::ToggleFullScreen() {
   full_screen_ = !full_screen_;
-  SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (full_screen_) {
+    full_screen_by_hand_ = FullScreenByHand(window_);
+    if (full_screen_by_hand_) {
+      SDL_Rect display{};
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+      }
+    } else {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+  } else if (full_screen_by_hand_) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+  }
   Draw();
 }
 

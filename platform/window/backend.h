@@ -26,7 +26,9 @@ struct BreakFlag {
 
 class WindowBackend final : public ConsoleBackend {
  public:
-  explicit WindowBackend(BreakFlag flag);
+  // end_hook: the program's work for an end by a signal (async-signal-safe),
+  // run too when the display is lost.
+  explicit WindowBackend(BreakFlag flag, void (*end_hook)() = nullptr);
   ~WindowBackend() override;
   WindowBackend(const WindowBackend&) = delete;
   WindowBackend& operator=(const WindowBackend&) = delete;
@@ -59,6 +61,7 @@ class WindowBackend final : public ConsoleBackend {
   void ToggleFullScreen();
 
   BreakFlag flag_{};
+  void (*end_hook_)() = nullptr;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -72,6 +75,10 @@ class WindowBackend final : public ConsoleBackend {
   Picture picture_{};
   int frames_ = 0;
   bool full_screen_ = false;
+  bool full_screen_by_hand_ = false;  // the window moved over the display, not made full screen
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;  // where it stood before
   bool closing_ = false;
   bool text_follows_ = false;  // the last key press types its character as text
   std::deque<PcKey> keys_{};   // typed ahead, as the PC's keyboard buffer holds them

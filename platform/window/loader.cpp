@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/console/ctrl_break.h"
+#include "platform/console/emergency_end.h"
 #include "platform/window/module.h"
 
 namespace platform {
@@ -30,7 +31,7 @@ std::unique_ptr<ConsoleBackend> LoadWindowBackend(std::string& error) {
     error = dlerror();
     return nullptr;
   }
-  return std::unique_ptr<ConsoleBackend>(open(&RequestBreak, &BreakRequested));
+  return std::unique_ptr<ConsoleBackend>(open(&RequestBreak, &BreakRequested, &RunEmergencyEndHook));
 }
 
 }  // namespace platform

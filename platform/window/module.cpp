@@ -5,6 +5,6 @@
 #include "platform/window/backend.h"
 
 extern "C" __attribute__((visibility("default"))) platform::ConsoleBackend* TrimelOpenWindow(
-    void (*request_break)(), bool (*break_requested)()) {
-  return new platform::WindowBackend(platform::BreakFlag{request_break, break_requested});
+    void (*request_break)(), bool (*break_requested)(), void (*end_hook)()) {
+  return new platform::WindowBackend(platform::BreakFlag{request_break, break_requested}, end_hook);
 }

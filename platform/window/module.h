@@ -7,7 +7,8 @@
 
 #include "platform/console/backend.h"
 
-extern "C" platform::ConsoleBackend* TrimelOpenWindow(void (*request_break)(), bool (*break_requested)());
+extern "C" platform::ConsoleBackend* TrimelOpenWindow(void (*request_break)(), bool (*break_requested)(),
+                                                      void (*end_hook)());
 
 namespace platform {
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "tests/e2e/reader.h"
@@ -49,13 +50,44 @@ TEST_F(Installed, PutsEveryFileInItsPlace) {
     EXPECT_TRUE(fs::is_regular_file(path)) << path;
     EXPECT_NE(fs::status(path).permissions() & fs::perms::others_exec, fs::perms::none) << path;
   }
-  for (const char* page : {"/man1/trimel.1", "/man1/trimel-pack.1", "/man1/trimel-check.1",
-                           "/man1/trimel-tunes.1", "/man5/trimel.dat.5"})
-    EXPECT_TRUE(fs::is_regular_file(Under(man + page))) << page;
-  EXPECT_TRUE(fs::is_regular_file(Under(std::string(TRIMEL_INSTALLED_DOCDIR) + "/README.md")));
+  // The pages compressed, each the page the build wrote.
+  for (const char* page : {"man1/trimel.1", "man1/trimel-pack.1", "man1/trimel-check.1",
+                           "man1/trimel-tunes.1", "man5/trimel.dat.5"}) {
+    const std::string installed = Under(man + "/" + page + ".gz");
+    ASSERT_TRUE(fs::is_regular_file(installed)) << installed;
+    const std::string built = BuildPath("man/" + fs::path(page).filename().string());
+    EXPECT_EQ(std::system(("gzip -dc " + installed + " | cmp -s - " + built).c_str()), 0) << page;
+  }
+  for (const char* doc : {"/README.md", "/copyright", "/changelog.gz"})
+    EXPECT_TRUE(fs::is_regular_file(Under(std::string(TRIMEL_INSTALLED_DOCDIR) + doc))) << doc;
   const std::string issue = Under(TRIMEL_INSTALLED_ISSUE);
   EXPECT_EQ(std::system((Under(bin + "/trimel-check") + " " + issue + " > /dev/null").c_str()), 0)
       << "the installed issue checks clean";
+}
+
+TEST_F(Installed, TheInstalledDocsPointOnlyAtInstalledThings) {
+  // The clone's README and guides speak of the source tree and its builds;
+  // what the doc dir holds is written for the installed reader.
+  const std::string docdir = TRIMEL_INSTALLED_DOCDIR;
+  const std::regex link(R"(\]\(([^)#]+)[^)]*\))");
+  int documents = 0;
+  for (const auto& entry : fs::directory_iterator(Under(docdir))) {
+    if (entry.path().extension() != ".md") continue;
+    ++documents;
+    const std::string text = destdir_->Read(docdir + "/" + entry.path().filename().string());
+    for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+      const std::string target = (*it)[1];
+      if (target.find("://") == std::string::npos) {
+        EXPECT_TRUE(fs::exists(entry.path().parent_path() / target))
+            << entry.path() << " links to " << target;
+      }
+    }
+    EXPECT_EQ(text.find("build/"), std::string::npos) << entry.path() << " names a build folder";
+  }
+  EXPECT_GT(documents, 0);
+  EXPECT_NE(destdir_->Read(docdir + "/README.md").find(std::string("trimel ") + TRIMEL_INSTALLED_ISSUE),
+            std::string::npos)
+      << "the README shows how to open the installed issue";
 }
 
 TEST_F(Installed, TheInstalledReaderOpensTheInstalledIssueFromAnyFolder) {

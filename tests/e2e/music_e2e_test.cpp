@@ -1,11 +1,16 @@
 // The background music as the running reader plays it: SDL's disk driver
 // stands in for a sound card, and no driver at all for a machine without one.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -86,6 +91,52 @@ TEST(MusicEndToEnd, TheReaderStartsWithoutTheAudioLibraries) {
   ASSERT_NE(loaded.find("libc.so"), std::string::npos) << loaded;
   EXPECT_EQ(loaded.find("libSDL2"), std::string::npos) << loaded;
   EXPECT_EQ(loaded.find("libadplug"), std::string::npos) << loaded;
+}
+
+// Whether the sound module is mapped into the reader, read from /proc.
+bool SoundModuleLoaded(const TerminalSession& term) {
+  std::ifstream maps("/proc/" + std::to_string(term.pid()) + "/maps");
+  const std::string text(std::istreambuf_iterator<char>(maps), {});
+  return text.find("libtrimel-sound.so") != std::string::npos;
+}
+
+// With no sound server nor card to be seen, as muted, the reader does not
+// load SDL and AdPlug at all (before, it loaded them, found no device and
+// kept their memory for the whole run); with SDL's dummy device it does.
+TEST(MusicEndToEnd, TheSoundModuleIsLoadedOnlyWhereADeviceCouldBe) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    bool loaded;
+  };
+  const std::string uid = std::to_string(getuid());
+  const bool machine_has_sound = std::filesystem::exists("/dev/snd") || std::filesystem::exists("/dev/dsp") ||
+                                 std::filesystem::exists("/etc/asound.conf") ||
+                                 std::filesystem::exists("/run/pulse") ||
+                                 std::filesystem::exists("/run/user/" + uid + "/pulse") ||
+                                 std::filesystem::exists("/run/user/" + uid + "/pipewire-0");
+  for (const Case& c :
+       {Case{"no device", {}, {}, false}, Case{"muted", {"--mute"}, {{"SDL_AUDIODRIVER", "dummy"}}, false},
+        Case{"SDL's dummy device", {}, {{"SDL_AUDIODRIVER", "dummy"}}, true}}) {
+    SCOPED_TRACE(c.name);
+    if (!c.loaded && c.args.empty() && machine_has_sound) {
+      std::printf("skipped \"%s\": this machine has sound\n", c.name);
+      continue;
+    }
+    SessionOptions options;
+    options.args = c.args;
+    options.env = c.env;
+    if (c.env.empty())
+      options.unset_env = {"SDL_AUDIODRIVER"};  // the session's own environment, nothing else
+    Reader r(StandardIssue(), options);
+    ASSERT_TRUE(r.LeaveCoverToMenu());
+    EXPECT_EQ(SoundModuleLoaded(*r.term), c.loaded);
+    r.term->Escape();
+    ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE"));
+    r.term->Enter();
+    EXPECT_EQ(r.term->WaitExit(), 0);
+  }
 }
 
 TEST(MusicEndToEnd, WithoutASoundDeviceTheReaderRunsAsUsualAndSaysNothing) {

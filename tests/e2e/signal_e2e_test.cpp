@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/e2e/reader.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace e2e {
 namespace {
@@ -154,22 +155,54 @@ TEST(StalledTerminal, TheReaderWaitsAndEndsOnTheRightScreen) {
 }
 
 // A terminal that takes nothing at all cannot be given its screen back, but
-// it cannot keep the reader from ending either; the modes come back.
-TEST(StalledTerminal, ASignalStillEndsTheReader) {
+// it cannot keep the reader from ending either, whether its output blocks
+// (as a terminal's does) or not: the end comes within the restore's one
+// second of waiting (under 5 s here, for a loaded machine; for ever before,
+// until the terminal took output again); the modes come back.
+struct Stalled {
+  const char* name;
+  int signal_number;
+  bool nonblocking_output;
+  bool as_unprivileged_user;  // cannot open the terminal again: root's pty
+};
+
+void PrintTo(const Stalled& s, std::ostream* out) { *out << s.name; }
+
+class StalledTerminalSignal : public testing::TestWithParam<Stalled> {};
+
+TEST_P(StalledTerminalSignal, StillEndsTheReader) {
+  const Stalled& s = GetParam();
+  if (s.as_unprivileged_user && !unprivileged::RunningAsRoot()) GTEST_SKIP() << "needs root's pty";
   SessionOptions options;
-  options.nonblocking_output = true;
+  options.nonblocking_output = s.nonblocking_output;
+  options.as_unprivileged_user = s.as_unprivileged_user;
   Reader r(StandardIssue(), options);
   ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE"));
   r.term->Enter();
   ASSERT_TRUE(r.term->WaitOutputFull()) << "the fade-out of the cover never filled the buffer";
-  r.term->Signal(SIGTERM);
-  for (int waited_ms = 0; waited_ms < 10000 && r.term->ProcessState() != 'Z'; waited_ms += 50) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // still not reading
+  const auto signalled = std::chrono::steady_clock::now();
+  r.term->Signal(s.signal_number);
+  while (r.term->ProcessState() != 'Z' &&
+         std::chrono::steady_clock::now() - signalled < std::chrono::seconds(10)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // still not reading
   }
+  const auto took_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled)
+          .count();
   EXPECT_EQ(r.term->ProcessState(), 'Z') << "ended while the terminal stayed stalled";
-  EXPECT_EQ(r.term->WaitExit(), 128 + SIGTERM);
+  EXPECT_LT(took_ms, 5000);
+  EXPECT_EQ(r.term->WaitExit(), 128 + s.signal_number);
   EXPECT_EQ(r.term->CurrentModes().c_lflag, r.term->initial_modes().c_lflag) << "the modes back";
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, StalledTerminalSignal,
+                         testing::Values(Stalled{"SIGTERMNonBlocking", SIGTERM, true, false},
+                                         Stalled{"SIGTERM", SIGTERM, false, false},
+                                         Stalled{"SIGHUP", SIGHUP, false, false},
+                                         Stalled{"SIGQUIT", SIGQUIT, false, false},
+                                         Stalled{"SIGUSR1", SIGUSR1, false, false},
+                                         Stalled{"SIGTERMTerminalNotOpenable", SIGTERM, false, true}),
+                         [](const testing::TestParamInfo<Stalled>& s) { return s.param.name; });
 
 struct Suspend {
   const char* name;

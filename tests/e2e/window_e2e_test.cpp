@@ -9,6 +9,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 // clang-format on
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -51,12 +53,18 @@ Rgb TextColourRgb(int colour) {
 }
 constexpr char kHex[] = "0123456789ABCDEF";
 
-// Forks and execs; the child gets the environment plus extra.
+// Forks and execs; the child gets the environment plus extra, and its
+// standard error goes to errors when named.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
-            const fs::path& dir) {
+            const fs::path& dir, const fs::path& errors = {}) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+  if (!errors.empty()) {
+    const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(127);
+    close(fd);
+  }
   for (const std::string& e : extra_env) putenv(const_cast<char*>(e.c_str()));
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -106,7 +114,7 @@ class WindowEndToEnd : public ::testing::Test {
     ASSERT_NE(display_, nullptr);
   }
   void TearDown() override {
-    if (reader_ > 0 && !WaitExit(reader_, std::chrono::milliseconds(0))) {
+    if (reader_ > 0 && !ReaderExit(std::chrono::milliseconds(0))) {
       kill(reader_, SIGKILL);
       waitpid(reader_, nullptr, 0);
     }
@@ -130,15 +138,22 @@ class WindowEndToEnd : public ::testing::Test {
     std::ofstream(dir_ / "trimel.dat", std::ios::binary) << issue;
   }
 
-  void StartReader() {
-    // SDL draws in software here: its GL path leaks inside the GL library,
-    // and D-Bus keeps what it keeps, which the leak checker of the sanitized
-    // build would report as the reader's.
-    reader_ =
-        Spawn({kReader, "--window", "--mute"},
-              {"DISPLAY=" + display_name_, "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
-               std::string("LSAN_OPTIONS=suppressions=") + TRIMEL_SOURCE_DIR + "/tests/e2e/window_lsan.supp"},
-              dir_);
+  // SDL draws in software unless told otherwise: its GL path leaks inside
+  // the GL library, and D-Bus keeps what it keeps, which the leak checker of
+  // the sanitized build would report as the reader's.
+  void StartReader(const std::vector<std::string>& args = {}, bool software = true) {
+    std::vector<std::string> argv = {kReader, "--window", "--mute"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env = {
+        "DISPLAY=" + display_name_,
+        std::string("LSAN_OPTIONS=suppressions=") + TRIMEL_SOURCE_DIR + "/tests/e2e/window_lsan.supp"};
+    if (software) {
+      env.emplace_back("SDL_RENDER_DRIVER=software");
+      env.emplace_back("SDL_FRAMEBUFFER_ACCELERATION=0");
+    }
+    fs::create_directory(dir_ / "runtime", dir_);  // where a private working folder goes
+    env.push_back("XDG_RUNTIME_DIR=" + (dir_ / "runtime").string());
+    reader_ = Spawn(argv, env, dir_, dir_ / "errors");
     const auto until = Clock::now() + std::chrono::seconds(20);
     while (window_ == 0 && Clock::now() < until) {
       window_ = FindWindow(DefaultRootWindow(display_));
@@ -223,7 +238,49 @@ class WindowEndToEnd : public ::testing::Test {
     XFlush(display_);
   }
 
+  // The reader's exit status, once it has ended within the time given; it is
+  // then reaped and never signalled again.
+  std::optional<int> ReaderExit(std::chrono::milliseconds within) {
+    const std::optional<int> status = WaitExit(reader_, within);
+    if (status) reader_ = -1;
+    return status;
+  }
+
+  // The window as the display shows it: where it stands and its dots.
+  struct Snapshot {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<unsigned long> dots;  // 0xRRGGBB, row by row
+    unsigned long At(int column, int line) const {
+      return dots[static_cast<std::size_t>(line) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(column)];
+    }
+    bool operator==(const Snapshot&) const = default;
+  };
+  std::optional<Snapshot> Snap() {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, window_, &attributes)) return std::nullopt;
+    Snapshot snapshot;
+    snapshot.width = attributes.width;
+    snapshot.height = attributes.height;
+    Window child = 0;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &snapshot.x, &snapshot.y,
+                          &child);
+    XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(snapshot.width),
+                              static_cast<unsigned>(snapshot.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return std::nullopt;
+    for (int y = 0; y < snapshot.height; ++y) {
+      for (int x = 0; x < snapshot.width; ++x) snapshot.dots.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return snapshot;
+  }
+
   bool TempFileLeft() const { return fs::exists(dir_ / "$$$$$$$$.$$$"); }
+
+  std::string Errors() const {
+    std::ifstream in(dir_ / "errors");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 
   fs::path dir_;
   pid_t xvfb_ = -1;
@@ -257,7 +314,7 @@ TEST_F(WindowEndToEnd, MenuMovesOpenAnArticleAndTheReaderEndsNormally) {
   Press(XK_Escape);
   ASSERT_TRUE(Shows(1, 1, kYellow)) << "the cover once more";
   Press(XK_Escape);
-  EXPECT_EQ(WaitExit(reader_, std::chrono::seconds(15)), 0);
+  EXPECT_EQ(ReaderExit(std::chrono::seconds(15)), 0);
   EXPECT_FALSE(TempFileLeft());
 }
 
@@ -269,7 +326,7 @@ TEST_F(WindowEndToEnd, TheCloseButtonEndsTheReaderNormallyFromAnArticle) {
   Press(XK_Return);  // entry 4
   ASSERT_TRUE(Shows(1, 1, TextColourRgb(4)));
   PressCloseButton();
-  EXPECT_EQ(WaitExit(reader_, std::chrono::seconds(5)), 0);
+  EXPECT_EQ(ReaderExit(std::chrono::seconds(5)), 0);
   EXPECT_FALSE(TempFileLeft());
 }
 
@@ -288,9 +345,85 @@ TEST_F(WindowEndToEnd, CtrlCAndSignalsStopTheReaderAsCtrlBreak) {
     StartReader();
     ASSERT_TRUE(Shows(1, 1, kYellow)) << c.name;
     c.stop(*this);
-    EXPECT_EQ(WaitExit(reader_, std::chrono::seconds(5)), 255) << c.name;
+    EXPECT_EQ(ReaderExit(std::chrono::seconds(5)), 255) << c.name;
     fs::remove(dir_ / "$$$$$$$$.$$$");  // Ctrl-Break tidies nothing
   }
 }
+
+// Without a window manager (none runs here) Alt+Enter lays the window over
+// the whole display with the picture whole and centred in it, and Alt+Enter
+// again gives the window back as it stood, showing the same picture. SDL's
+// own full screen had left the window as it was and drawn the picture off
+// centre into it, cut off, and the second Alt+Enter did not mend that.
+TEST_F(WindowEndToEnd, AltEnterWithoutAWindowManagerCentresThePictureAndComesBack) {
+  StartReader();
+  ASSERT_TRUE(Shows(1, 1, kYellow)) << "the cover";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // settled after its fade
+  const std::optional<Snapshot> windowed = Snap();
+  ASSERT_TRUE(windowed);
+  ASSERT_EQ(windowed->width, 720) << "the picture at scale 1 on this 1024 x 768 display";
+  ASSERT_EQ(windowed->height, 400);
+  // The cursor blinks: each view is looked for until it shows in the same phase.
+  const auto eventually = [](const std::function<bool()>& done) {
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (Clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return true;
+  };
+  Press(XK_Return, XK_Alt_L);
+  std::optional<Snapshot> full;
+  EXPECT_TRUE(eventually([&] {
+    full = Snap();
+    if (!full || full->x != 0 || full->y != 0 || full->width != 1024 || full->height != 768) return false;
+    const int left = (1024 - 720) / 2, top = (768 - 400) / 2;
+    for (int y = 0; y < full->height; ++y) {
+      for (int x = 0; x < full->width; ++x) {
+        const bool in_picture = x >= left && x < left + 720 && y >= top && y < top + 400;
+        const unsigned long expected = in_picture ? windowed->At(x - left, y - top) : 0;
+        if (full->At(x, y) != expected) return false;
+      }
+    }
+    return true;
+  })) << "the window over the display, the picture centred: window at "
+      << (full ? full->x : -1) << "," << (full ? full->y : -1) << ", " << (full ? full->width : -1) << " x "
+      << (full ? full->height : -1);
+  Press(XK_Return, XK_Alt_L);
+  std::optional<Snapshot> back;
+  EXPECT_TRUE(eventually([&] {
+    back = Snap();
+    return back && *back == *windowed;
+  })) << "the window as it stood: at "
+      << (back ? back->x : -1) << "," << (back ? back->y : -1) << ", " << (back ? back->width : -1) << " x "
+      << (back ? back->height : -1);
+}
+
+// The X server goes away under a reader waiting for a key: it ends at once
+// with one line and status 1, its private working folder removed. Xlib's
+// own end (exit) ran the exit handlers into SDL on the dead connection:
+// drawn with GL that spun for ever, ignoring SIGTERM; in software it said
+// "X connection ... broken" twice.
+class LostDisplay : public WindowEndToEnd, public testing::WithParamInterface<bool> {};
+
+TEST_P(LostDisplay, EndsTheReaderAtOnceWithOneLine) {
+  StartReader({(dir_ / "trimel.dat").string()}, GetParam());
+  ASSERT_TRUE(Shows(1, 1, kYellow)) << "the cover";
+  XCloseDisplay(display_);  // the test's own connection would end the test with the server
+  display_ = nullptr;
+  kill(xvfb_, SIGTERM);
+  waitpid(xvfb_, nullptr, 0);
+  xvfb_ = -1;
+  EXPECT_EQ(ReaderExit(std::chrono::seconds(5)), 1);
+  EXPECT_EQ(Errors(), "trimel: the display is gone\n");
+  EXPECT_TRUE(fs::is_empty(dir_ / "runtime")) << "the private working folder removed";
+}
+
+// GL where the machine has it (Mesa's llvmpipe under Xvfb), else SDL's
+// software renderer all the same.
+INSTANTIATE_TEST_SUITE_P(Drawing, LostDisplay, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& p) {
+                           return p.param ? "Software" : "Default";
+                         });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace unprivileged {
 namespace {
@@ -29,7 +30,9 @@ bool DropTo(const User& user) {
 }
 
 void HandTo(const std::string& path, const User& user) {
-  if (RunningAsRoot()) (void)lchown(path.c_str(), user.uid, user.gid);
+  // A failure shows here, or the check after it would fail for no clear reason.
+  if (RunningAsRoot() && lchown(path.c_str(), user.uid, user.gid) != 0)
+    std::perror(("lchown " + path).c_str());
 }
 
 int InChild(const User& user, const std::function<int()>& check) {

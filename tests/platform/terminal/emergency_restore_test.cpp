@@ -8,6 +8,7 @@
 
 #include "platform/terminal/full_screen.h"
 #include "platform/terminal/presenter.h"
+#include "platform/terminal/restore_sequence.h"
 #include "tests/platform/terminal/vterm_screen.h"
 
 namespace platform {
@@ -55,6 +56,31 @@ TEST(EmergencyRestore, GivesTheMainScreenBackFromAnyCutOfAFrame) {
       if (HasFailure()) return;
     }
   }
+}
+
+// The keypad's normal mode and the palette's restore, as handed in, follow
+// the screen's bytes in the ordinary restore and in the one after a fault,
+// each kept when the other changes; a piece too long is refused whole.
+TEST(RestoreSequence, CarriesTheKeypadAndPaletteHandedIn) {
+  terminal::RestoreSequence restore;
+  EXPECT_EQ(restore.Keypad(), terminal::kKeypadNormalMode) << "xterm's rmkx until told otherwise";
+  const std::string screen(restore.Ordinary().substr(0, restore.Ordinary().size() - restore.Keypad().size()));
+  ASSERT_TRUE(screen.ends_with("\x1b[?1049l"));
+
+  const std::string rmkx = "\x1b[?1l\x1b[?66l";  // a keypad string of some terminal's terminfo
+  const std::string palette = "\x1b]4;1;rgb:0000/0000/aaaa\x1b\\";
+  ASSERT_TRUE(restore.SetPalette(palette));
+  ASSERT_TRUE(restore.SetKeypad(rmkx));
+  EXPECT_EQ(restore.Keypad(), rmkx);
+  EXPECT_EQ(restore.Ordinary(), screen + rmkx + palette);
+  EXPECT_TRUE(restore.AfterAFault().ends_with(restore.Ordinary()));
+  EXPECT_GT(restore.AfterAFault().size(), restore.Ordinary().size()) << "what ends a cut frame leads";
+
+  EXPECT_FALSE(restore.SetKeypad(std::string(terminal::RestoreSequence::kMaxKeypad + 1, 'k')));
+  EXPECT_FALSE(restore.SetPalette(std::string(terminal::RestoreSequence::kMaxPalette + 1, 'p')));
+  EXPECT_EQ(restore.Ordinary(), screen + rmkx + palette);
+  ASSERT_TRUE(restore.SetPalette(""));
+  EXPECT_EQ(restore.Ordinary(), screen + rmkx) << "a palette never changed gives nothing back";
 }
 
 }  // namespace
