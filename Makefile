@@ -19,7 +19,7 @@ PREFIX ?= /usr/local
 ARGS ?=
 # What the reader needs at run time, and what make install puts in place.
 RUN_TARGETS := trimel magazine
-INSTALL_TARGETS := trimel trimel-pack trimel-check trimel-tunes magazine
+INSTALL_TARGETS := trimel trimel-pack trimel-check trimel-shot trimel-tunes magazine
 
 .PHONY: all deps configure run test bench clean screenshots test-plain test-asan configure-asan fuzz tidy install uninstall package
 

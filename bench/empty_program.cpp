@@ -1,5 +1,5 @@
 // The floor of the start: a program that does nothing but say it is there,
-// linked like the reader (the terminal library and the C++ run-time, the same
+// linked like the reader (unibilium for terminfo and the C++ run-time, the same
 // run path) but without its sound module.
 #include <unistd.h>
 

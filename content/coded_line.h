@@ -11,15 +11,19 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pc/screen_model.h"
+
 namespace content {
 
 // Every line ends in light grey on black, so the next one starts there.
 inline constexpr std::uint8_t kLineForeground = 7;
 inline constexpr std::uint8_t kLineBackground = 0;
 
-// The widest line the pager shows without wrapping: a line of 80 visible
-// characters wraps after column 80, and its line end then moves one row further.
-inline constexpr std::size_t kWidestLine = 79;
+// The screen's width, and the widest line the pager shows without
+// wrapping: a line of as many visible characters as the screen is wide
+// wraps after its last column, and its line end then moves one row further.
+inline constexpr std::size_t kScreenColumns = platform::kColumns;
+inline constexpr std::size_t kWidestLine = kScreenColumns - 1;
 
 // What a code's third character does to the background, and its fourth to
 // the foreground: a colour, or nothing (the colour stays as it is).

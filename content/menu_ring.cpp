@@ -5,8 +5,6 @@ namespace {
 
 std::string Slot(std::string_view text) { return std::string(text.substr(0, kTitleSlotLength)); }
 
-constexpr std::int16_t kFirstSelection = 4;  // entries 1 to 7 in view, entry 4 under the bar
-
 // The entries in the ring: as many slots, and the last Selection.
 std::size_t Slots(const MenuRing& menu) { return menu.table.size(); }
 std::int16_t LastEntry(const MenuRing& menu) { return static_cast<std::int16_t>(Slots(menu)); }
@@ -14,11 +12,15 @@ std::int16_t LastEntry(const MenuRing& menu) { return static_cast<std::int16_t>(
 }  // namespace
 
 void FillTitleRing(MenuRing& menu) {
-  menu.Selection = kFirstSelection;
+  menu.Selection = kBuiltInFirstSelection;
   menu.TitleRingCopy.clear();
   menu.TitleRing.clear();
   for (const MenuEntry& entry : menu.table) menu.TitleRingCopy.push_back(Slot(entry.title));
   for (const MenuEntry& entry : menu.table) menu.TitleRing.push_back(Slot(entry.title));
+  if (LastEntry(menu) < kBuiltInFirstSelection || menu.FirstSelection < 1 ||
+      menu.FirstSelection > LastEntry(menu))
+    return;
+  while (menu.Selection != menu.FirstSelection) SelectNext(menu);
 }
 
 void SelectNext(MenuRing& menu) {

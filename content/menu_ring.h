@@ -13,6 +13,8 @@
 namespace content {
 
 inline constexpr std::size_t kTitleSlotLength = 19;
+// The built-in menu starts with entries 1 to 7 in view and entry 4 under the bar.
+inline constexpr std::int16_t kBuiltInFirstSelection = 4;
 
 // A ring of title slots, one for each entry of the table, numbered from 1
 // at index 0.
@@ -21,12 +23,15 @@ using TitleSlots = std::vector<std::string>;
 // The menu's state: the entry under the bar and the ring of titles.
 struct MenuRing {
   MenuEntries table = MenuTable;  // what the ring is built from
-  std::int16_t Selection = 0;     // entry under the bar, from 1
-  TitleSlots TitleRing{};         // slots 1 to 7 are the visible rows
-  TitleSlots TitleRingCopy{};     // the ring as it stood before a move
+  // The entry under the bar at start-up, from 1; a magazine's own menu says.
+  std::int16_t FirstSelection = kBuiltInFirstSelection;
+  std::int16_t Selection = 0;  // entry under the bar, from 1
+  TitleSlots TitleRing{};      // slots 1 to 7 are the visible rows
+  TitleSlots TitleRingCopy{};  // the ring as it stood before a move
 };
 
-// Start-up: Selection 4, both rings filled with the table's titles in order.
+// Start-up: both rings filled with the table's titles in order, entry 4
+// under the bar; then rolled on to FirstSelection, as Down would roll it.
 void FillTitleRing(MenuRing& menu);
 void SelectNext(MenuRing& menu);
 void SelectPrevious(MenuRing& menu);

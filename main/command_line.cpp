@@ -186,7 +186,8 @@ gone again when it ends.
   -V, --version    show the version and end
 
 Keys: Up and Down roll the menu, Enter opens an entry, Esc or Q leaves;
-in an article the arrows, PgUp, PgDn, Home and End move, Enter or Esc goes back.
+in an article the arrows, PgUp, PgDn, Home and End move, and Enter or Esc
+goes back.
 
 Exit status: 0 after the normal end, the error's code after a run-time error
 report, 255 after Ctrl-C, 64 for a wrong command line, 66 when ISSUE cannot

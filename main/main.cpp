@@ -14,6 +14,7 @@
 #include "main/working_folder.h"
 #include "platform/console/console.h"
 #include "platform/console/emergency_end.h"
+#include "platform/pc/visible_text.h"
 #include "platform/terminal/backend.h"
 #include "platform/window/module.h"
 #include "version/version_option.h"
@@ -31,12 +32,13 @@ void HintAtMissingIssue(int code, std::string_view site) {
   if (code != 2 || site != missing) return;
   const std::string installed = trimel::InstalledIssuePath();
   const std::string hint = trimel::MissingIssueHint(installed, access(installed.c_str(), R_OK) == 0);
-  std::fprintf(stderr, "%s\n", hint.c_str());
+  std::fprintf(stderr, "%s\n", platform::TerminalText(hint).c_str());
 }
 
-// Ends before the terminal is touched, with one line on standard error.
+// Ends before the terminal is touched, with one line on standard error; what
+// it quotes of the command line shows every byte.
 [[noreturn]] void Refuse(const std::string& reason, int exit_code) {
-  std::fprintf(stderr, "trimel: %s\n", reason.c_str());
+  std::fprintf(stderr, "trimel: %s\n", platform::TerminalText(reason).c_str());
   std::exit(exit_code);
 }
 
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
   const trimel::CommandLine line = trimel::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {
     case trimel::CommandAction::kUsageError:
-      std::fprintf(stderr, "%s\n", line.error.c_str());
+      std::fprintf(stderr, "%s\n", platform::TerminalText(line.error).c_str());
       return trimel::kExitUsage;
     case trimel::CommandAction::kHelp:
       std::fputs(trimel::HelpText(trimel::InstalledIssuePath()).c_str(), stdout);
@@ -79,6 +81,9 @@ int main(int argc, char** argv) {
   // choosing starts the console afresh, its end hooks too.
   const bool on_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   if (line.options.window || (!on_terminal && platform::DisplayAvailable())) {
+    // Without a display the video drivers' probes would only add lines of their own to the one below.
+    if (!platform::DisplayAvailable())
+      Refuse("no window (no display: neither DISPLAY nor WAYLAND_DISPLAY is set)", 1);
     std::string error;
     static const std::unique_ptr<platform::ConsoleBackend> window = platform::LoadWindowBackend(error);
     if (window == nullptr) Refuse("no window (" + error + ")", 1);

@@ -43,7 +43,9 @@ void StartUp(ProgramRun& run, const Options& options) {
   // The magazine's own menu, if it has one, is read here, where the ring is
   // filled: before the music and the cover, so that a bad one ends the run
   // before anything plays or shows; without one the table stands as always.
-  program.table = reader::LoadMenuEntries();
+  const reader::LoadedMenu menu = reader::LoadMenu();
+  program.table = menu.table;
+  program.FirstSelection = menu.first_selection;
   FillTitleRing(program);
   StartMusic(run.MusicPlayer, options);
   platform::ClearScreen();
@@ -88,9 +90,7 @@ void MainLoop(ProgramControl& program) {
 
 // One section in the pager and the end: no cover, no menu.
 [[noreturn]] void LookAtSection(ProgramRun& run, const std::string& key) {
-  if (!reader::MagazineHasSection(key))
-    platform::RunError(reader::kFileNotFound,
-                       "ExtractSection, finding " + key + " in " + std::string(content::kMagazineFileName));
+  reader::RequireSection(key);
   reader::ShowArticle(key);
   EndRun(run, "LookAtSection");
 }

@@ -1,5 +1,6 @@
 #include "reader/magazine_menu.h"
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <set>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "content/menu_contents.h"
+#include "content/menu_ring.h"
+#include "content/nearest_name.h"
 #include "platform/console/console.h"
 #include "reader/magazine.h"
 #include "reader/text_file.h"
@@ -29,19 +32,20 @@ using content::ParsedContents;
 
 constexpr std::string_view kSite = "ReadContents";
 
-// The lines of the form "=Name=" in the whole file; nullopt when it cannot
-// be read.
-std::optional<std::set<std::string>> ReadMarkers() {
+// The lines of the form "=Name=" in the whole file, in the order they first
+// stand; nullopt when it cannot be read.
+std::optional<std::vector<std::string>> ReadMarkers() {
   TextFile file;
   if (file.OpenRead(kMagazineFileName) != 0) return std::nullopt;
-  std::set<std::string> markers;
+  std::vector<std::string> markers;
+  std::set<std::string> seen;
   for (;;) {
     bool at_end = false;
     if (file.AtEnd(at_end) != 0) return std::nullopt;
     if (at_end) break;
     Line line;
     if (file.ReadLine(line) != 0) return std::nullopt;
-    if (IsSectionKeyForm(line)) markers.insert(line);
+    if (IsSectionKeyForm(line) && seen.insert(line).second) markers.push_back(line);
   }
   file.Close();
   return markers;
@@ -72,18 +76,18 @@ std::vector<MenuEntry> Table;
 
 }  // namespace
 
-MenuEntries LoadMenuEntries() {
+LoadedMenu LoadMenu() {
   const std::optional<ContentsAtStart> contents = ReadContentsAtStart();
-  if (!contents) return MenuTable;
+  if (!contents) return {MenuTable, content::kBuiltInFirstSelection};
   const std::size_t marker = contents->marker_line;
   if (!contents->ended)
     Refuse(marker, {0, "no \"=End=\" within the first " + std::to_string(kContentsWindow / 1024) + " KiB"});
   const ParsedContents parsed = ParseContents(contents->lines);
   if (!parsed.problems.empty()) Refuse(marker, parsed.problems.front());
-  const std::optional<std::set<std::string>> markers = ReadMarkers();
+  const std::optional<std::vector<std::string>> markers = ReadMarkers();
   for (std::size_t i = 0; markers && i < parsed.entries.size(); ++i) {
     const std::string& key = parsed.entries[i].section_key;
-    if (!key.empty() && !markers->contains(key))
+    if (!key.empty() && std::find(markers->begin(), markers->end(), key) == markers->end())
       Refuse(marker,
              {i + 1, "entry " + std::to_string(i + 1) + " opens " + key + ", and there is no such section"});
   }
@@ -94,12 +98,21 @@ MenuEntries LoadMenuEntries() {
     for (const ContentsEntry& entry : parsed.entries) Entries.push_back(entry);
   } while (Entries.size() < static_cast<std::size_t>(kMenuRows));
   for (const ContentsEntry& entry : Entries) Table.push_back({entry.title, entry.section_key});
-  return Table;
+  return {Table, static_cast<std::int16_t>(parsed.start_entry)};
 }
 
-bool MagazineHasSection(std::string_view key) {
-  const std::optional<std::set<std::string>> markers = ReadMarkers();
-  return !markers || markers->contains(std::string(key));
+void RequireSection(std::string_view key) {
+  const std::optional<std::vector<std::string>> markers = ReadMarkers();
+  if (!markers || std::find(markers->begin(), markers->end(), key) != markers->end()) return;
+  std::string site = "ExtractSection, finding " + std::string(key) + " in " + std::string(kMagazineFileName);
+  if (const std::optional<std::string> near = content::NearestName(key, *markers)) {
+    site += " (did you mean " + *near + "?)";
+  } else if (!markers->empty()) {
+    std::string keys;
+    for (const std::string& marker : *markers) keys += (keys.empty() ? "" : " ") + marker;
+    site += " (it holds " + keys + ")";
+  }
+  platform::RunError(kFileNotFound, site);
 }
 
 }  // namespace reader

@@ -14,7 +14,8 @@ std::string VersionLine(std::string_view program) {
 }
 
 bool AnswerVersion(int argc, char** argv, std::string_view program) {
-  if (argc != 2 || std::string_view(argv[1]) != "--version") return false;
+  if (argc != 2 || (std::string_view(argv[1]) != "--version" && std::string_view(argv[1]) != "-V"))
+    return false;
   std::cout << VersionLine(program) << "\n";
   return true;
 }

@@ -10,8 +10,9 @@ namespace version {
 
 std::string VersionLine(std::string_view program);
 
-// True when the only argument is --version; the line is then written to
-// standard output and the program ends with status 0.
+// True when the only argument is --version (or -V, as the reader takes it);
+// the line is then written to standard output and the program ends with
+// status 0.
 bool AnswerVersion(int argc, char** argv, std::string_view program);
 
 }  // namespace version

@@ -13,6 +13,7 @@
 #include "platform/console/ctrl_break.h"
 #include "platform/console/failure.h"
 #include "platform/pc/key_codes.h"
+#include "platform/pc/visible_text.h"
 
 namespace platform {
 namespace {
@@ -213,7 +214,7 @@ void RunError(int code, std::string_view site) {
   std::string report = "Runtime error ";
   report += digits;
   report += " at ";
-  report += site;
+  report += TerminalText(site);  // it may quote the magazine file or the command line
   report += ".\r\n";
   b.WriteStdout(report);
   if (after_report_hook != nullptr) after_report_hook(code, site);
@@ -226,7 +227,7 @@ void FatalError(std::string_view what, int error) {
   RunEndHooks();
   b.Close();
   std::string line = "trimel: ";
-  line += what;
+  line += TerminalText(what);
   if (error != 0) {
     line += ": ";
     line += std::strerror(error);

@@ -23,10 +23,9 @@ namespace {
 // A start that failed part way: what was changed so far is given back
 // before the one-line reason on standard error.
 [[noreturn]] void StartFailed(Keyboard& keyboard, const char* reason, int error) {
-  keyboard.Close();  // keypad mode off, libtermkey's modes back
-  // libtermkey leaves the keypad on and the modes raw when its own start
-  // fails: the keypad's normal mode with the screen, and the modes as found,
-  // whatever it did.
+  keyboard.Close();  // keypad mode off, the keyboard's modes back
+  // The keypad's normal mode with the screen, and the modes as found,
+  // whatever the start did.
   terminal::LeaveScreenAfterAFault();
   terminal::RestoreModes();
   terminal::RemoveSignalHandlers();

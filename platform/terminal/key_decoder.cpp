@@ -1,9 +1,6 @@
 #include "platform/terminal/key_decoder.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "platform/pc/key_codes.h"
@@ -12,182 +9,152 @@
 namespace platform {
 namespace {
 
+using Kind = ParsedInput::Kind;
+
 constexpr char kEsc = '\x1b';
-// How long an answer may pause before it counts as cut off.
+// How long an Escape waits for the rest of a key: bytes of one key come
+// together, a person's next key later.
+constexpr std::uint64_t kEscapeWaitMs = 50;
+// How long a string may pause before it counts as cut off.
 constexpr std::uint64_t kStringWaitMs = 500;
-
-// Bytes that are a key with an Escape in front, as a terminal sends Alt, and
-// not a control sequence (CSI or SS3, three bytes or more) that merely
-// begins with one.
-bool EscapePrefixed(std::string_view bytes) {
-  if (bytes.size() < 2 || bytes[0] != kEsc) return false;
-  return bytes[1] == kEsc || bytes.size() == 2 || (bytes[1] != '[' && bytes[1] != 'O');
-}
-
-// A decimal number that is all of the text.
-std::optional<int> WholeNumber(std::string_view text) {
-  int n = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (error != std::errc{} || text.empty() || end != text.data() + text.size()) return std::nullopt;
-  return n;
-}
-
-// CPR - Cursor Position Report, ESC [ row ; column R, on a row after the first.
-std::optional<TerminalReply> CursorReport(std::string_view bytes) {
-  if (bytes.size() < 6 || bytes.substr(0, 2) != "\x1b[" || bytes.back() != 'R') return std::nullopt;
-  const std::string_view numbers = bytes.substr(2, bytes.size() - 3);
-  const std::size_t semicolon = numbers.find(';');
-  if (semicolon == std::string_view::npos) return std::nullopt;
-  const std::optional<int> row = WholeNumber(numbers.substr(0, semicolon));
-  const std::optional<int> column = WholeNumber(numbers.substr(semicolon + 1));
-  if (!row || !column || *row < 2) return std::nullopt;
-  return TerminalReply{TerminalReply::Kind::kCursorPosition, *row, *column, {}};
-}
-
-// libtermkey 0.22 hands some malformed CSIs back with a type or a key
-// symbol it never set: such a key is dropped, its fields read as plain ints.
-bool Plausible(const TermKeyKey& key) {
-  int type = 0;
-  std::memcpy(&type, &key.type, sizeof type);
-  if (type < TERMKEY_TYPE_UNKNOWN_CSI || type > TERMKEY_TYPE_OSC) return false;
-  if (type != TERMKEY_TYPE_KEYSYM) return true;
-  int sym = 0;
-  std::memcpy(&sym, &key.code.sym, sizeof sym);
-  return sym >= TERMKEY_SYM_UNKNOWN && sym < TERMKEY_N_SYMS;
-}
+// The longest string text kept: more than any answer to the picture's questions.
+constexpr std::size_t kLongestAnswer = 256;
+// More held bytes than any unfinished key has (an Escape, then an Escape and
+// a control sequence) are taken as what they are.
+constexpr std::size_t kLongestHeld = kLongestSequence + 8;
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(const char* term)
-    : termkey_(termkey_new_abstract(term != nullptr ? term : "", kTermKeyFlags | TERMKEY_FLAG_NOTERMIOS)) {
-  if (termkey_ != nullptr) escape_wait_ms_ = termkey_get_waittime(termkey_);
-}
-
-KeyDecoder::~KeyDecoder() {
-  if (termkey_ != nullptr) termkey_destroy(termkey_);
-}
+KeyDecoder::KeyDecoder(const char* term) : tree_(TerminalKeyTree(term)) {}
 
 void KeyDecoder::Add(std::string_view bytes, std::uint64_t now_ms) {
-  if (termkey_ == nullptr) return;
-  Timeout(now_ms);  // what waited longer than the escape wait is a key of its own
-  if (held_ == "\x1b" && !string_ && !bytes.empty() && bytes.front() == ']') {
-    // An answer cut between its ESC and its ]: the ESC is taken back from
-    // libtermkey, within the escape wait, and the answer read as one.
-    TermKeyKey escape{};
-    termkey_getkey_force(termkey_, &escape);
-    held_.clear();
-    arrived_ms_.clear();
-    string_ = std::string();
-    string_last_ms_ = now_ms;
-    bytes.remove_prefix(1);
+  Timeout(now_ms);  // what waited longer than its wait is what it is
+  for (const char c : bytes) Take(c, now_ms);
+}
+
+void KeyDecoder::Take(char byte, std::uint64_t now_ms) {
+  if (std::exchange(after_string_, false) && byte == '\\') return;  // the rest of ST
+  if (string_) {
+    TakeStringByte(byte, now_ms);
+    return;
   }
-  std::string keys;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (std::exchange(after_string_, false) && c == '\\') continue;  // the rest of ST
-    if (string_) {
-      TakeStringByte(c, now_ms);
-    } else if (c == kEsc && i + 1 < bytes.size() && bytes[i + 1] == ']') {
-      string_ = std::string();  // an answer: ESC ] as one burst, never typed so
-      string_last_ms_ = now_ms;
-      ++i;
-    } else {
-      keys += c;
+  if (skipping_) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c >= 0x20 && c <= 0x3F) return;
+    skipping_ = false;
+    if (c >= 0x40 && c <= 0x7E) return;  // its final byte
+    // Anything else cannot be inside it: read afresh.
+  }
+  held_ += byte;
+  arrived_ms_.push_back(now_ms);
+  TakeHeld(false);
+}
+
+// What the held bytes hold, as far as it is whole; with force the first
+// thing is taken as it stands, whole or not.
+void KeyDecoder::TakeHeld(bool force) {
+  while (!held_.empty()) {
+    ParsedInput parsed = ParseFront(tree_, held_, force);
+    if (parsed.kind == Kind::kIncomplete) {
+      if (held_.size() <= kLongestHeld) return;
+      parsed = ParseFront(tree_, held_, true);
     }
-  }
-  if (held_.empty()) filter_.Reset();
-  std::string safe;
-  for (char c : keys) {
-    if (filter_.AfterEscape() && std::string_view("]P_^X").find(c) != std::string_view::npos) {
-      // An Escape before a string's introducer (Alt+], say) is an Escape
-      // of its own: libtermkey would read a string up to a terminator,
-      // and take a byte of a character after it for one.
-      PushKeyBytes(safe, now_ms);
-      safe.clear();
-      while (!held_.empty() && TakeOne(true)) TakeKeys();
-      filter_.Reset();
-    }
-    filter_.Filter(std::string_view(&c, 1), safe);
-  }
-  PushKeyBytes(safe, now_ms);
-}
-
-// One byte of an OSC answer: BEL or ESC ends it (ST is ESC \; rxvt-unicode
-// ends with the ESC alone); one too long for any answer is dropped.
-void KeyDecoder::TakeStringByte(char c, std::uint64_t now_ms) {
-  constexpr std::size_t kLongestAnswer = 256;
-  string_last_ms_ = now_ms;
-  if (c == '\a' || c == kEsc) {
-    replies_.push_back(TerminalReply{TerminalReply::Kind::kOsc, 0, 0, *string_});
-    string_.reset();
-    after_string_ = c == kEsc;
-  } else if (string_->size() >= kLongestAnswer) {
-    string_.reset();
-  } else {
-    *string_ += c;
-  }
-}
-
-// A few bytes at a time, so that libtermkey never holds a long run of
-// Escapes: with a hundred or more held it overruns its own buffer (0.22).
-// Escapes in such a run are each an Escape, however they are taken.
-void KeyDecoder::PushKeyBytes(std::string_view bytes, std::uint64_t now_ms) {
-  constexpr std::size_t kPiece = 16;
-  constexpr std::size_t kLongestEscapeRun = 8;
-  constexpr std::size_t kLongestKey = 32;
-  while (!bytes.empty()) {
-    // Never a character cut in two: libtermkey might take its tail for a
-    // key of its own (0x9B, say, for a CSI).
-    std::size_t end = std::min(kPiece, bytes.size());
-    while (end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) ++end;
-    const std::string_view piece = bytes.substr(0, end);
-    std::size_t pushed = Push(piece);
-    if (pushed == 0) {
-      // The buffer is full of an unfinished sequence: the oldest key out.
-      if (!TakeOne(true)) Clear();
-      pushed = Push(piece);
-      if (pushed == 0) return;
-    }
-    held_.append(piece.substr(0, pushed));
-    arrived_ms_.insert(arrived_ms_.end(), pushed, now_ms);
-    bytes.remove_prefix(pushed);
-    TakeKeys();
-    // Held bytes that begin with so many Escapes, or more bytes than any
-    // key has, are no one key: out they come, as what they are.
-    while (((held_.find_first_not_of(kEsc) >= kLongestEscapeRun && held_.size() >= kLongestEscapeRun) ||
-            held_.size() > kLongestKey) &&
-           TakeOne(true))
-      TakeKeys();
-  }
-}
-
-// As many of the bytes as libtermkey's buffer takes; 0 when it is full
-// (libtermkey then says -1).
-std::size_t KeyDecoder::Push(std::string_view bytes) {
-  const std::size_t pushed = termkey_push_bytes(termkey_, bytes.data(), bytes.size());
-  return pushed == static_cast<std::size_t>(-1) ? 0 : std::min(pushed, bytes.size());
-}
-
-void KeyDecoder::Timeout(std::uint64_t now_ms) {
-  if (string_ && now_ms >= string_last_ms_ + kStringWaitMs) {
-    // No answer after all, but Alt+] and what was typed after it: Escape,
-    // then the rest as keys.
-    const std::string typed = "]" + *string_;
-    string_.reset();
-    while (!held_.empty() && TakeOne(true)) TakeKeys();  // typed before it
-    keys_.push_back(PcKey{pc_key::kEscape, 0});
-    filter_.Reset();
-    std::string safe;
-    filter_.Filter(typed, safe);
-    PushKeyBytes(safe, string_last_ms_);
-  }
-  while (!held_.empty() && now_ms >= arrived_ms_.front() + static_cast<std::uint64_t>(escape_wait_ms_)) {
-    if (!TakeOne(true)) {
-      Clear();
+    force = false;
+    const std::uint64_t last_ms = arrived_ms_[parsed.length - 1];
+    held_.erase(0, parsed.length);
+    arrived_ms_.erase(arrived_ms_.begin(), arrived_ms_.begin() + static_cast<std::ptrdiff_t>(parsed.length));
+    Emit(parsed, last_ms);
+    if (string_ || skipping_) {
+      // The bytes after its start belong to the string or the sequence.
+      const std::string rest = std::exchange(held_, {});
+      const std::vector<std::uint64_t> rest_ms = std::exchange(arrived_ms_, {});
+      for (std::size_t i = 0; i < rest.size(); ++i) Take(rest[i], rest_ms[i]);
       return;
     }
-    TakeKeys();
   }
+}
+
+void KeyDecoder::Emit(const ParsedInput& parsed, std::uint64_t last_ms) {
+  switch (parsed.kind) {
+    case Kind::kKey:
+      EmitKey(parsed);
+      break;
+    case Kind::kCursorReport:
+      replies_.push_back(TerminalReply{TerminalReply::Kind::kCursorPosition, parsed.row, parsed.column, {}});
+      break;
+    case Kind::kString:
+      string_ = String{parsed.introducer};
+      string_last_ms_ = last_ms;
+      break;
+    case Kind::kLongSequence:
+      skipping_ = true;
+      break;
+    case Kind::kNothing:
+    case Kind::kIncomplete:
+      break;
+  }
+}
+
+// A key with an Escape in front is the terminal's Alt with it; where the PC
+// has no code for that, Escape and then the key.
+void KeyDecoder::EmitKey(const ParsedInput& parsed) {
+  if (parsed.escape_prefixed) {
+    TerminalKey with_alt = parsed.key;
+    with_alt.modifiers.alt = true;
+    if (const std::optional<PcKey> pc = MapKey(with_alt)) {
+      keys_.push_back(*pc);
+      return;
+    }
+    keys_.push_back(PcKey{pc_key::kEscape, 0});
+  }
+  if (const std::optional<PcKey> pc = MapKey(parsed.key)) keys_.push_back(*pc);
+}
+
+// One byte of a string: BEL or ESC ends it (ST is ESC \; rxvt-unicode ends
+// an answer with the ESC alone). Only an OSC is an answer; a string too
+// long for any is dropped, to its end.
+void KeyDecoder::TakeStringByte(char byte, std::uint64_t now_ms) {
+  string_last_ms_ = now_ms;
+  if (byte == '\a' || byte == kEsc) {
+    if (string_->introducer == ']' && !string_->too_long) {
+      replies_.push_back(TerminalReply{TerminalReply::Kind::kOsc, 0, 0, std::move(string_->text)});
+    }
+    string_.reset();
+    after_string_ = byte == kEsc;
+    after_string_ms_ = now_ms;
+    return;
+  }
+  if (string_->too_long) return;
+  if (string_->text.size() < kLongestAnswer) {
+    string_->text += byte;
+    return;
+  }
+  string_->too_long = true;
+  string_->text = std::string();
+}
+
+// A short string that stopped short was no string after all, but Alt with
+// its introducer (Alt+], say) and what was typed after it: the keys they are.
+void KeyDecoder::GiveBackString() {
+  const String string = std::move(*string_);
+  string_.reset();
+  if (!string.may_be_typed) return;
+  ParsedInput introducer{Kind::kKey, 2,
+                         TerminalKey::Character(static_cast<unsigned char>(string.introducer))};
+  introducer.escape_prefixed = true;
+  EmitKey(introducer);
+  held_ = string.text;
+  arrived_ms_.assign(held_.size(), string_last_ms_);
+  TakeHeld(false);
+}
+
+// A string longer than any answer was not typed: however long it pauses,
+// it lasts to its end (an Escape, which every key but the typed characters
+// sends, ends it too), and so does a control sequence longer than any.
+void KeyDecoder::Timeout(std::uint64_t now_ms) {
+  if (after_string_ && now_ms >= after_string_ms_ + kEscapeWaitMs) after_string_ = false;
+  if (string_ && !string_->too_long && now_ms >= string_last_ms_ + kStringWaitMs) GiveBackString();
+  while (!held_.empty() && now_ms >= arrived_ms_.front() + kEscapeWaitMs) TakeHeld(true);
 }
 
 std::optional<PcKey> KeyDecoder::Next() {
@@ -206,8 +173,10 @@ std::optional<TerminalReply> KeyDecoder::NextReply() {
 
 std::optional<std::uint64_t> KeyDecoder::Deadline() const {
   std::optional<std::uint64_t> deadline;
-  if (!held_.empty()) deadline = arrived_ms_.front() + static_cast<std::uint64_t>(escape_wait_ms_);
-  if (string_) deadline = std::min(deadline.value_or(UINT64_MAX), string_last_ms_ + kStringWaitMs);
+  if (!held_.empty()) deadline = arrived_ms_.front() + kEscapeWaitMs;
+  if (string_ && !string_->too_long) {
+    deadline = std::min(deadline.value_or(UINT64_MAX), string_last_ms_ + kStringWaitMs);
+  }
   return deadline;
 }
 
@@ -215,52 +184,7 @@ void KeyDecoder::Clear() {
   keys_.clear();
   held_.clear();
   arrived_ms_.clear();
-  if (termkey_ == nullptr) return;
-  TermKeyKey key{};
-  while (termkey_getkey_force(termkey_, &key) == TERMKEY_RES_KEY) {
-  }
-}
-
-void KeyDecoder::TakeKeys() {
-  while (TakeOne(false)) {
-  }
-}
-
-// One key from the held bytes; with force, an unfinished one too.
-bool KeyDecoder::TakeOne(bool force) {
-  TermKeyKey key{};
-  const TermKeyResult result = force ? termkey_getkey_force(termkey_, &key) : termkey_getkey(termkey_, &key);
-  if (result != TERMKEY_RES_KEY) return false;
-  // What libtermkey still holds is the tail of what it was given.
-  const std::size_t still_held = termkey_get_buffer_size(termkey_) - termkey_get_buffer_remaining(termkey_);
-  const std::size_t used = held_.size() - std::min(held_.size(), still_held);
-  if (Plausible(key)) Emit(key, std::string_view(held_).substr(0, used));
-  held_.erase(0, used);
-  arrived_ms_.erase(arrived_ms_.begin(), arrived_ms_.begin() + static_cast<std::ptrdiff_t>(used));
-  return true;
-}
-
-void KeyDecoder::Emit(TermKeyKey key, std::string_view bytes) {
-  // Strings that were not taken as answers (cut across reads, say) are
-  // neither answers nor keys.
-  if (key.type == TERMKEY_TYPE_OSC || key.type == TERMKEY_TYPE_DCS) return;
-  if (std::optional<TerminalReply> report = CursorReport(bytes)) {
-    replies_.push_back(*report);
-    return;
-  }
-  if (const std::optional<PcKey> pc = MapKey(key)) {
-    keys_.push_back(*pc);
-    return;
-  }
-  if ((key.modifiers & TERMKEY_KEYMOD_ALT) == 0 || !EscapePrefixed(bytes)) return;  // a key the PC lacks
-  // Escapes in a row come as one Alt+Escape: each is an Escape.
-  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == kEsc; })) {
-    keys_.insert(keys_.end(), bytes.size(), PcKey{pc_key::kEscape, 0});
-    return;
-  }
-  keys_.push_back(PcKey{pc_key::kEscape, 0});
-  key.modifiers &= ~TERMKEY_KEYMOD_ALT;
-  if (const std::optional<PcKey> pc = MapKey(key)) keys_.push_back(*pc);
+  if (string_) string_->may_be_typed = false;  // an answer still comes to its reply
 }
 
 }  // namespace platform

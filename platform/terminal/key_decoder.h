@@ -7,10 +7,11 @@
 // the bytes are handed in. A key sent with an Escape in front (the terminal's
 // Alt) that the PC keyboard has no code for gives Escape and then the key.
 // What the terminal sends back to the program's questions (a cursor position
-// report, an OSC reply) is not a key: it comes out as a reply.
+// report, an OSC reply) is not a key: it comes out as a reply. No string the
+// terminal sends (OSC, DCS, APC, PM, SOS) ever becomes keys, however long
+// and however long it pauses; only a short one cut off for the string wait
+// may have been Alt and what was typed after it, and is given back as that.
 #pragma once
-
-#include <termkey.h>
 
 #include <cstdint>
 #include <deque>
@@ -20,7 +21,8 @@
 #include <vector>
 
 #include "platform/console/backend.h"
-#include "platform/terminal/key_byte_filter.h"
+#include "platform/terminal/key_parser.h"
+#include "platform/terminal/key_tree.h"
 
 namespace platform {
 
@@ -41,12 +43,9 @@ struct TerminalReply {
 
 class KeyDecoder {
  public:
-  // Decodes the sequences the terminal type names (terminfo), and the
-  // common xterm ones for an empty or unknown type.
+  // Decodes the key strings terminfo gives for the terminal type, and the
+  // common xterm ones for every type, known or not.
   explicit KeyDecoder(const char* term);
-  KeyDecoder(const KeyDecoder&) = delete;
-  KeyDecoder& operator=(const KeyDecoder&) = delete;
-  ~KeyDecoder();
 
   // Bytes that arrived at now_ms; times never go backwards.
   void Add(std::string_view bytes, std::uint64_t now_ms);
@@ -57,30 +56,40 @@ class KeyDecoder {
   std::optional<PcKey> Next();
   // The oldest reply of the terminal not yet taken.
   std::optional<TerminalReply> NextReply();
-  // When the bytes held back (an Escape that may begin a key) turn into
-  // keys unless more arrive; empty when nothing is held back.
+  // When the bytes held back (an Escape that may begin a key, a short string
+  // that may have been typed) turn into keys unless more arrive; empty when
+  // nothing is held back.
   std::optional<std::uint64_t> Deadline() const;
-  // Forgets keys and bytes alike; replies already decoded stay.
+  // Forgets keys and bytes alike; replies already decoded stay, and so does
+  // a string coming in, which is never given back as typed.
   void Clear();
 
  private:
-  void TakeStringByte(char c, std::uint64_t now_ms);
-  void PushKeyBytes(std::string_view bytes, std::uint64_t now_ms);
-  std::size_t Push(std::string_view bytes);
-  void TakeKeys();
-  bool TakeOne(bool force);
-  void Emit(TermKeyKey key, std::string_view bytes);
+  // A string the terminal sends, ESC and its introducer left off.
+  struct String {
+    char introducer = ']';
+    std::string text{};        // as far as it is kept
+    bool too_long = false;     // longer than any answer: dropped to its end, however late
+    bool may_be_typed = true;  // cut off, it may have been Alt and keys typed after it
+  };
 
-  TermKey* termkey_ = nullptr;
-  int escape_wait_ms_ = 0;
-  std::string held_;                       // bytes libtermkey holds, not yet a key
+  void Take(char byte, std::uint64_t now_ms);
+  void TakeHeld(bool force);
+  void Emit(const ParsedInput& parsed, std::uint64_t last_ms);
+  void EmitKey(const ParsedInput& parsed);
+  void TakeStringByte(char byte, std::uint64_t now_ms);
+  void GiveBackString();
+
+  KeyTree tree_;
+  std::string held_;                       // bytes of a key not yet whole
   std::vector<std::uint64_t> arrived_ms_;  // when each held byte arrived
   std::deque<PcKey> keys_;                 // decoded, oldest first
   std::deque<TerminalReply> replies_;      // likewise
-  KeyByteFilter filter_{};                 // what libtermkey may safely be handed
-  std::optional<std::string> string_;      // an OSC answer coming in, ESC ] left off
+  std::optional<String> string_;           // a string coming in
   std::uint64_t string_last_ms_ = 0;       // when its last byte came
   bool after_string_ = false;              // an ESC just ended one: a '\\' next is ST's
+  std::uint64_t after_string_ms_ = 0;
+  bool skipping_ = false;  // a control sequence longer than any, dropped to its final byte
 };
 
 }  // namespace platform

@@ -1,42 +1,77 @@
 #include "platform/terminal/keyboard.h"
 
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/terminal/key_map.h"
+#include "platform/terminal/full_screen.h"
+#include "platform/terminal/key_strings.h"
 
 namespace platform {
 
 bool Keyboard::Open() {
-  // libtermkey's terminfo loader aborts on an unset TERM; an empty one makes
-  // it decode the common xterm sequences without terminfo.
-  if (std::getenv("TERM") == nullptr) setenv("TERM", "", 0);
-  if (termkey_ == nullptr) termkey_ = termkey_new(STDIN_FILENO, kTermKeyFlags);
-  if (termkey_ != nullptr && decoder_ == nullptr)
-    decoder_ = std::make_unique<KeyDecoder>(std::getenv("TERM"));
-  return termkey_ != nullptr;
+  if (open_) return true;
+  const char* term = std::getenv("TERM");
+  const TerminfoKeys terminfo = ReadTerminfoKeys(term);
+  keypad_on_ = terminfo.keypad_on;
+  keypad_off_ = terminfo.keypad_off;
+  if (decoder_ == nullptr) decoder_ = std::make_unique<KeyDecoder>(term);
+  if (!Start()) {
+    Stop();
+    return false;
+  }
+  open_ = true;
+  return true;
+}
+
+// Raw modes from the modes as they are now, which are saved, and the
+// keypad mode. Ctrl-C stays a signal (the PC's Ctrl-Break); Ctrl-\ and
+// Ctrl-Z come as keys (the full-screen etiquette gives Ctrl-Z back to the
+// shell). The output is left as it is.
+bool Keyboard::Start() {
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) != 0) return false;
+  saved_modes_ = modes;
+  have_saved_modes_ = true;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ISTRIP | INLCR | IGNCR | ICRNL);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &modes) != 0) return false;
+  // Every way out, a signal's too, gives the keypad back as terminfo says;
+  // where that cannot be, it stays as it is (its keys are read in either mode).
+  if (keypad_on_.empty() || keypad_off_.empty() || !terminal::KeypadInUse(keypad_off_)) return true;
+  keypad_on_sent_ = true;  // before the write: a part of it may reach the terminal
+  return terminal::WriteAll(keypad_on_);
+}
+
+void Keyboard::Stop() {
+  if (keypad_on_sent_) terminal::WriteAll(keypad_off_);
+  keypad_on_sent_ = false;
+  if (have_saved_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
+  have_saved_modes_ = false;
 }
 
 void Keyboard::Close() {
-  if (termkey_ == nullptr) return;
-  termkey_destroy(termkey_);
-  termkey_ = nullptr;
+  if (!open_) return;
+  Stop();
+  open_ = false;
 }
 
 void Keyboard::Restart() {
-  if (termkey_ == nullptr) return;
-  termkey_stop(termkey_);
-  termkey_start(termkey_);
+  if (!open_) return;
+  Stop();
+  Start();
 }
 
-int Keyboard::Fd() const { return termkey_ != nullptr && !gone_ ? STDIN_FILENO : -1; }
+int Keyboard::Fd() const { return open_ && !gone_ ? STDIN_FILENO : -1; }
 
 Keyboard::ReadResult Keyboard::Read(std::uint64_t now_ms, bool readable) {
-  if (termkey_ == nullptr || gone_) return gone_ ? ReadResult::kGone : ReadResult::kRead;
+  if (!open_ || gone_) return gone_ ? ReadResult::kGone : ReadResult::kRead;
   for (;;) {
     // What the terminal holds, so that a read never waits; a terminal that
     // said it was readable and holds nothing has hung up, which the read tells.
@@ -71,7 +106,7 @@ std::optional<std::uint64_t> Keyboard::EscapeDeadline() const {
 }
 
 void Keyboard::Drop() {
-  if (termkey_ != nullptr && !gone_) tcflush(STDIN_FILENO, TCIFLUSH);
+  if (open_ && !gone_) tcflush(STDIN_FILENO, TCIFLUSH);
   if (decoder_ != nullptr) decoder_->Clear();
 }
 

@@ -1,18 +1,19 @@
-// The keyboard: libtermkey sets the terminal's raw and keypad modes on
-// standard input; the bytes are read here, whenever the console waits or
-// draws, and stamped with the time they were read, so that a key typed
-// while the program was busy is decoded as it was typed. The caller waits
-// on Fd() and calls Read when it is readable.
+// The keyboard: the terminal's raw modes and keypad mode on standard input,
+// set here and given back; the bytes are read here, whenever the console
+// waits or draws, and stamped with the time they were read, so that a key
+// typed while the program was busy is decoded as it was typed. The caller
+// waits on Fd() and calls Read when it is readable.
 #pragma once
+
+#include <termios.h>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/console/backend.h"
 #include "platform/terminal/key_decoder.h"
-
-struct TermKey;
 
 namespace platform {
 
@@ -23,7 +24,8 @@ class Keyboard {
   Keyboard& operator=(const Keyboard&) = delete;
   ~Keyboard() { Close(); }
 
-  // Raw modes and keypad mode on the terminal on standard input.
+  // Raw modes and keypad mode on the terminal on standard input; false, with
+  // whatever it changed given back, when the terminal refuses them.
   bool Open();
   // Keypad mode and the modes as they were found.
   void Close();
@@ -52,9 +54,17 @@ class Keyboard {
   void Drop();
 
  private:
-  TermKey* termkey_ = nullptr;  // the terminal's modes; it reads nothing
+  bool Start();
+  void Stop();
+
   std::unique_ptr<KeyDecoder> decoder_;
+  bool open_ = false;
   bool gone_ = false;
+  termios saved_modes_{};  // as Start found them
+  bool have_saved_modes_ = false;
+  std::string keypad_on_;   // terminfo's smkx: the keys send what terminfo says
+  std::string keypad_off_;  // and rmkx
+  bool keypad_on_sent_ = false;
 };
 
 }  // namespace platform

@@ -39,6 +39,19 @@ TEST(CommandLineEndToEnd, HelpVersionAndAWrongCommandLineEndBeforeTheTerminalIsT
        64,
        "trimel: one issue at a time: 'two.dat' is one too many (see trimel --help)\r\n"},
       {{"no-such.dat"}, 66, "trimel: cannot read the issue 'no-such.dat': No such file or directory\r\n"},
+      // What the command line holds is quoted so that it shows, never so that it acts.
+      {{"\x1b]0;PWNED\x07"},
+       66,
+       "trimel: cannot read the issue '\\e]0;PWNED\\a': No such file or directory\r\n"},
+      {{"--section=\x1b[2J\x1b[H"},
+       64,
+       "trimel: --section: '\\e[2J\\e[H' is not a section key (=Name= or Name) (see trimel --help)\r\n"},
+      {{"--\x1b]0;PWNED\x07"}, 64, "trimel: unknown option '--\\e]0;PWNED\\a' (see trimel --help)\r\n"},
+      {{"-\x9b"}, 64, "trimel: unknown option '-\\x9B' (see trimel --help)\r\n"},
+      {{"--tune=\xe2\x80\xae"
+        "9"},
+       64,
+       "trimel: --tune: '\\u202E9' is not a tune number (0 to 4) (see trimel --help)\r\n"},
       {{"--help"}, 0, "Usage: trimel [OPTION]... [ISSUE]\r\n"},
       {{"--version"}, 0, "trimel "},
   };
@@ -55,6 +68,16 @@ TEST(CommandLineEndToEnd, HelpVersionAndAWrongCommandLineEndBeforeTheTerminalIsT
     }
     EXPECT_FALSE(r.dir.Exists("$$$$$$$$.$$$")) << written;
   }
+}
+
+TEST(CommandLineEndToEnd, AWindowWithNoDisplayIsRefusedInOneLine) {
+  // No display, and no XDG_RUNTIME_DIR for a video driver's probe to complain about.
+  SessionOptions options = WithArgs({"--window"});
+  options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
+  Reader r(StandardIssue(), options);
+  EXPECT_EQ(r.term->WaitExit(), 1);
+  EXPECT_EQ(r.term->raw_output(),
+            "trimel: no window (no display: neither DISPLAY nor WAYLAND_DISPLAY is set)\r\n");
 }
 
 TEST(CommandLineEndToEnd, AFolderWithoutTrimelDatGetsTheReportThenOneHint) {

@@ -1,8 +1,10 @@
 // A magazine that brings its own menu: the ring, the entries and QUIT from
-// its contents section; a bad one ends at start with the run-time error
-// report; --section shows one section and ends.
+// its contents section, the bar first on its first entry or the one marked
+// start; a bad one ends at start with the run-time error report, every byte
+// of what it quotes shown; --section shows one section and ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -54,23 +56,23 @@ std::vector<std::string> RowsAround(const std::vector<std::string>& names, int s
   return rows;
 }
 
-// One step of the ring, one entry opened and left, one step on to QUIT.
+// One step of the ring, one entry opened and left, on to QUIT.
 // Every entry in turn is the program tests' sweep, on the virtual clock
 // (tests/main/program_test.cpp).
 TEST(ContentsEndToEnd, TheMagazinesOwnMenuRollsOpensAnEntryAndQuitsWhereItStands) {
   Reader r(IssueWithContents(EightContents(), {"Ash", "Birch", "Cedar", "Damson", "Elder", "Fir", "Gorse"}),
            Muted());
   ASSERT_TRUE(r.LeaveCoverToMenu());
-  EXPECT_EQ(r.MenuRows(), RowsAround(kEight, 4));
+  EXPECT_EQ(r.MenuRows(), RowsAround(kEight, 1)) << "the bar starts on the first entry";
   r.term->Down();
-  ASSERT_TRUE(r.term->WaitUntil([&] { return r.MenuRows() == RowsAround(kEight, 5); }))
+  ASSERT_TRUE(r.term->WaitUntil([&] { return r.MenuRows() == RowsAround(kEight, 2); }))
       << testing::PrintToString(r.MenuRows());
   r.term->Enter();
-  ASSERT_TRUE(r.WaitFor("PIECE Elder"));
+  ASSERT_TRUE(r.WaitFor("PIECE Birch"));
   r.term->Escape();
   ASSERT_TRUE(r.WaitFor("ENU SCREEN"));
-  EXPECT_EQ(r.MenuRows(), RowsAround(kEight, 5)) << "back on the entry opened";
-  r.term->Down();
+  EXPECT_EQ(r.MenuRows(), RowsAround(kEight, 2)) << "back on the entry opened";
+  for (int step = 0; step < 4; ++step) r.term->Down();
   ASSERT_TRUE(r.term->WaitUntil([&] { return r.MenuRows() == RowsAround(kEight, 6); }))
       << testing::PrintToString(r.MenuRows());
   r.term->Enter();
@@ -86,9 +88,34 @@ TEST(ContentsEndToEnd, AListShorterThanTheRingGoesRoundItAgain) {
                              {"One", "Two"}),
            Muted());
   ASSERT_TRUE(r.LeaveCoverToMenu());
-  EXPECT_EQ(r.MenuRows(), RowsAround(three, 4));
-  r.term->Enter();  // entry 4 is One again
+  EXPECT_EQ(r.MenuRows(), RowsAround(three, 1));
+  r.term->Enter();
   EXPECT_TRUE(r.WaitFor("PIECE One"));
+}
+
+TEST(ContentsEndToEnd, TheBarStartsOnTheEntryMarkedStart) {
+  // Four entries, QUIT the fourth: counted round the ring from entry 4 the
+  // first Enter would end the reader.
+  const std::vector<std::string> four = {"One", "Two", "Three", "QUIT"};
+  for (const int marked : {0, 3, 4}) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < four.size(); ++i) {
+      lines.push_back(Title(four[i]) + "|" + (four[i] == "QUIT" ? "" : "=" + four[i] + "="));
+      if (static_cast<int>(i) + 1 == marked) lines.back() += "|start";
+    }
+    Reader r(IssueWithContents(lines, {"One", "Two", "Three"}), Muted());
+    ASSERT_TRUE(r.LeaveCoverToMenu()) << marked;
+    EXPECT_EQ(r.MenuRows(), RowsAround(four, marked == 0 ? 1 : marked)) << marked;
+    r.term->Enter();
+    if (marked == 4) {
+      ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE")) << "QUIT, as marked";
+      r.term->Enter();
+      EXPECT_EQ(r.term->WaitExit(), 0);
+    } else {
+      EXPECT_TRUE(r.WaitFor("PIECE " + four[static_cast<std::size_t>(marked == 0 ? 0 : marked - 1)]))
+          << marked;
+    }
+  }
 }
 
 struct BadContents {
@@ -109,6 +136,10 @@ TEST_P(BadContentsEndToEnd, EndsAtStartWithTheReportAndCodeTwo) {
   const std::string& out = r.term->raw_output();
   EXPECT_NE(out.find(expected), std::string::npos) << out;
   EXPECT_EQ(out.find("COVER"), std::string::npos) << "the cover was shown";
+  // The report comes after the terminal is given back; nothing of the file acts on it.
+  const std::string report = out.substr(std::min(out.find("Runtime error"), out.size()));
+  EXPECT_EQ(report.find_first_of("\x1b\x07\x9b"), std::string::npos) << report;
+  EXPECT_EQ(NotRestored(*r.term), "");
 }
 
 // The contents section's marker is line 2 of the fixture file, behind its title line.
@@ -131,7 +162,28 @@ INSTANTIATE_TEST_SUITE_P(
                     " line 3: \"Ash =Ash=\" is no entry: write TITLE|=Key=, or TITLE| for QUIT"},
         BadContents{"not a key",
                     {"Ash|Ash", "QUIT|"},
-                    " line 3: \"Ash\" cannot be a section key (write =Name=, or nothing for QUIT)"}),
+                    " line 3: \"Ash\" cannot be a section key (write =Name=, or nothing for QUIT)"},
+        BadContents{"one section opened twice",
+                    {"Ash|=Ash=", "Again|=Ash=", "QUIT|"},
+                    " line 4: entry 2 opens =Ash=, as entry 1 does: give each section one entry"},
+        BadContents{"two entries marked start",
+                    {"Ash|=Ash=|start", "QUIT||start"},
+                    " line 4: entries 1 and 2 are both marked start: the bar starts on one"},
+        // What the file says reaches the terminal only in a form that shows it.
+        BadContents{
+            "a title that sets the terminal's title and its screen",
+            {"\x1b]2;INJECTED\x07\x1b[?1049h", "QUIT|"},
+            " line 3: \"\\e]2;INJECTED\\a\\e[?1049h\" is no entry: write TITLE|=Key=, or TITLE| for QUIT"},
+        BadContents{
+            "a key that clears the screen and fakes a prompt",
+            {"Ash|=\x1b[2J\x1b[H$ =", "QUIT|"},
+            " line 3: \"=\\e[2J\\e[H$ =\" cannot be a section key (write =Name=, or nothing for QUIT)"},
+        BadContents{
+            "an 8-bit CSI in a title",
+            {std::string("A title \x9b"
+                         "31m and more words|=Ash="),
+             "QUIT|"},
+            " line 3: the title \"A title \u00A231m and more words\" is 27 characters; the menu shows 18"}),
     [](const testing::TestParamInfo<BadContents>& param) {
       std::string name;
       for (const char* p = param.param.what; *p; ++p)
@@ -154,8 +206,20 @@ TEST(SectionEndToEnd, AMissingSectionGivesTheRunTimeErrorReport) {
   Reader r(StandardIssue(), Muted({"--section=Nowhere"}));
   EXPECT_EQ(r.term->WaitExit(), 2);
   EXPECT_NE(
-      r.term->raw_output().find("Runtime error 002 at ExtractSection, finding =Nowhere= in trimel.dat."),
-      std::string::npos);
+      r.term->raw_output().find("Runtime error 002 at ExtractSection, finding =Nowhere= in trimel.dat (it "
+                                "holds =Cover= =Menu= =Gallery= =Crew-News="),
+      std::string::npos)
+      << r.term->raw_output();
+}
+
+TEST(SectionEndToEnd, AMisspeltSectionGetsDidYouMean) {
+  Reader r(StandardIssue(), Muted({"--section", "Openr"}));
+  EXPECT_EQ(r.term->WaitExit(), 2);
+  EXPECT_NE(
+      r.term->raw_output().find(
+          "Runtime error 002 at ExtractSection, finding =Openr= in trimel.dat (did you mean =Opener=?)."),
+      std::string::npos)
+      << r.term->raw_output();
 }
 
 }  // namespace

@@ -45,21 +45,26 @@ bool Installed::installed_ = false;
 
 TEST_F(Installed, PutsEveryFileInItsPlace) {
   const std::string bin = TRIMEL_INSTALLED_BINDIR, man = TRIMEL_INSTALLED_MANDIR;
-  for (const char* program : {"trimel", "trimel-pack", "trimel-check", "trimel-tunes"}) {
+  for (const char* program : {"trimel", "trimel-pack", "trimel-check", "trimel-shot", "trimel-tunes"}) {
     const fs::path path = Under(bin + "/" + program);
     EXPECT_TRUE(fs::is_regular_file(path)) << path;
     EXPECT_NE(fs::status(path).permissions() & fs::perms::others_exec, fs::perms::none) << path;
   }
   // The pages compressed, each the page the build wrote.
-  for (const char* page : {"man1/trimel.1", "man1/trimel-pack.1", "man1/trimel-check.1",
+  for (const char* page : {"man1/trimel.1", "man1/trimel-pack.1", "man1/trimel-check.1", "man1/trimel-shot.1",
                            "man1/trimel-tunes.1", "man5/trimel.dat.5"}) {
     const std::string installed = Under(man + "/" + page + ".gz");
     ASSERT_TRUE(fs::is_regular_file(installed)) << installed;
     const std::string built = BuildPath("man/" + fs::path(page).filename().string());
     EXPECT_EQ(std::system(("gzip -dc " + installed + " | cmp -s - " + built).c_str()), 0) << page;
   }
-  for (const char* doc : {"/README.md", "/copyright", "/changelog.gz"})
+  for (const char* doc : {"/README.md", "/authors-guide.md", "/copyright", "/changelog.gz"})
     EXPECT_TRUE(fs::is_regular_file(Under(std::string(TRIMEL_INSTALLED_DOCDIR) + doc))) << doc;
+  for (const char* file :
+       {"Contents.txt", "Cover.txt", "Menu.txt", "Welcome.txt", "Harbour.txt", "harbour.ans"})
+    EXPECT_TRUE(
+        fs::is_regular_file(Under(std::string(TRIMEL_INSTALLED_DOCDIR) + "/examples/new-issue/" + file)))
+        << file;
   const std::string issue = Under(TRIMEL_INSTALLED_ISSUE);
   EXPECT_EQ(std::system((Under(bin + "/trimel-check") + " " + issue + " > /dev/null").c_str()), 0)
       << "the installed issue checks clean";
@@ -125,6 +130,48 @@ TEST_F(Installed, TheInstalledReaderPlaysItsMusic) {
   })) << "a second of sound";
   term.SendBytes("\x03");
   EXPECT_EQ(term.WaitExit(), 255);
+}
+
+// An author's first hour with the installed tools only: a new issue from the
+// template, packed and checked clean, its own menu with the bar on its first
+// entry, screenshots; the installed example is the same issue.
+TEST_F(Installed, ANewAuthorPacksChecksAndShootsAnIssueOfTheirOwn) {
+  TempDir work;
+  const std::string bin = Under(TRIMEL_INSTALLED_BINDIR) + "/";
+  const auto run = [&](const std::string& command) {
+    const int status = std::system(("cd " + work.path() + " && " + command + " >> log 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const std::string sources = " Contents.txt Cover.txt Menu.txt Welcome.txt Harbour.txt";
+  ASSERT_EQ(run(bin + "trimel-pack --new issue"), 0) << work.Read("log");
+  ASSERT_EQ(run("cd issue && " + bin + "trimel-pack -o trimel.dat" + sources), 0) << work.Read("log");
+  EXPECT_EQ(run(bin + "trimel-check issue/trimel.dat"), 0) << work.Read("log");
+  EXPECT_EQ(run(bin + "trimel-shot -f issue/trimel.dat -o menu.png menu"), 0) << work.Read("log");
+  EXPECT_EQ(run(bin + "trimel-shot -f issue/trimel.dat -o harbour.png article Harbour"), 0)
+      << work.Read("log");
+  EXPECT_TRUE(work.Exists("menu.png") && work.Exists("harbour.png"));
+  const std::string example = Under(std::string(TRIMEL_INSTALLED_DOCDIR) + "/examples/new-issue");
+  ASSERT_EQ(run("cd " + example + " && " + bin + "trimel-pack -o " + work.File("example.dat") + sources), 0)
+      << work.Read("log");
+  EXPECT_EQ(work.Read("example.dat"), work.Read("issue/trimel.dat")) << "the example is the template";
+  EXPECT_EQ(work.Read("log").find("warning"), std::string::npos) << work.Read("log");
+
+  SessionOptions options;
+  options.program = bin + "trimel";
+  options.args = {"--mute", work.File("issue/trimel.dat")};
+  options.directory = work.path();
+  TerminalSession term(options);
+  ASSERT_TRUE(term.WaitForText("THE HARBOUR QUARTERLY")) << "the cover";
+  term.Enter();
+  ASSERT_TRUE(term.WaitForText("The Harbour")) << "the menu";
+  term.Enter();  // the first entry is under the bar
+  ASSERT_TRUE(term.WaitForText("This is Welcome.txt")) << "the bar starts on the first entry";
+  term.Escape();
+  ASSERT_TRUE(term.WaitForText("The Harbour"));
+  term.Escape();
+  ASSERT_TRUE(term.WaitForText("THE HARBOUR QUARTERLY"));
+  term.Enter();
+  EXPECT_EQ(term.WaitExit(), 0);
 }
 
 TEST_F(Installed, TheHintNamesTheIssueInstalledBesideTheReader) {

@@ -132,8 +132,8 @@ TEST_P(TerminalFaultTest, EndsWithItsOwnReasonAndGivesTheTerminalBack) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, TerminalFaultTest,
     testing::Values(
-        // libtermkey's first write, its keypad mode, fails: it gives up with
-        // the modes already raw.
+        // The keyboard's first write, its keypad mode, fails with the modes
+        // already raw: it gives them back.
         TerminalFault{"KeyboardCannotStart", "write", "\\33[?1h", "EIO", false, false,
                       "trimel: cannot read the keyboard of this terminal", 1},
         TerminalFault{"ModesRefused", "ioctl", "TCSETSW", "EIO", false, false,

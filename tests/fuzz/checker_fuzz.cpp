@@ -2,13 +2,18 @@
 // is a magazine file; the reader's own text file reads its lines. The
 // checker must count lines as the reader does (its findings stand on lines
 // that exist, in order), and it must call a section missing exactly when no
-// line of the reader's equals that section's key.
+// line of the reader's equals that section's key: the built-in menu's, or
+// those of the file's own contents when the reader would take them. Fed in
+// pieces, as trimel-check reads a file, it must find just what it finds in
+// the file held whole.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "content/menu_contents.h"
 #include "content/menu_table.h"
 #include "fuzz_support.h"
 #include "platform/console/console.h"
@@ -33,8 +38,18 @@ std::vector<std::string> ReaderLines(const std::string& name) {
   return lines;
 }
 
-std::vector<std::string> KnownKeys() {
+// The keys the reader looks for, by the reader's own rules for the menu;
+// nullopt when it would refuse the contents at start.
+std::optional<std::vector<std::string>> KnownKeys(std::string_view bytes) {
   std::vector<std::string> keys = {std::string(content::kCoverKey), std::string(content::kMenuKey)};
+  if (const auto contents = content::FindContentsAtStart(bytes)) {
+    const content::ParsedContents parsed = content::ParseContents(contents->lines);
+    if (!contents->ended || !parsed.problems.empty()) return std::nullopt;
+    keys.emplace_back(content::kContentsKey);
+    for (const content::ContentsEntry& entry : parsed.entries)
+      if (!entry.section_key.empty()) keys.push_back(entry.section_key);
+    return keys;
+  }
   for (const content::MenuEntry& entry : content::MenuTable) {
     if (!entry.section_key.empty()) keys.emplace_back(entry.section_key);
   }
@@ -58,6 +73,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::UseConsoleBackend(nullptr);
 
   const std::vector<tools::Finding> findings = tools::CheckMagazine(bytes);
+  // The same in pieces, their sizes drawn from the input's own bytes.
+  std::vector<tools::Finding> pieces;
+  tools::MagazineChecker checker([&pieces](const tools::Finding& finding) { pieces.push_back(finding); });
+  for (std::size_t at = 0, k = 0; at < bytes.size(); ++k) {
+    const std::size_t piece =
+        std::min<std::size_t>(bytes.size() - at, 1 + static_cast<std::uint8_t>(bytes[k % bytes.size()]));
+    checker.Feed(bytes.substr(at, piece));
+    at += piece;
+  }
+  checker.Finish();
+  if (pieces.size() != findings.size()) fuzz::Fail("fed in pieces, the checker finds otherwise");
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    if (pieces[i].line != findings[i].line || pieces[i].message != findings[i].message)
+      fuzz::Fail("fed in pieces: " + pieces[i].message + " against " + findings[i].message);
+  }
   // A Ctrl-Z behind the last line end stands on the line after the last.
   const std::size_t last_line = std::max<std::size_t>(lines.size(), 1);
   for (std::size_t i = 0; i < findings.size(); ++i) {
@@ -69,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (i > 0 && findings[i - 1].line > finding.line) fuzz::Fail("findings out of line order");
   }
-  for (const std::string& key : KnownKeys()) {
+  const std::optional<std::vector<std::string>> known = KnownKeys(bytes);
+  for (const std::string& key : known.value_or(std::vector<std::string>{})) {
     const std::string missing = "end of the text: no section \"" + key + "\"";
     const auto said = std::find_if(findings.begin(), findings.end(),
                                    [&](const tools::Finding& f) { return f.message.rfind(missing, 0) == 0; });

@@ -113,6 +113,12 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheInstalledIssue) {
        {"--mute", "--tune=N", "--synth=CORE", "--section=KEY", "--help", "--version", "[ISSUE]"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_NE(help.find("trimel /opt/x/share/trimel/phosphor9.dat"), std::string::npos);
+  // Every line fits an 80-column terminal, as the tools' help does.
+  for (std::size_t start = 0, end; start < help.size(); start = end + 1) {
+    end = help.find('\n', start);
+    if (end == std::string::npos) end = help.size();
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+  }
 }
 
 }  // namespace

@@ -232,8 +232,8 @@ void ExpectSights(const std::vector<Sight>& expected, const std::vector<KeyWait>
 }
 
 // Eight entries of the magazine's own, QUIT as the sixth; none of the
-// built-in menu's titles or keys. Round the whole ring once from entry 4,
-// opening every entry but QUIT, then two steps on to QUIT.
+// built-in menu's titles or keys. Round the whole ring once from entry 1,
+// where the bar starts, opening every entry but QUIT, then on to QUIT.
 TEST_F(ProgramTest, TheMagazinesOwnMenuRollsOpensEachEntryAndQuitsWhereItStands) {
   const std::vector<std::string> names = {"Ash", "Birch", "Cedar", "Damson", "Elder", "QUIT", "Fir", "Gorse"};
   std::vector<Section> issue = {{"=Contents=", {}}};
@@ -248,7 +248,7 @@ TEST_F(ProgramTest, TheMagazinesOwnMenuRollsOpensEachEntryAndQuitsWhereItStands)
   std::vector<Sight> expected = {{"THE COVER"}};
   backend.Type("\r");
   for (int step = 0; step < 8; ++step) {
-    const int selection = (4 - 1 + step) % 8 + 1;
+    const int selection = step + 1;
     const std::string& name = names[static_cast<std::size_t>(selection - 1)];
     expected.push_back({"", RowsAround(titles, selection)});
     if (name != "QUIT") {
@@ -259,10 +259,10 @@ TEST_F(ProgramTest, TheMagazinesOwnMenuRollsOpensEachEntryAndQuitsWhereItStands)
     }
     backend.Extended(platform::pc_scan::kDown);
   }
-  expected.push_back({"", RowsAround(titles, 4)});
-  backend.Extended(platform::pc_scan::kDown);
-  expected.push_back({"", RowsAround(titles, 5)});
-  backend.Extended(platform::pc_scan::kDown);
+  for (int selection = 1; selection < 6; ++selection) {
+    expected.push_back({"", RowsAround(titles, selection)});
+    backend.Extended(platform::pc_scan::kDown);
+  }
   expected.push_back({"", RowsAround(titles, 6)});
   backend.Type("\r");
   expected.push_back({"THE COVER"});  // once more

@@ -12,45 +12,45 @@ namespace {
 
 struct BothNames {
   const char* name;
-  TermKeySym terminal;
+  PcNamedKey terminal;  // as the terminal's key decoder names it
   SDL_Scancode window;
 };
 
 // The keypad as a terminal sends it by name, which it does with Num Lock off.
 const BothNames kKeys[] = {
-    {"Up", TERMKEY_SYM_UP, SDL_SCANCODE_UP},
-    {"Down", TERMKEY_SYM_DOWN, SDL_SCANCODE_DOWN},
-    {"Left", TERMKEY_SYM_LEFT, SDL_SCANCODE_LEFT},
-    {"Right", TERMKEY_SYM_RIGHT, SDL_SCANCODE_RIGHT},
-    {"Home", TERMKEY_SYM_HOME, SDL_SCANCODE_HOME},
-    {"End", TERMKEY_SYM_END, SDL_SCANCODE_END},
-    {"Page Up", TERMKEY_SYM_PAGEUP, SDL_SCANCODE_PAGEUP},
-    {"Page Down", TERMKEY_SYM_PAGEDOWN, SDL_SCANCODE_PAGEDOWN},
-    {"Insert", TERMKEY_SYM_INSERT, SDL_SCANCODE_INSERT},
-    {"Delete", TERMKEY_SYM_DELETE, SDL_SCANCODE_DELETE},
-    {"keypad 0", TERMKEY_SYM_KP0, SDL_SCANCODE_KP_0},
-    {"keypad 1", TERMKEY_SYM_KP1, SDL_SCANCODE_KP_1},
-    {"keypad 2", TERMKEY_SYM_KP2, SDL_SCANCODE_KP_2},
-    {"keypad 3", TERMKEY_SYM_KP3, SDL_SCANCODE_KP_3},
-    {"keypad 4", TERMKEY_SYM_KP4, SDL_SCANCODE_KP_4},
-    {"keypad 5", TERMKEY_SYM_KP5, SDL_SCANCODE_KP_5},
-    {"keypad 6", TERMKEY_SYM_KP6, SDL_SCANCODE_KP_6},
-    {"keypad 7", TERMKEY_SYM_KP7, SDL_SCANCODE_KP_7},
-    {"keypad 8", TERMKEY_SYM_KP8, SDL_SCANCODE_KP_8},
-    {"keypad 9", TERMKEY_SYM_KP9, SDL_SCANCODE_KP_9},
-    {"keypad point", TERMKEY_SYM_KPPERIOD, SDL_SCANCODE_KP_PERIOD},
-    {"keypad comma", TERMKEY_SYM_KPCOMMA, SDL_SCANCODE_KP_COMMA},
-    {"keypad Enter", TERMKEY_SYM_KPENTER, SDL_SCANCODE_KP_ENTER},
-    {"keypad plus", TERMKEY_SYM_KPPLUS, SDL_SCANCODE_KP_PLUS},
-    {"keypad minus", TERMKEY_SYM_KPMINUS, SDL_SCANCODE_KP_MINUS},
-    {"keypad times", TERMKEY_SYM_KPMULT, SDL_SCANCODE_KP_MULTIPLY},
-    {"keypad divide", TERMKEY_SYM_KPDIV, SDL_SCANCODE_KP_DIVIDE},
-    {"keypad equals", TERMKEY_SYM_KPEQUALS, SDL_SCANCODE_KP_EQUALS},
-    {"Enter", TERMKEY_SYM_ENTER, SDL_SCANCODE_RETURN},
-    {"Escape", TERMKEY_SYM_ESCAPE, SDL_SCANCODE_ESCAPE},
-    {"Backspace", TERMKEY_SYM_BACKSPACE, SDL_SCANCODE_BACKSPACE},
-    {"Tab", TERMKEY_SYM_TAB, SDL_SCANCODE_TAB},
-    {"space", TERMKEY_SYM_SPACE, SDL_SCANCODE_SPACE},
+    {"Up", PcNamedKey::kUp, SDL_SCANCODE_UP},
+    {"Down", PcNamedKey::kDown, SDL_SCANCODE_DOWN},
+    {"Left", PcNamedKey::kLeft, SDL_SCANCODE_LEFT},
+    {"Right", PcNamedKey::kRight, SDL_SCANCODE_RIGHT},
+    {"Home", PcNamedKey::kHome, SDL_SCANCODE_HOME},
+    {"End", PcNamedKey::kEnd, SDL_SCANCODE_END},
+    {"Page Up", PcNamedKey::kPageUp, SDL_SCANCODE_PAGEUP},
+    {"Page Down", PcNamedKey::kPageDown, SDL_SCANCODE_PAGEDOWN},
+    {"Insert", PcNamedKey::kInsert, SDL_SCANCODE_INSERT},
+    {"Delete", PcNamedKey::kDelete, SDL_SCANCODE_DELETE},
+    {"keypad 0", PcNamedKey::kPad0, SDL_SCANCODE_KP_0},
+    {"keypad 1", PcNamedKey::kPad1, SDL_SCANCODE_KP_1},
+    {"keypad 2", PcNamedKey::kPad2, SDL_SCANCODE_KP_2},
+    {"keypad 3", PcNamedKey::kPad3, SDL_SCANCODE_KP_3},
+    {"keypad 4", PcNamedKey::kPad4, SDL_SCANCODE_KP_4},
+    {"keypad 5", PcNamedKey::kPad5, SDL_SCANCODE_KP_5},
+    {"keypad 6", PcNamedKey::kPad6, SDL_SCANCODE_KP_6},
+    {"keypad 7", PcNamedKey::kPad7, SDL_SCANCODE_KP_7},
+    {"keypad 8", PcNamedKey::kPad8, SDL_SCANCODE_KP_8},
+    {"keypad 9", PcNamedKey::kPad9, SDL_SCANCODE_KP_9},
+    {"keypad point", PcNamedKey::kPadPoint, SDL_SCANCODE_KP_PERIOD},
+    {"keypad comma", PcNamedKey::kPadComma, SDL_SCANCODE_KP_COMMA},
+    {"keypad Enter", PcNamedKey::kPadEnter, SDL_SCANCODE_KP_ENTER},
+    {"keypad plus", PcNamedKey::kPadPlus, SDL_SCANCODE_KP_PLUS},
+    {"keypad minus", PcNamedKey::kPadMinus, SDL_SCANCODE_KP_MINUS},
+    {"keypad times", PcNamedKey::kPadMultiply, SDL_SCANCODE_KP_MULTIPLY},
+    {"keypad divide", PcNamedKey::kPadDivide, SDL_SCANCODE_KP_DIVIDE},
+    {"keypad equals", PcNamedKey::kPadEquals, SDL_SCANCODE_KP_EQUALS},
+    {"Enter", PcNamedKey::kEnter, SDL_SCANCODE_RETURN},
+    {"Escape", PcNamedKey::kEscape, SDL_SCANCODE_ESCAPE},
+    {"Backspace", PcNamedKey::kBackspace, SDL_SCANCODE_BACKSPACE},
+    {"Tab", PcNamedKey::kTab, SDL_SCANCODE_TAB},
+    {"space", PcNamedKey::kSpace, SDL_SCANCODE_SPACE},
 };
 
 std::string Describe(const std::optional<PcKey>& key) {
@@ -63,11 +63,7 @@ TEST(KeysAgreeTest, TheTerminalAndTheWindowGiveOneCodeForEachKeyAndModifiers) {
       const bool shift = mods & 1, ctrl = mods & 2, alt = mods & 4;
       // Window-only: Alt+Enter is full screen there.
       if (alt && !ctrl && (k.window == SDL_SCANCODE_RETURN || k.window == SDL_SCANCODE_KP_ENTER)) continue;
-      TermKeyKey terminal{};
-      terminal.type = TERMKEY_TYPE_KEYSYM;
-      terminal.code.sym = k.terminal;
-      terminal.modifiers = (shift ? TERMKEY_KEYMOD_SHIFT : 0) | (ctrl ? TERMKEY_KEYMOD_CTRL : 0) |
-                           (alt ? TERMKEY_KEYMOD_ALT : 0);
+      const TerminalKey terminal = TerminalKey::Named(k.terminal, PcModifiers{shift, ctrl, alt});
       const std::uint16_t window_mods = static_cast<std::uint16_t>(
           (shift ? KMOD_LSHIFT : 0) | (ctrl ? KMOD_LCTRL : 0) | (alt ? KMOD_LALT : 0));
       const WindowKey window = MapWindowKey(k.window, SDL_GetKeyFromScancode(k.window), window_mods);
@@ -83,11 +79,7 @@ TEST(KeysAgreeTest, FunctionKeysAgree) {
   for (int number = 1; number <= 12; ++number) {
     for (int mods = 0; mods < 8; ++mods) {
       const bool shift = mods & 1, ctrl = mods & 2, alt = mods & 4;
-      TermKeyKey terminal{};
-      terminal.type = TERMKEY_TYPE_FUNCTION;
-      terminal.code.number = number;
-      terminal.modifiers = (shift ? TERMKEY_KEYMOD_SHIFT : 0) | (ctrl ? TERMKEY_KEYMOD_CTRL : 0) |
-                           (alt ? TERMKEY_KEYMOD_ALT : 0);
+      const TerminalKey terminal = TerminalKey::Function(number, PcModifiers{shift, ctrl, alt});
       const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + number - 1);
       const std::uint16_t window_mods = static_cast<std::uint16_t>(
           (shift ? KMOD_LSHIFT : 0) | (ctrl ? KMOD_LCTRL : 0) | (alt ? KMOD_LALT : 0));

@@ -3,6 +3,7 @@
 // what packs but will not show as meant, and the menu's own contents.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,15 @@ namespace {
 std::vector<std::string> Formatted(const std::vector<PackProblem>& problems) {
   std::vector<std::string> texts;
   for (const PackProblem& problem : problems) texts.push_back(FormatProblem(problem));
+  return texts;
+}
+
+// What is told at the author's own files; a pack of one or two sources is
+// told besides that the issue misses its other sections.
+std::vector<std::string> AtSources(const std::vector<PackProblem>& problems) {
+  std::vector<std::string> texts;
+  for (const PackProblem& problem : problems)
+    if (!problem.path.empty()) texts.push_back(FormatProblem(problem));
   return texts;
 }
 
@@ -32,9 +42,11 @@ TEST(AuthorMessages, ThePackerSaysEverythingWrongWithALineAndHowToMendIt) {
       {"dash, quotes and width on one line",
        {{"Opener.txt", "a \u2014 \u201Cquoted\u201D " + std::string(70, 'x')}},
        {"Opener.txt:1:3: character U+2014 '\u2014' has no CP437 glyph; write \"-\" instead",
-        "Opener.txt:1:5: character U+201C '\u201C' has no CP437 glyph; write \"\"\" instead",
-        "Opener.txt:1:12: character U+201D '\u201D' has no CP437 glyph; write \"\"\" instead",
-        "Opener.txt:1:80: line shows 83 characters; 79 fit without wrapping"},
+        "Opener.txt:1:5: character U+201C '\u201C' has no CP437 glyph; write '\"' instead",
+        "Opener.txt:1:12: character U+201D '\u201D' has no CP437 glyph; write '\"' instead",
+        "Opener.txt:1:80: line shows 83 characters; 79 fit without wrapping: break it into two lines here, "
+        "or "
+        "shorten it"},
        {}},
       {"ellipsis, apostrophe and en dash",
        {{"Opener.txt", "wait\u2026 it\u2019s 1\u20132"}},
@@ -96,11 +108,11 @@ TEST(AuthorMessages, ThePackerSaysEverythingWrongWithALineAndHowToMendIt) {
         {"Contents.txt",
          "Gallery | Gallery\nThe Gallery of Pictures | =Gallery=\nAgain | =Gallery=\nQUIT\n"}},
        {"Contents.txt:2:1: the title \"The Gallery of Pictures\" is 23 characters; the menu shows 18",
-        "Contents.txt:3:9: a second entry opens =Gallery=; give each section one entry"},
+        "Contents.txt:3:9: entry 3 opens =Gallery=, as entry 1 does: give each section one entry"},
        {}},
       {"a contents without QUIT",
        {{"Gallery.txt", "@X07art"}, {"Contents.txt", "# the menu\nGallery | =Gallery=\n"}},
-       {"Contents.txt: the menu has no QUIT entry (a line TITLE| with no key)"},
+       {"Contents.txt: the menu has no QUIT entry: add a line QUIT (or Title | QUIT)"},
        {}},
       {"a contents line without its bar",
        {{"Gallery.txt", "@X07art"}, {"Contents.txt", "Gallery =Gallery=\nQUIT\n"}},
@@ -110,9 +122,94 @@ TEST(AuthorMessages, ThePackerSaysEverythingWrongWithALineAndHowToMendIt) {
   for (const PackMistake& c : cases) {
     const PackResult result = PackMagazine(c.sources);
     EXPECT_EQ(Formatted(result.problems), c.problems) << c.name;
-    EXPECT_EQ(Formatted(result.warnings), c.warnings) << c.name;
+    EXPECT_EQ(AtSources(result.warnings), c.warnings) << c.name;
     EXPECT_EQ(result.magazine.empty(), !c.problems.empty()) << c.name;
   }
+}
+
+// Each of these once packed without a word into something that shows wrong.
+struct SilentCase {
+  const char* name;
+  std::vector<SectionSource> sources;
+  std::map<std::string, std::string> included;  // files beside the sources
+  std::vector<std::string> told;                // parts of the problems and warnings, in order
+  bool packs = true;
+};
+
+TEST(AuthorMessages, NoPackIsSilentlyWrong) {
+  const std::string utf8_picture = "\x1b[1;33m\u2588\u2588\x1b[0m \u2591\u2592\u2593\r\n";
+  const std::vector<SilentCase> cases = {
+      {"a code in small letters only",
+       {{"Opener.txt", "@X07plain @x0eyellow"}},
+       {},
+       {"Opener.txt:1:11: \"@x0e\" shows as text: only a capital X makes a colour code (\"@X0E\")"}},
+      {"a picture saved as UTF-8",
+       {{"Gallery.txt", "@X07a boat\n@include \"boat.ans\""}},
+       {{"boat.ans", utf8_picture}},
+       {"boat.ans: the picture is UTF-8 text (\"\u2588\" and more), not the CP437 bytes an art editor saves, "
+        "and shows garbled as packed; to have it read as UTF-8, name the file so that it ends in .utf8.ans"}},
+      {"an include in single quotes",
+       {{"Gallery.txt", "@X07a boat\n@include 'boat.ans'"}},
+       {{"boat.ans", "\x1b[33mB"}},
+       {"Gallery.txt:2:1: \"@include 'boat.ans'\" is no include: write @include \"NAME\" exactly so"},
+       false},
+      {"escapes a picture does not draw",
+       {{"Gallery.txt", "@X07a boat\n@include \"boat.ans\""}},
+       {{"boat.ans", "\x1b[?25l\x1bxA\x1b[2SB\x1b[38;5;208mC\x1b[4mD\x1b[?25h"}},
+       {"boat.ans:1:1: \"ESC[?25l\" is a terminal's mode, not drawn; left out",
+        "boat.ans:1:1: \"ESC x\" is a terminal's command, not drawn; left out",
+        "boat.ans:1:2: \"ESC[2S\" is a terminal's command, not drawn; left out",
+        "boat.ans:1:3: \"ESC[38;5;208m\" is a colour of 256 or of 24 bits",
+        "boat.ans:1:4: \"ESC[4m\" is a rendition the magazine cannot show; left out",
+        "boat.ans:1:5: \"ESC[?25h\" is a terminal's mode, not drawn; left out"}},
+      {"no menu screen among the sources",
+       {{"Contents.txt", "Ash | =Ash=\nQUIT"}, {"Cover.txt", "@X07cover"}, {"Ash.txt", "@X07ash"}},
+       {},
+       {"trimel-pack: no section \"=Menu=\" for the menu screen (a source named Menu.txt makes it)"}},
+      {"an article whose first line has no colour code",
+       {{"Contents.txt", "Ash | =Ash=\nQUIT"},
+        {"Cover.txt", "@X07cover"},
+        {"Menu.txt", kMenuScreen + std::string(23, '\n')},
+        {"Ash.txt", "Ash @X0Ein yellow"}},
+       {},
+       {"Ash.txt:1: the first line of \"=Ash=\" shows text before any colour code; the pager draws it black "
+        "on "
+        "black at first"}},
+  };
+  for (const SilentCase& c : cases) {
+    const auto read = [&c](const std::string& path, std::string& bytes, std::string& error) {
+      const auto found = c.included.find(path);
+      if (found == c.included.end()) {
+        error = "No such file or directory";
+        return false;
+      }
+      bytes = found->second;
+      return true;
+    };
+    const PackResult result = PackMagazine(c.sources, read);
+    // A source or two alone miss the rest of the issue; that is told in one line, not looked at here.
+    std::vector<std::string> told = Formatted(result.problems);
+    for (const std::string& warning : Formatted(result.warnings))
+      if (warning.rfind("trimel-pack: the issue has no section", 0) != 0) told.push_back(warning);
+    std::string all;
+    for (const std::string& text : told) all += "\n  " + text;
+    ASSERT_EQ(told.size(), c.told.size()) << c.name << ":" << all;
+    for (std::size_t i = 0; i < told.size(); ++i)
+      EXPECT_EQ(told[i].rfind(c.told[i], 0), 0u) << c.name << ":" << all;
+    EXPECT_EQ(result.magazine.empty(), !c.packs) << c.name;
+  }
+}
+
+TEST(AuthorMessages, APictureNamedAsUtf8IsReadAsUtf8) {
+  const PackResult result = PackMagazine({{"Gallery.txt", "@X07a boat\n@include \"boat.utf8.ans\""}},
+                                         [](const std::string& path, std::string& bytes, std::string&) {
+                                           bytes = "\x1b[1;33m\u2588\u2588\x1b[0m \u2591\r\n";
+                                           return path == "boat.utf8.ans";
+                                         });
+  ASSERT_TRUE(result.problems.empty()) << Formatted(result.problems)[0];
+  EXPECT_TRUE(AtSources(result.warnings).empty()) << AtSources(result.warnings)[0];
+  EXPECT_NE(result.magazine.find("@X0E\xDB\xDB @X07\xB0"), std::string::npos) << result.magazine;
+  EXPECT_EQ(SectionKeyFor("art/Boat.utf8.ans"), "=Boat=");
 }
 
 TEST(AuthorMessages, ContentsTitlesAreCentredUnlessQuotedAndTheSectionIsWrittenAsTheReaderReadsIt) {
@@ -186,7 +283,7 @@ TEST(AuthorMessages, TheCheckerHoldsTheFileAgainstItsOwnContents) {
        Dat(Issue({"Ash|=Ash=", "Ash again|=Ash=", "A title of nineteen|=Ash="},
                  {"=Ash=", "@X07ash", "=End="})),
        {"t.dat:1: the menu's contents: the menu has no QUIT entry (a line TITLE| with no key)",
-        "t.dat:3: menu entry 2 opens \"=Ash=\" as entry 1 does",
+        "t.dat:3: the menu's contents: entry 2 opens =Ash=, as entry 1 does: give each section one entry",
         "t.dat:4: the menu's contents: the title \"A title of nineteen\" is 19 characters; the menu shows "
         "18"}},
       {"=Galery= in the built-in menu",

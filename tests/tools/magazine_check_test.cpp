@@ -93,7 +93,10 @@ TEST(CheckMagazine, ReportsEachFindingAtItsLine) {
        {{45, "end of the text: no section \"=Menu=\" for the menu screen"}}},
       {"no end line",
        Changed(Erase(71, 71)),
-       {{69, "section \"=Rhyme=\" has no \"=End=\" line; the reader copies it to the end of the text"}}},
+       {{70,
+         "end of the text: section \"=Rhyme=\" from line 69 has no \"=End=\" line; the reader copies it to "
+         "the "
+         "end of the text"}}},
       {"key twice",
        Changed(Append({"=Cover=", "@X0Eagain", "=End="})),
        {{72, "section \"=Cover=\" again (first at line 1): the reader only ever uses the first"}}},
@@ -180,6 +183,16 @@ TEST(CheckMagazine, ReportsEachFindingAtItsLine) {
          "the first line of \"=Cover=\" shows text before any colour code; the pager draws it black on black "
          "at "
          "first"}}},
+      {"a byte order mark in front",
+       "\xEF\xBB\xBF" + Join(CleanLines()),
+       {{1,
+         "the file starts with a byte order mark (bytes EF BB BF), which the reader reads as text: "
+         "\"=Cover=\" "
+         "on line 1 is then no marker line"},
+        {71, "end of the text: no section \"=Cover=\" for the cover"}}},
+      {"a byte order mark in front of the contents",
+       "\xEF\xBB\xBF=Contents=\r\nAsh|=Ash=\r\nQUIT|\r\n=End=\r\n" + Join(CleanLines()),
+       {{1, "\"=Contents=\" on line 1 is then no marker line, and the menu is the built-in one"}}},
       {"article text before its first code",
        Changed(Set(46, "Guest @X0Eb")),
        {{46, "the first line of \"=Guest=\" shows text before any colour code"}}},
@@ -192,6 +205,46 @@ TEST(CheckMagazine, ReportsEachFindingAtItsLine) {
     for (std::size_t i = 0; i < findings.size(); ++i) {
       EXPECT_EQ(findings[i].line, c.findings[i].line) << c.name << ":" << all;
       EXPECT_NE(findings[i].message.find(c.findings[i].text), std::string::npos) << c.name << ":" << all;
+    }
+  }
+}
+
+// Fed in pieces of any size, as trimel-check reads a file, the checker
+// finds what it finds in the file held whole.
+TEST(CheckMagazine, FindsTheSameInAFileFedInPieces) {
+  std::vector<std::string> inputs = {
+      Join(CleanLines()),
+      Changed(Erase(71, 71)),
+      Changed(Erase(28, 28)),
+      Changed(InsertBefore(3, {"=Menu="})),
+      Changed(Set(2, "@X0Ea\rb")),
+      Join(CleanLines()) + "\x1A" + "junk",
+      "=Contents=\r\nAsh|=Ash=\r\nAsh|=Ash=\r\n=End=\r\n" + Join(CleanLines()),
+      "\xEF\xBB\xBF" + Join(CleanLines()),
+      std::string(100000, 'x') + "\r\n" + Join(CleanLines()),
+  };
+  std::mt19937 random(20261225);
+  for (int round = 0; round < 4; ++round) {
+    std::string bytes(70000, '\0');
+    for (char& c : bytes) c = "=MenuEd\r\n\x1a@X0\xC9 "[random() % 16];
+    inputs.push_back(bytes);
+  }
+  for (const std::string& bytes : inputs) {
+    const std::vector<Finding> whole = CheckMagazine(bytes);
+    for (const std::size_t most : {1u, 2u, 7u, 4096u, 65536u}) {
+      std::vector<Finding> pieces;
+      MagazineChecker checker([&pieces](const Finding& finding) { pieces.push_back(finding); });
+      for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t size = std::min<std::size_t>(bytes.size() - at, 1 + random() % most);
+        checker.Feed(std::string_view(bytes).substr(at, size));
+        at += size;
+      }
+      checker.Finish();
+      ASSERT_EQ(pieces.size(), whole.size()) << "pieces of at most " << most;
+      for (std::size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(pieces[i].line, whole[i].line) << whole[i].message;
+        EXPECT_EQ(pieces[i].message, whole[i].message);
+      }
     }
   }
 }

@@ -99,21 +99,24 @@ TEST(PackMagazine, RefusesWithFileLineAndColumn) {
        "not as a "
        "glyph; write \"\u2219\" instead"},
       {"80 visible characters", std::string(80, 'x'),
-       "Cover.txt:1:80: line shows 80 characters; 79 fit without wrapping"},
+       "Cover.txt:1:80: line shows 80 characters; 79 fit without wrapping: break it into two lines here, or "
+       "shorten it"},
       {"codes do not hide width", "@X0E" + std::string(80, 'x'),
-       "Cover.txt:1:84: line shows 80 characters; 79 fit without wrapping"},
+       "Cover.txt:1:84: line shows 80 characters; 79 fit without wrapping: break it into two lines here, or "
+       "shorten it"},
       {"code cut off", "abc@X1", "Cover.txt:1:4: colour code \"@X1\" is cut off by the line's end"},
       {"bad background", "@XG1",
        "Cover.txt:1:3: colour code \"@XG1\": background character 'G' selects nothing (use 0-9 or A-F)"},
       {"bad foreground", "ok @X1e",
-       "Cover.txt:1:7: colour code \"@X1e\": foreground character 'e' selects nothing (use 0-9 or A-F)"},
+       "Cover.txt:1:7: colour code \"@X1e\": foreground character 'e' selects nothing (use 0-9 or A-F: 'E')"},
       {"end line as content",
        "=End=", "Cover.txt:1:1: a line \"=End=\" cannot be content: it closes a section"},
       {"over 255 once packed", Repeat("@X07", 60) + "tail",
-       "Cover.txt:1: line is 319 bytes once packed; the reader keeps only 255 (75 of them are the packer's "
-       "padding to 79 columns; fewer colour codes make room)"},
+       "Cover.txt:1: line is 319 bytes once packed; the reader keeps only 255: break it into two lines, or "
+       "use "
+       "fewer colour codes (75 of the bytes are the packer's padding to 79 columns)"},
       {"over 255 as typed", Repeat("@X07", 64) + "tail",
-       "Cover.txt:1: line is 335 bytes once packed; the reader keeps only 255"},
+       "Cover.txt:1: line is 335 bytes once packed; the reader keeps only 255: break it into two lines"},
   };
   for (const RefusedCase& c : cases) {
     const PackResult result = PackMagazine({{"Cover.txt", c.source}});
@@ -229,13 +232,13 @@ SourceReader FilesOf(std::map<std::string, std::string> files) {
 
 TEST(PackMagazine, AnIncludeLineStandsForTheFilesLines) {
   const SourceReader read = FilesOf({
-      {"issue/art/boat.ans", "\x1b[1;33mBOAT\x1a" + std::string("junk")},
+      {"issue/boat.ans", "\x1b[1;33mBOAT\x1a" + std::string("junk")},
       {"issue/passage.txt", "kept\napart\n"},
       {"issue/bad.txt", "fine\ntab\there\n"},
       {"issue/nested.txt", "@include \"passage.txt\"\n"},
   });
   const PackResult packed = PackMagazine(
-      {{"issue/Gallery.txt", "before\n@include \"art/boat.ans\"\n@include \"passage.txt\"\nafter"}}, read);
+      {{"issue/Gallery.txt", "before\n@include \"boat.ans\"\n@include \"passage.txt\"\nafter"}}, read);
   ASSERT_TRUE(packed.problems.empty()) << FormatProblem(packed.problems[0]);
   EXPECT_EQ(packed.magazine, "=Gallery=\r\n" + Padded("before", 6) + "\r\n" + Padded("@X0EBOAT", 4) + "\r\n" +
                                  Padded("kept", 4) + "\r\n" + Padded("apart", 5) + "\r\n" +
@@ -253,6 +256,40 @@ TEST(PackMagazine, AnIncludeLineStandsForTheFilesLines) {
       {"@include \"nested.txt\"",
        "issue/nested.txt:1:1: an included file cannot include another; include "
        "\"passage.txt\" from the section"},
+      // Only a file beside the source: never one elsewhere on the system.
+      {"@include \"/etc/passwd\"",
+       "issue/Gallery.txt:1:1: cannot include \"/etc/passwd\": an included file is named without a folder: "
+       "it "
+       "stands beside the file that includes it"},
+      {"@include \"../../../../etc/passwd\"",
+       "issue/Gallery.txt:1:1: cannot include \"../../../../etc/passwd\": an included file is named without "
+       "a "
+       "folder: it stands beside the file that includes it"},
+      {"@include \"art/boat.ans\"",
+       "issue/Gallery.txt:1:1: cannot include \"art/boat.ans\": an included file is named without a folder: "
+       "it "
+       "stands beside the file that includes it"},
+      {"@include \"..\"",
+       "issue/Gallery.txt:1:1: cannot include \"..\": an included file is named without a folder: it stands "
+       "beside the file that includes it"},
+      {"@include \"\"", "issue/Gallery.txt:1:1: cannot include \"\": the name is empty"},
+      {"@include \"\x1b]2;x\a.txt\"",
+       "issue/Gallery.txt:1:1: cannot include \"issue/\\e]2;x\\a.txt\": No such file or directory"},
+      // What looks like an include but is not one is no silent line of text.
+      {"@include 'boat.ans'",
+       "issue/Gallery.txt:1:1: \"@include 'boat.ans'\" is no include: write @include \"NAME\" exactly so, "
+       "the "
+       "name in double quotes (to show such a line as text, begin it with a colour code)"},
+      {"@INCLUDE \"boat.ans\"",
+       "issue/Gallery.txt:1:1: \"@INCLUDE \"boat.ans\"\" is no include: write @include \"NAME\" exactly so, "
+       "the "
+       "name in double quotes (to show such a line as text, begin it with a colour code)"},
+      {"@include \"boat.ans\" ",
+       "issue/Gallery.txt:1:1: \"@include \"boat.ans\" \" is no include: write @include \"NAME\" exactly so, "
+       "the name in double quotes (to show such a line as text, begin it with a colour code)"},
+      {"@include boat.ans",
+       "issue/Gallery.txt:1:1: \"@include boat.ans\" is no include: write @include \"NAME\" exactly so, the "
+       "name in double quotes (to show such a line as text, begin it with a colour code)"},
   };
   for (const Refusal& r : refusals) {
     const PackResult refused = PackMagazine({{"issue/Gallery.txt", r.source}}, read);
@@ -263,8 +300,10 @@ TEST(PackMagazine, AnIncludeLineStandsForTheFilesLines) {
   const PackResult unread = PackMagazine({{"Gallery.txt", "@include \"x.txt\""}});
   ASSERT_EQ(unread.problems.size(), 1u);
   EXPECT_NE(unread.problems[0].message.find("no files to read here"), std::string::npos);
-  const PackResult text = PackMagazine({{"Gallery.txt", "@include without quotes"}});
-  EXPECT_TRUE(text.problems.empty()) << "not an include: text as ever";
+  for (const char* text : {"@X07@include \"boat.ans\"", "@included, and more", "@inc"}) {
+    const PackResult shown = PackMagazine({{"Gallery.txt", text}});
+    EXPECT_TRUE(shown.problems.empty()) << text << ": not an include, text as ever";
+  }
 }
 
 }  // namespace

@@ -178,14 +178,59 @@ TEST_F(ShotProgram, ErrorsAreReportedWithTheirExitCodes) {
   EXPECT_NE(missing.output.find("Runtime error 002 at ExtractSection, opening trimel.dat."),
             std::string::npos)
       << missing.output;
+  for (const char* device : {"/dev/zero", "."}) {
+    const ProgramRun refused = Run(std::string("-f ") + device + " -o x.png cover");
+    EXPECT_EQ(refused.exit_code, 1) << device;
+    EXPECT_EQ(refused.output, "trimel-shot: '" + std::string(device) + "' is not a magazine file\n");
+  }
   const ProgramRun unwritable = Run("-o no/such/folder/x.png cover");
   EXPECT_EQ(unwritable.exit_code, 1);
   EXPECT_NE(unwritable.output.find("no/such/folder/x.png"), std::string::npos) << unwritable.output;
-  for (const std::string arguments : {"", "poster", "menu 16", "menu 0", "cover -1", "article", "-s 0 cover",
+  for (const std::string arguments : {"", "poster", "menu 100", "menu 0", "cover -1", "article", "-s 0 cover",
                                       "-s 9 cover", "-l 64 cover", "cover 1 2"}) {
     EXPECT_EQ(Run(arguments).exit_code, 2) << arguments;
   }
   EXPECT_EQ(Files(), (std::vector<std::string>{"trimel.dat"}));
+}
+
+TEST_F(ShotProgram, ASectionTheFileDoesNotHoldIsRefusedAsTheReaderRefusesIt) {
+  const ProgramRun near = Run("-o x.png article Sond");
+  EXPECT_EQ(near.exit_code, 1);
+  EXPECT_EQ(
+      near.output,
+      "trimel-shot: trimel.dat: Runtime error 002 at ExtractSection, finding =Sond= in trimel.dat (did you "
+      "mean =Sound=?).\n");
+  const ProgramRun far = Run("-o x.png article Harbour");
+  EXPECT_EQ(far.exit_code, 1);
+  EXPECT_NE(far.output.find("finding =Harbour= in trimel.dat (it holds =Cover= =Menu= =Sound=)."),
+            std::string::npos)
+      << far.output;
+  EXPECT_EQ(Files(), (std::vector<std::string>{"trimel.dat"})) << "no picture of nothing";
+}
+
+TEST_F(ShotProgram, AnOwnMenuStartsWithTheBarWhereTheReaderStartsIt) {
+  // Four entries, QUIT the fourth. The first title fills its 18 columns, the
+  // others are short: the bar's row shows text in column 55 only for it.
+  const auto issue = [&](const std::string& marked_quit) {
+    std::ofstream(dir_ / "trimel.dat", std::ios::binary)
+        << "=Contents=\r\nAAAAAAAAAAAAAAAAAA|=Sound=\r\n        B         |=Cover=\r\n"
+           "        C         |=Menu=\r\n       QUIT       |" +
+               marked_quit +
+               "\r\n=End=\r\n"
+               "=Cover=\r\n@X07c\r\n=End=\r\n=Menu=\r\n@X02menu screen\r\n=End=\r\n"
+               "=Sound=\r\n@X0Enoise\r\n=End=\r\n";
+  };
+  issue("");
+  const Image first = Shoot("menu");
+  EXPECT_TRUE(first.CellHas(55, 16, kBlack)) << "the bar on entry 1, counted from the top";
+  issue("|start");
+  const Image quit = Shoot("menu");
+  EXPECT_FALSE(quit.CellHas(55, 16, kBlack)) << "the bar on QUIT, as marked";
+  bool lit = false;  // entry 1's A on the row below the bar
+  for (int line = 0; line < 16; ++line)
+    for (int dot = 0; dot < 9; ++dot) lit |= quit.Dot(55, 17, dot, line) != kBlack;
+  EXPECT_TRUE(lit) << "entry 1 below it";
+  EXPECT_TRUE(Shoot("menu 1").CellHas(55, 16, kBlack)) << "an entry asked for";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The two programs as an author runs them: files in, files out, exit codes.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,6 +89,21 @@ class ToolPrograms : public ::testing::Test {
 
 const std::string kPack = TRIMEL_PACK_PROGRAM;
 const std::string kCheck = TRIMEL_CHECK_PROGRAM;
+const std::string kShot = TRIMEL_SHOT_PROGRAM;
+
+// A word for sh, in single quotes.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The columns a UTF-8 line takes: one a character.
+std::size_t Columns(const std::string& line) {
+  std::size_t columns = 0;
+  for (const char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return columns;
+}
 
 TEST_F(ToolPrograms, APackedIssueChecksClean) {
   std::string sources;
@@ -152,6 +168,181 @@ TEST_F(ToolPrograms, CheckExitsTwoWhenTheFileCannotBeRead) {
   EXPECT_EQ(RunIn(dir_, kCheck + " a b").exit_code, 2) << "two files";
 }
 
+// What an include may name on the file system: a file beside the source, a
+// link that stays in the folder. Nothing else, and nothing that never ends:
+// each run is cut off after a while, so that a pipe that blocks fails here.
+TEST_F(ToolPrograms, AnIncludeReadsOnlyARegularFileBesideItsSource) {
+  fs::create_directory(dir_ / "issue");
+  fs::create_directory(dir_ / "issue" / "art");
+  Write(dir_ / "issue" / "art" / "boat.txt", "@X07a boat\n");
+  Write(dir_ / "outside.txt", "@X07a secret\n");
+  fs::create_symlink("art/boat.txt", dir_ / "issue" / "inside-link.txt");
+  fs::create_symlink("../outside.txt", dir_ / "issue" / "outside-link.txt");
+  fs::create_symlink("/etc/passwd", dir_ / "issue" / "passwd-link.txt");
+  fs::create_symlink("/dev/zero", dir_ / "issue" / "zero-link.txt");
+  ASSERT_EQ(mkfifo((dir_ / "issue" / "pipe.txt").c_str(), 0600), 0);
+  {
+    // A sparse file past the limit: no disk taken.
+    std::ofstream big(dir_ / "issue" / "big.txt", std::ios::binary);
+    big.seekp((std::streamoff{17} << 20) - 1);
+    big.put('x');
+  }
+  struct IncludeCase {
+    const char* name;
+    int exit_code;
+    std::string told;  // a part of what the packer says
+  };
+  const IncludeCase cases[] = {
+      {"inside-link.txt", 0, ""},
+      {"outside-link.txt", 1,
+       "a link that leads out of its folder, to " + fs::canonical(dir_).string() + "/outside.txt"},
+      {"passwd-link.txt", 1, "a link that leads out of its folder, to /etc/passwd"},
+      {"zero-link.txt", 1, "not a regular file (a device, a pipe or a socket)"},
+      {"pipe.txt", 1, "not a regular file (a device, a pipe or a socket)"},
+      {"big.txt", 1, "17825792 bytes; a source holds at most 16 MiB"},
+      {"art", 1, "Is a directory"},
+      {"../outside.txt", 1, "an included file is named without a folder"},
+      {"/etc/passwd", 1, "an included file is named without a folder"},
+  };
+  for (const IncludeCase& c : cases) {
+    Write(dir_ / "issue" / "Opener.txt", std::string("@X07opener\n@include \"") + c.name + "\"\n");
+    const ProgramRun pack = RunIn(dir_ / "issue", "timeout 20 " + kPack + " -o trimel.dat Opener.txt");
+    EXPECT_EQ(pack.exit_code, c.exit_code) << c.name << ": " << pack.output;
+    EXPECT_NE(pack.output.find(c.told), std::string::npos) << c.name << ": " << pack.output;
+    if (c.exit_code != 0) {
+      EXPECT_FALSE(fs::exists(dir_ / "issue" / "trimel.dat")) << c.name;
+    }
+    EXPECT_EQ(Read(dir_ / "issue" / "trimel.dat").find("secret"), std::string::npos) << c.name;
+    EXPECT_EQ(Read(dir_ / "issue" / "trimel.dat").find("root:"), std::string::npos) << c.name;
+    fs::remove(dir_ / "issue" / "trimel.dat");
+  }
+  // A source named on the command line is the author's own choice, but a device or a pipe is none.
+  for (const char* source : {"/dev/zero", "issue/pipe.txt"}) {
+    const ProgramRun pack = RunIn(dir_, "timeout 20 " + kPack + " -o trimel.dat " + source);
+    EXPECT_EQ(pack.exit_code, 2) << source << ": " << pack.output;
+    EXPECT_NE(pack.output.find("not a regular file"), std::string::npos) << source << ": " << pack.output;
+  }
+}
+
+// Bytes from a file's name, an option or the magazine file reach the
+// terminal only spelled out, in every tool's messages.
+TEST_F(ToolPrograms, EveryMessageShowsTheBytesItQuotes) {
+  Write(dir_ / "trimel.dat",
+        "=Contents=\r\n\x1b]2;INJECTED\x07\x1b[?1049h\r\nQUIT|\r\n=End=\r\n=Cover=\r\n@X07c\r\n=End=\r\n"
+        "=\x1b[2J\x1b[H=\r\n=End=\r\n");
+  Write(dir_ / "\x1b[2J.txt", "@X07x\n");
+  struct Told {
+    std::string command;
+    int exit_code;
+    std::string shown;  // a part of the output
+  };
+  const Told cases[] = {
+      {kCheck, 1, "trimel.dat:2: the menu's contents: \"\\e]2;INJECTED\\a\\e[?1049h\" is no entry"},
+      {kCheck, 1, "trimel.dat:8: section \"=\\e[2J\\e[H=\" is never shown"},
+      {kCheck + " $'\\e]0;PWNED\\a'", 2,
+       "trimel-check: cannot read \\e]0;PWNED\\a: No such file or directory"},
+      {kCheck + " $'--\\e[31m'", 2, "trimel-check: unknown option '--\\e[31m'"},
+      {kPack + " -o out.dat $'\\e[2J.txt'", 1, "\\e[2J.txt: \"=\\e[2J=\" cannot be a section key"},
+      {kPack + " $'-\\e]0;x\\a'", 2, "trimel-pack: unknown option '-\\e]0;x\\a'"},
+      {kPack + " -o out.dat $'\\e]0;x\\a.txt'", 2, "trimel-pack: cannot read \\e]0;x\\a.txt: No such file"},
+      {kShot + " -o x.png article $'\\e]0;x\\a'", 1, "finding =\\e]0;x\\a= in trimel.dat"},
+      {kShot + " $'--\\e]0;x\\a' cover", 2, "trimel-shot: unknown option '--\\e]0;x\\a'"},
+      {kShot + " -f $'\\e]0;x\\a' -o x.png cover", 1, "trimel-shot: \\e]0;x\\a: Runtime error 002"},
+  };
+  for (const Told& c : cases) {
+    const ProgramRun run = RunIn(dir_, "bash -c " + Quoted(c.command));
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.command << ": " << run.output;
+    EXPECT_NE(run.output.find(c.shown), std::string::npos) << c.command << ": " << run.output;
+    EXPECT_EQ(run.output.find_first_of("\x1b\x07"), std::string::npos) << c.command << ": " << run.output;
+  }
+}
+
+TEST_F(ToolPrograms, TheToolsTakeTheReadersVersionOptionAndCheckTakesNoOptionForAFile) {
+  for (const std::string& tool : {kPack, kCheck, kShot}) {
+    const ProgramRun version = RunIn(dir_, tool + " -V");
+    EXPECT_EQ(version.exit_code, 0) << tool << ": " << version.output;
+    EXPECT_NE(version.output.find(" 1."), std::string::npos) << tool << ": " << version.output;
+  }
+  EXPECT_EQ(RunIn(dir_, kCheck + " --bogus").exit_code, 2);
+  Write(dir_ / "-V", "=Cover=\r\n@X07c\r\n=End=\r\n");
+  const ProgramRun dashed = RunIn(dir_, kCheck + " -- -V");
+  EXPECT_EQ(dashed.exit_code, 1) << dashed.output;
+  EXPECT_NE(dashed.output.find("-V:"), std::string::npos) << "a file named -V is read after --";
+}
+
+// Every line of every --help fits an 80-column terminal.
+TEST_F(ToolPrograms, EveryHelpFitsEightyColumns) {
+  for (const std::string& tool : {kPack, kCheck, kShot, std::string(TRIMEL_TUNES_PROGRAM)}) {
+    const ProgramRun help = RunIn(dir_, tool + " --help");
+    EXPECT_EQ(help.exit_code, 0) << tool;
+    std::istringstream lines(help.output);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+      EXPECT_LE(Columns(line), 79u) << tool << ": " << line;
+    EXPECT_GT(count, 3u) << tool;
+  }
+}
+
+// The checker reads as a stream: what it finds early comes out while the
+// rest of the file is still to come, so that a file of any size takes
+// little memory.
+TEST_F(ToolPrograms, CheckTellsAFindingBeforeTheFileHasEnded) {
+  ASSERT_EQ(mkfifo((dir_ / "stream.dat").c_str(), 0600), 0);
+  FILE* check = popen(("cd '" + dir_.string() + "' && " + kCheck + " stream.dat").c_str(), "r");
+  ASSERT_NE(check, nullptr);
+  {
+    std::ofstream writer(dir_ / "stream.dat", std::ios::binary);
+    writer << "=Cover=\r\n" << std::string(300, 'x') << "\r\n";
+    // Far more than the start the checker holds to find the contents section.
+    for (int i = 0; i < 2000; ++i) writer << "@X07 a line of the cover, one of many, to fill the start\r\n";
+    writer.flush();
+    // Waited for a while only: a checker that holds its findings to the end fails here.
+    pollfd output{fileno(check), POLLIN, 0};
+    ASSERT_EQ(poll(&output, 1, 20000), 1) << "nothing told while the file is still open";
+    char line[256] = {};
+    ASSERT_NE(fgets(line, sizeof line, check), nullptr);
+    EXPECT_EQ(std::string(line),
+              "stream.dat:2: line is 300 characters long; the reader keeps only the first 255\n")
+        << "told while the file is still open";
+    writer << "=End=\r\n";
+  }
+  pclose(check);
+}
+
+TEST_F(ToolPrograms, NewWritesAnIssueThatPacksAndChecksCleanAndUnpackGivesItBack) {
+  const ProgramRun made = RunIn(dir_, kPack + " --new issue");
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  EXPECT_NE(
+      made.output.find("trimel-pack -o trimel.dat Contents.txt Cover.txt Menu.txt Welcome.txt Harbour.txt"),
+      std::string::npos)
+      << made.output;
+  const std::string sources = " Contents.txt Cover.txt Menu.txt Welcome.txt Harbour.txt";
+  const ProgramRun pack = RunIn(dir_ / "issue", kPack + " -o trimel.dat" + sources);
+  ASSERT_EQ(pack.exit_code, 0) << pack.output;
+  EXPECT_EQ(pack.output, "") << "the new issue packs without a word";
+  EXPECT_EQ(RunIn(dir_ / "issue", kCheck + " trimel.dat").output, "");
+  // Nothing is written over what is there.
+  Write(dir_ / "issue" / "Cover.txt", "@X07mine\n");
+  EXPECT_EQ(RunIn(dir_, kPack + " --new issue").exit_code, 2);
+  EXPECT_EQ(Read(dir_ / "issue" / "Cover.txt"), "@X07mine\n");
+
+  // And back: the packed file unpacked packs to the same file.
+  const ProgramRun unpacked = RunIn(dir_, kPack + " --unpack issue/trimel.dat again");
+  ASSERT_EQ(unpacked.exit_code, 0) << unpacked.output;
+  EXPECT_NE(unpacked.output.find("lines outside the sections"), std::string::npos) << "the picture's credits";
+  const ProgramRun repack = RunIn(dir_ / "again", kPack +
+                                                      " -o trimel.dat Contents.txt Cover.txt Menu.txt "
+                                                      "Welcome.txt Harbour.txt");
+  ASSERT_EQ(repack.exit_code, 0) << repack.output;
+  const std::string before = Read(dir_ / "issue" / "trimel.dat");
+  const std::string after = Read(dir_ / "again" / "trimel.dat");
+  std::string without_credits;  // the picture's credits stand outside the sections, in front of its own
+  std::istringstream lines(before);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("; ", 0) != 0) without_credits += line + "\n";
+  EXPECT_EQ(after, without_credits) << "the same sections";
+}
+
 TEST_F(ToolPrograms, CheckSurvivesBinaryGarbage) {
   std::string garbage;
   unsigned state = 12345;
@@ -188,7 +379,8 @@ TEST(PackWatch, RepacksAtEverySaveOfASourceOrAnIncludedFile) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
+    // What it says goes to a log beside the sources, a file it does not watch.
+    if (chdir(dir.c_str()) != 0 || freopen("watch.log", "w", stderr) == nullptr) _exit(127);
     execl(kPack.c_str(), kPack.c_str(), "--watch", "-o", "trimel.dat", "Cover.txt", "Opener.txt",
           static_cast<char*>(nullptr));
     _exit(127);
@@ -204,11 +396,20 @@ TEST(PackWatch, RepacksAtEverySaveOfASourceOrAnIncludedFile) {
   // A write in place of the included file.
   Write(dir / "box.txt", "@X07second box\n");
   EXPECT_TRUE(Eventually(holds("second box")));
-  // A refused save leaves the last good file.
+  // A refused save leaves the last good file: once the watcher has said it
+  // did not pack, the file is the one before.
   Write(dir / "box.txt", "@X07bad \u0142\n");
   Write(dir / "Cover.txt", "@X07third cover\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(Eventually([&] {
+    return Read(dir / "watch.log").find(" not packed trimel.dat") != std::string::npos;
+  })) << Read(dir / "watch.log");
+  EXPECT_NE(Read(dir / "watch.log").find("box.txt:1:9: character U+0142"), std::string::npos);
   EXPECT_TRUE(holds("second box")());
+  EXPECT_FALSE(holds("third cover")());
+  // And the next good save packs again.
+  Write(dir / "box.txt", "@X07third box\n");
+  EXPECT_TRUE(Eventually(holds("third box")));
+  EXPECT_TRUE(holds("third cover")());
   kill(child, SIGTERM);
   int status = 0;
   waitpid(child, &status, 0);

@@ -1,11 +1,15 @@
 // trimel-check: reports what in a magazine file the reader would show
 // otherwise than meant.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <string>
 
+#include "platform/pc/visible_text.h"
 #include "tools/check/magazine_check.h"
-#include "tools/common/file_bytes.h"
 #include "version/version_option.h"
 
 namespace {
@@ -15,7 +19,7 @@ constexpr int kExitFindings = 1;
 constexpr int kExitTrouble = 2;
 
 constexpr std::string_view kHelp = R"(Usage: trimel-check [FILE]
-       trimel-check --version
+       trimel-check --version | -V
 
 Reads a magazine file (./trimel.dat when no FILE is given) the way the reader
 reads it and reports, one a line as FILE:LINE: FINDING, what it would show
@@ -28,35 +32,80 @@ rows 13 to 19). With a contents section (=Contents=, the file's first) the
 menu's entries are those it lists: each is checked (title, key, a section to
 open, one entry a section, a QUIT entry). A section never shown that is near
 one looked for is named a probable misspelling. LINE counts lines as the
-reader does: every CR ends one.
+reader does: every CR ends one. The file is read as a stream, so that a file
+of any size takes little memory.
 
-Exit status: 0 clean, 1 findings, 2 the file cannot be read.
+Exit status: 0 clean, 1 findings, 2 the file cannot be read or a wrong
+command line.
 )";
+
+// One line on standard error, every byte of what it quotes shown.
+void Say(const std::string& text) { std::cerr << platform::TerminalText("trimel-check: " + text) << "\n"; }
+
+// Feeds the file to the checker as it is read; false with errno's value in
+// error_number when it cannot be read.
+bool CheckFile(const std::string& path, tools::MagazineChecker& checker, int& error_number) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error_number = errno;
+    return false;
+  }
+  static char buffer[1 << 16];
+  for (;;) {
+    // What is found so far goes out before the wait for more of the file.
+    std::cout.flush();
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error_number = errno;
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    checker.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+  close(fd);
+  checker.Finish();
+  return true;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (version::AnswerVersion(argc, argv, "trimel-check")) return kExitClean;
   std::string path = "trimel.dat";
-  if (argc > 2) {
-    std::cerr << "Usage: trimel-check [FILE] (see --help)\n";
-    return kExitTrouble;
-  }
-  if (argc == 2) {
-    const std::string arg = argv[1];
-    if (arg == "--help" || arg == "-h") {
+  bool named = false;
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (!options_done && (arg == "--help" || arg == "-h")) {
       std::cout << kHelp;
       return kExitClean;
     }
-    path = arg;
+    if (!options_done && arg == "--") {
+      options_done = true;
+    } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
+      Say("unknown option '" + arg + "' (see --help; a file named so goes after --)");
+      return kExitTrouble;
+    } else if (named) {
+      Say("one file at a time: '" + arg + "' is one too many (see --help)");
+      return kExitTrouble;
+    } else {
+      path = arg;
+      named = true;
+    }
   }
-  std::string bytes;
+  // Findings go out as they are found, so that memory stays flat whatever the file holds.
+  bool found = false;
+  tools::MagazineChecker checker([&](const tools::Finding& finding) {
+    found = true;
+    std::cout << platform::TerminalText(tools::FormatFinding(path, finding)) << "\n";
+  });
   int error_number = 0;
-  if (!tools::ReadFileBytes(path, bytes, error_number)) {
-    std::cerr << "trimel-check: cannot read " << path << ": " << std::strerror(error_number) << "\n";
+  if (!CheckFile(path, checker, error_number)) {
+    std::cout.flush();
+    Say("cannot read " + path + ": " + std::strerror(error_number));
     return kExitTrouble;
   }
-  const auto findings = tools::CheckMagazine(bytes);
-  for (const tools::Finding& finding : findings) std::cout << tools::FormatFinding(path, finding) << "\n";
-  return findings.empty() ? kExitClean : kExitFindings;
+  return found ? kExitFindings : kExitClean;
 }

@@ -4,17 +4,19 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 
 #include "content/coded_line.h"
 #include "platform/pc/cp437.h"
+#include "platform/pc/utf8.h"
 #include "platform/pc/vga_dac.h"
 
 namespace tools {
 namespace {
 
-// The magazine's screen: 80 columns, of which a line may fill 79 (the 80th
-// wraps in the pager); eight backgrounds and sixteen foregrounds.
-constexpr std::size_t kScreenColumns = 80;
+// The magazine's screen, of which a line may fill all columns but the last
+// (the last wraps in the pager); eight backgrounds and sixteen foregrounds.
+using content::kScreenColumns;
 constexpr std::size_t kShownColumns = content::kWidestLine;
 // Far more rows than any picture has; a cursor sent further is held there.
 constexpr std::size_t kMaxRows = 2000;
@@ -128,8 +130,22 @@ class Canvas {
  private:
   // Returns the index behind the sequence that starts at bytes[at].
   std::size_t Escape(std::string_view bytes, std::size_t at) {
-    if (at + 1 >= bytes.size() || bytes[at + 1] != '[') {
-      if (at + 1 >= bytes.size()) Note(0, 0, "the picture ends inside an escape sequence; it is left out");
+    if (at + 1 >= bytes.size()) {
+      Note(0, 0, "the picture ends inside an escape sequence; it is left out");
+      return at + 1;
+    }
+    const char next = bytes[at + 1];
+    if (next != '[') {
+      // ESC and one byte: a terminal's two-byte command.
+      if (next == '7' || next == '8') {
+        Control(next == '7' ? 's' : 'u', {});
+        return at + 2;
+      }
+      if (next >= 0x30 && next <= 0x7E) {
+        NotDrawn(std::string("ESC ") + next, "a terminal's command, not drawn");
+        return at + 2;
+      }
+      NotDrawn("ESC", "an escape byte that starts no sequence");
       return at + 1;
     }
     std::size_t i = at + 2;
@@ -147,26 +163,49 @@ class Canvas {
         is_private = true;
       } else if (c >= 0x40 && c <= 0x7E) {
         params.push_back(value);
-        if (!is_private) Control(c, params);
+        const std::string sequence = "ESC" + std::string(bytes.substr(at + 1, i - at));
+        if (!is_private) {
+          Control(c, params, sequence);
+        } else if (sequence != "ESC[?7h") {  // the wrap at the edge, which the picture has anyway
+          NotDrawn(sequence, "a terminal's mode, not drawn");
+        }
         return i + 1;
       } else if (c < 0x20 || c > 0x3F) {
-        break;  // not a sequence after all: what follows is drawn
+        NotDrawn("ESC" + std::string(bytes.substr(at + 1, i - at - 1)), "a sequence cut off by other bytes");
+        return i;  // not a sequence after all: what follows is drawn
       }
       ++i;
     }
-    if (i >= bytes.size()) Note(0, 0, "the picture ends inside an escape sequence; it is left out");
+    Note(0, 0, "the picture ends inside an escape sequence; it is left out");
     return i;
+  }
+
+  // A sequence the picture does not draw, told once at its first place.
+  void NotDrawn(const std::string& sequence, std::string_view what) {
+    if (!told_.insert(sequence).second) return;
+    Note(row_ + 1, column_ + 1, "\"" + sequence + "\" is " + std::string(what) + "; left out");
   }
 
   static int Param(const std::vector<int>& params, std::size_t index, int fallback) {
     return index < params.size() && params[index] > 0 ? params[index] : fallback;
   }
 
-  void Control(char final_byte, const std::vector<int>& params) {
+  void Control(char final_byte, const std::vector<int>& params, const std::string& sequence = {}) {
     const auto count = static_cast<std::size_t>(Param(params, 0, 1));
     switch (final_byte) {
       case 'm':  // SGR: select graphic rendition
-        for (int p : params) Rendition(p < 0 ? 0 : p);
+        for (std::size_t k = 0; k < params.size(); ++k) {
+          const int p = params[k] < 0 ? 0 : params[k];
+          if (p == 38 || p == 48) {
+            // 256 colours (5;N) or 24 bits (2;R;G;B): more than the magazine has.
+            const std::size_t more = k + 1 < params.size() && params[k + 1] == 2 ? 4 : 2;
+            NotDrawn(sequence, "a colour of 256 or of 24 bits, which the magazine's 16 cannot show");
+            k += more;
+            continue;
+          }
+          if (!Rendition(p))
+            NotDrawn("ESC[" + std::to_string(p) + "m", "a rendition the magazine cannot show");
+        }
         break;
       case 'A':  // CUU: cursor up
         row_ = row_ > count ? row_ - count : 0;
@@ -190,6 +229,8 @@ class Canvas {
           rows_.clear();
           row_ = 0;
           column_ = 0;
+        } else {
+          NotDrawn(sequence, "an erase of part of the screen, not drawn");
         }
         break;
       case 'K':  // EL: erase to the end of the line
@@ -203,12 +244,14 @@ class Canvas {
         row_ = saved_row_;
         column_ = saved_column_;
         break;
-      default:  // modes, scrolling, an editor's private colours: nothing drawn
+      default:  // scrolling, a terminal's reports and modes: nothing a picture draws
+        NotDrawn(sequence, "a terminal's command, not drawn");
         break;
     }
   }
 
-  void Rendition(int p) {
+  // Applies one SGR parameter; false for one the magazine cannot show.
+  bool Rendition(int p) {
     if (p == 0) {
       foreground_ = kDefaultForeground;
       background_ = kDefaultBackground;
@@ -237,7 +280,10 @@ class Canvas {
       foreground_ = static_cast<std::uint8_t>(AnsiToPc(p - 90) | 8);
     } else if (p >= 100 && p <= 107) {
       background_ = static_cast<std::uint8_t>(AnsiToPc(p - 100) | 8);
+    } else if (p != 10 && p != 23 && p != 24 && p != 28 && p != 29) {
+      return false;  // the main font, and italic, underline, hidden, crossed out switched off: as drawn
     }
+    return true;
   }
 
   static std::uint8_t AnsiToPc(int ansi) {
@@ -294,6 +340,7 @@ class Canvas {
   bool blink_ = false;
   bool inverse_ = false;
   bool held_ = false;
+  std::set<std::string> told_{};  // the sequences told as not drawn
 };
 
 // The glyph of a byte as source text; the two bytes that the reader acts on
@@ -397,11 +444,63 @@ class RowEncoder {
   std::vector<ArtFinding>& findings_;
 };
 
+// The picture is UTF-8 text rather than CP437 bytes: every byte reads as
+// UTF-8, some characters take more than one byte, and each of those is a
+// glyph of code page 437. A CP437 picture hardly ever reads so, as its box
+// and block bytes start no UTF-8 sequence. The first such character, or 0.
+char32_t Utf8Glyph(std::string_view picture) {
+  char32_t first = 0;
+  while (!picture.empty()) {
+    const platform::utf8::Decoded decoded = platform::utf8::DecodeFront(picture);
+    if (decoded.length == 0) return 0;
+    if (decoded.length > 1) {
+      if (!platform::Cp437FromCodePoint(decoded.code_point)) return 0;
+      if (first == 0) first = decoded.code_point;
+    }
+    picture.remove_prefix(decoded.length);
+  }
+  return first;
+}
+
+// A UTF-8 picture as the CP437 bytes the editor would have saved; a
+// character without a glyph becomes "?".
+std::string Cp437Bytes(std::string_view picture, std::vector<ArtFinding>& findings) {
+  std::string bytes;
+  bool told = false;
+  platform::utf8::ForEachCodePoint(picture, [&](char32_t c) {
+    const std::optional<std::uint8_t> byte = c < 0x80
+                                                 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(c))
+                                                 : platform::Cp437FromCodePoint(c);
+    if (byte && c != 0xFFFD) {
+      bytes += static_cast<char>(*byte);
+      return;
+    }
+    bytes += '?';
+    if (!told)
+      findings.push_back({0, 0,
+                          "the picture holds characters that are no UTF-8 or have no CP437 glyph; "
+                          "each shows as \"?\""});
+    told = true;
+  });
+  return bytes;
+}
+
 }  // namespace
 
-ImportedArt ImportAnsiArt(std::string_view bytes) {
+ImportedArt ImportAnsiArt(std::string_view bytes, bool utf8) {
   ImportedArt art;
-  const std::string_view picture = SplitSauce(bytes, art.sauce);
+  std::string_view picture = SplitSauce(bytes, art.sauce);
+  std::string converted;
+  if (utf8) {
+    converted = Cp437Bytes(picture, art.findings);
+    picture = converted;
+  } else if (const char32_t glyph = Utf8Glyph(picture); glyph != 0) {
+    art.findings.push_back(
+        {0, 0,
+         "the picture is UTF-8 text (\"" + platform::utf8::Encode(glyph) +
+             "\" and more), not the CP437 bytes an art editor saves, and shows garbled as "
+             "packed; to have it read as UTF-8, name the file so that it ends in .utf8.ans"});
+  }
   std::size_t width = kScreenColumns;
   if (art.sauce.width > 0 && art.sauce.width <= 255) width = art.sauce.width;
   Canvas canvas(width, art.sauce.ice_colours, art.findings);

@@ -37,7 +37,9 @@ struct ImportedArt {
   std::vector<ArtFinding> findings{};  // in the order met
 };
 
-ImportedArt ImportAnsiArt(std::string_view bytes);
+// With utf8 the picture is read as UTF-8 text, each character as its CP437
+// byte; without, a picture that reads as UTF-8 is told so.
+ImportedArt ImportAnsiArt(std::string_view bytes, bool utf8 = false);
 
 // The lines the packer writes in front of the section's marker line, where
 // the reader never looks: the picture's title, author, group and comments.

@@ -4,7 +4,7 @@
 
 #include "content/menu_contents.h"
 #include "content/menu_table.h"
-#include "tools/common/nearest_name.h"
+#include "content/nearest_name.h"
 
 namespace tools {
 namespace {
@@ -24,35 +24,97 @@ std::string Centred(const std::string& title) {
   return std::string(left, ' ') + title;
 }
 
+// The parts of an entry line between its bars, trimmed.
+std::vector<std::string_view> Parts(std::string_view line) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const std::size_t bar = line.find('|');
+    parts.push_back(Trim(line.substr(0, bar)));
+    if (bar == std::string_view::npos) return parts;
+    line.remove_prefix(bar + 1);
+  }
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// A packed line's place in the source, for the reader's rules' findings.
+struct EntryPlace {
+  std::size_t line = 0;
+  std::size_t key_column = 1;
+};
+
+// The reader's own rules over the packed lines (one entry a section, the
+// counts, a QUIT, one start), said at the author's lines and in the words of
+// Contents.txt. With lines refused, those of the whole list are not told:
+// the refused line may have been the one they miss.
+void ApplyReaderRules(std::string_view path, const std::vector<PackedContentsLine>& packed,
+                      const std::vector<EntryPlace>& places, bool lines_refused,
+                      std::vector<PackProblem>& problems) {
+  std::vector<std::string> lines;
+  for (const PackedContentsLine& line : packed) lines.push_back(line.text);
+  for (const content::ContentsProblem& problem : content::ParseContents(lines).problems) {
+    if (lines_refused && problem.line == 0) continue;
+    std::string message = problem.message;
+    if (problem.rule == content::ContentsRule::kQuitEntry)
+      message = "the menu has no QUIT entry: add a line QUIT (or Title | QUIT)";
+    if (problem.line == 0) {
+      problems.push_back({std::string(path), 0, 0, message});
+      continue;
+    }
+    const EntryPlace& place = places[problem.line - 1];
+    const std::size_t column = problem.rule == content::ContentsRule::kOneEntry ? place.key_column : 1;
+    problems.push_back({std::string(path), place.line, column, message});
+  }
+}
+
 }  // namespace
 
-std::vector<std::string> PackContents(std::string_view path, const std::vector<ContentsSourceLine>& lines,
-                                      const std::vector<std::string>& section_keys,
-                                      std::vector<PackProblem>& problems) {
-  std::vector<std::string> packed;
-  std::vector<std::string> seen;
-  const std::size_t problems_before = problems.size();
+std::vector<PackedContentsLine> PackContents(std::string_view path,
+                                             const std::vector<ContentsSourceLine>& lines,
+                                             const std::vector<std::string>& section_keys,
+                                             std::vector<PackProblem>& problems) {
+  std::vector<PackedContentsLine> packed;
+  std::vector<EntryPlace> places;
+  std::vector<std::size_t> refused;  // entries that stand in for refused lines
   for (const ContentsSourceLine& source : lines) {
-    auto refuse = [&](std::size_t column, std::string message) {
-      problems.push_back({std::string(path), source.number, column, std::move(message)});
-    };
     const std::string_view line = Trim(source.text);
     if (line.empty() || line.front() == '#') continue;
-    const std::size_t bar = line.find('|');
-    std::string_view title = line == kQuit ? kQuit : Trim(line.substr(0, bar));
-    std::string_view key = line == kQuit                   ? kQuit
-                           : bar == std::string_view::npos ? ""
-                                                           : Trim(line.substr(bar + 1));
-    if (line != kQuit && bar == std::string_view::npos) {
+    // A refused line keeps its place, so that the entries after it keep their numbers.
+    auto refuse = [&](std::size_t column, std::string message) {
+      problems.push_back({std::string(path), source.number, column, std::move(message)});
+      refused.push_back(packed.size());
+      packed.push_back({content::ContentsLine("?", ""), source.number});
+      places.push_back({source.number, 1});
+    };
+    const std::vector<std::string_view> parts = Parts(line);
+    if (parts.size() == 1 && line != kQuit) {
       refuse(1, "no \"|\": write an entry as Title | =Key=, or QUIT");
       continue;
     }
-    if (key.find('|') != std::string_view::npos) {
-      refuse(1, "a title cannot hold \"|\"; it parts the title from the key");
+    if (parts.size() > 3) {
+      refuse(1, "too many \"|\": write Title | =Key=, or Title | =Key= | start; a title cannot hold \"|\"");
+      continue;
+    }
+    std::string_view title = parts[0];
+    const std::string_view key = parts.size() == 1 ? kQuit : parts[1];
+    const bool start = parts.size() == 3;
+    if (start && !SameWord(parts[2], content::kStartMark)) {
+      refuse(static_cast<std::size_t>(parts[2].data() - source.text.data()) + 1,
+             "\"" + std::string(parts[2]) +
+                 "\" after the key: the only word there is start, for the entry "
+                 "the bar starts on");
       continue;
     }
     // Columns in characters are bytes here: a key is plain ASCII.
-    const auto key_column = [&] { return static_cast<std::size_t>(key.data() - source.text.data()) + 1; };
+    const std::size_t key_column =
+        parts.size() == 1 ? 1 : static_cast<std::size_t>(key.data() - source.text.data()) + 1;
     const bool as_typed = title.size() >= 2 && title.front() == '"' && title.back() == '"';
     if (as_typed) title = title.substr(1, title.size() - 2);
     const ConvertedLine converted = ConvertLine(title);
@@ -75,29 +137,27 @@ std::vector<std::string> PackContents(std::string_view path, const std::vector<C
       section = !key.empty() && key.front() == '=' ? std::string(key) : "=" + std::string(key) + "=";
       if (!content::IsSectionKeyForm(section) || section == content::kContentsKey ||
           section == content::kMenuKey) {
-        refuse(key_column(),
-               "\"" + std::string(key) + "\" cannot be an entry's section: write =Name= or QUIT");
+        refuse(key_column, "\"" + std::string(key) + "\" cannot be an entry's section: write =Name= or QUIT");
         continue;
       }
       if (std::find(section_keys.begin(), section_keys.end(), section) == section_keys.end()) {
         std::string message = "no section " + section + " is packed for this entry";
-        if (auto near = NearestName(section, section_keys)) message += "; did you mean " + *near + "?";
-        refuse(key_column(), message);
+        if (parts.size() == 2 && SameWord(key, content::kStartMark))
+          message +=
+              "; to start the bar on an entry, write Title | =Key= | start (QUIT | QUIT | start for QUIT)";
+        else if (auto near = content::NearestName(section, section_keys))
+          message += "; did you mean " + *near + "?";
+        refuse(key_column, message);
         continue;
       }
-      if (std::find(seen.begin(), seen.end(), section) != seen.end()) {
-        refuse(key_column(), "a second entry opens " + section + "; give each section one entry");
-        continue;
-      }
-      seen.push_back(section);
     }
-    packed.push_back(content::ContentsLine(as_typed ? converted.bytes : Centred(converted.bytes), section));
+    packed.push_back(
+        {content::ContentsLine(as_typed ? converted.bytes : Centred(converted.bytes), section, start),
+         source.number});
+    places.push_back({source.number, key_column});
   }
-  if (problems.size() == problems_before) {
-    // The counts and the QUIT entry, by the reader's own rule.
-    for (const content::ContentsProblem& problem : content::ParseContents(packed).problems)
-      if (problem.line == 0) problems.push_back({std::string(path), 0, 0, problem.message});
-  }
+  ApplyReaderRules(path, packed, places, !refused.empty(), problems);
+  if (!refused.empty()) packed.clear();  // the pack is refused
   return packed;
 }
 

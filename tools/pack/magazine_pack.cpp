@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <list>
-#include <map>
 #include <optional>
 #include <set>
 
@@ -16,6 +15,7 @@
 #include "content/menu_table.h"
 #include "platform/pc/cp437.h"
 #include "platform/pc/utf8.h"
+#include "platform/pc/visible_text.h"
 #include "tools/check/magazine_check.h"
 #include "tools/pack/ansi_art.h"
 #include "tools/pack/contents_source.h"
@@ -71,7 +71,11 @@ constexpr std::array<Replacement, 22> kReplacements = {{
 
 std::string Suggestion(char32_t c) {
   for (const Replacement& replacement : kReplacements) {
-    if (replacement.code_point == c) return "; write \"" + std::string(replacement.write) + "\" instead";
+    if (replacement.code_point != c) continue;
+    // A double quote is written in single quotes, so that the hint reads as it is meant.
+    const char quote = replacement.write == "\"" ? '\'' : '"';
+    return "; write " + std::string(1, quote) + std::string(replacement.write) + std::string(1, quote) +
+           " instead";
   }
   return {};
 }
@@ -79,23 +83,31 @@ std::string Suggestion(char32_t c) {
 // The source text of one character of a converted line, for messages.
 std::string GlyphText(char c) { return std::string(platform::Cp437Utf8(static_cast<std::uint8_t>(c))); }
 
+char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// For a small a to f: the capital that selects.
+std::string CapitalHint(char c) {
+  return c >= 'a' && c <= 'f' ? std::string(": '") + Capital(c) + "'" : std::string();
+}
+
 // Every fault of a line's colour codes.
 std::vector<LineProblem> CodeProblems(const content::ShownLine& shown, std::string_view bytes) {
   std::vector<LineProblem> problems;
   for (const content::CodedPiece& code : shown.codes) {
-    const std::string text(bytes.substr(code.index, code.length));
+    const std::string text =
+        platform::VisibleText(bytes.substr(code.index, code.length), platform::QuotedBytes::kCp437);
     const std::string written =
         "colour code \"@X" + GlyphText(code.background_char) + GlyphText(code.foreground_char);
     if (code.length < 4) {
       problems.push_back({code.index + 1, "colour code \"" + text + "\" is cut off by the line's end"});
     } else if (!content::IsCodeChar(code.background_char)) {
-      problems.push_back({code.index + 3, written + "\": background character '" +
-                                              GlyphText(code.background_char) +
-                                              "' selects nothing (use 0-9 or A-F)"});
+      problems.push_back({code.index + 3,
+                          written + "\": background character '" + GlyphText(code.background_char) +
+                              "' selects nothing (use 0-9 or A-F" + CapitalHint(code.background_char) + ")"});
     } else if (!content::IsCodeChar(code.foreground_char)) {
-      problems.push_back({code.index + 4, written + "\": foreground character '" +
-                                              GlyphText(code.foreground_char) +
-                                              "' selects nothing (use 0-9 or A-F)"});
+      problems.push_back({code.index + 4,
+                          written + "\": foreground character '" + GlyphText(code.foreground_char) +
+                              "' selects nothing (use 0-9 or A-F" + CapitalHint(code.foreground_char) + ")"});
     }
   }
   return problems;
@@ -107,12 +119,14 @@ std::vector<LineProblem> CodeWarnings(const content::ShownLine& shown, std::stri
                                       bool from_art) {
   std::vector<LineProblem> warnings;
   // An imported picture's "@X" is made a small x on purpose, and said so.
+  const auto hex_digit = [](char c) { return content::IsCodeChar(Capital(c)); };
   for (std::size_t at = from_art ? std::string_view::npos : bytes.find("@x"); at != std::string_view::npos;
        at = bytes.find("@x", at + 1)) {
-    if (at + 3 < bytes.size() && content::IsCodeChar(bytes[at + 2]) && content::IsCodeChar(bytes[at + 3]))
+    if (at + 3 < bytes.size() && hex_digit(bytes[at + 2]) && hex_digit(bytes[at + 3]))
       warnings.push_back({at + 1, "\"" + std::string(bytes.substr(at, 4)) +
                                       "\" shows as text: only a capital X makes a colour code (\"@X" +
-                                      std::string(bytes.substr(at + 2, 2)) + "\")"});
+                                      std::string(1, Capital(bytes[at + 2])) +
+                                      std::string(1, Capital(bytes[at + 3])) + "\")"});
   }
   for (const content::CodedPiece& code : shown.codes) {
     if (code.length == 4 && content::IsCodeChar(code.background_char) && !code.background)
@@ -131,11 +145,6 @@ std::vector<LineProblem> CodeWarnings(const content::ShownLine& shown, std::stri
     }
   }
   return warnings;
-}
-
-// The lines the packed text holds so far; every one ends in CR LF.
-std::size_t LinesIn(std::string_view magazine) {
-  return static_cast<std::size_t>(std::count(magazine.begin(), magazine.end(), '\n'));
 }
 
 std::string_view TrimSpaces(std::string_view text) {
@@ -182,16 +191,22 @@ bool IsPlainName(std::string_view name) {
   return true;
 }
 
-bool IsAnsiArt(std::string_view path) {
-  constexpr std::string_view kExtension = ".ans";
-  if (path.size() <= kExtension.size()) return false;
-  const std::string_view tail = path.substr(path.size() - kExtension.size());
+// The name ends so, in any case, with more in front of it.
+bool EndsIn(std::string_view path, std::string_view extension) {
+  if (path.size() <= extension.size()) return false;
+  const std::string_view tail = path.substr(path.size() - extension.size());
   for (std::size_t i = 0; i < tail.size(); ++i) {
     const char c = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
-    if (c != kExtension[i]) return false;
+    if (c != extension[i]) return false;
   }
   return true;
 }
+
+// A picture saved by an art editor: CP437 bytes, or UTF-8 when so named.
+constexpr std::string_view kArtExtension = ".ans";
+constexpr std::string_view kUtf8ArtExtension = ".utf8.ans";
+bool IsAnsiArt(std::string_view path) { return EndsIn(path, kArtExtension); }
+bool IsUtf8Art(std::string_view path) { return EndsIn(path, kUtf8ArtExtension); }
 
 // One line to pack, and where the author wrote it.
 struct SourceLine {
@@ -200,17 +215,46 @@ struct SourceLine {
   std::string_view text;
 };
 
-// The name in a line of the form @include "NAME", if it is one.
-std::optional<std::string_view> IncludeName(std::string_view line) {
-  constexpr std::string_view kInclude = "@include \"";
-  if (line.substr(0, kInclude.size()) != kInclude || line.size() < kInclude.size() + 2 || line.back() != '"')
+// A line that means to include a file: @include "NAME" exactly so, or a
+// line that starts like one and is not (the name in single quotes, say),
+// which would otherwise be packed as text.
+struct IncludeLine {
+  bool well_formed = false;
+  std::string_view name{};  // what stands between the quotes, when well formed
+};
+
+std::optional<IncludeLine> IncludeLineOf(std::string_view line) {
+  constexpr std::string_view kInclude = "@include";
+  if (line.size() < kInclude.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kInclude.size(); ++i) {
+    const char c = line[i] >= 'A' && line[i] <= 'Z' ? static_cast<char>(line[i] - 'A' + 'a') : line[i];
+    if (c != kInclude[i]) return std::nullopt;
+  }
+  const std::string_view rest = line.substr(kInclude.size());
+  // "@included" and the like are words, not includes.
+  if (!rest.empty() && rest.front() != ' ' && rest.front() != '"' && rest.front() != '\'' &&
+      rest.front() != '\t')
     return std::nullopt;
-  return line.substr(kInclude.size(), line.size() - kInclude.size() - 1);
+  IncludeLine include;
+  if (line.substr(0, kInclude.size()) == kInclude && rest.size() >= 3 && rest.substr(0, 2) == " \"" &&
+      rest.back() == '"' && rest.substr(2, rest.size() - 3).find('"') == std::string_view::npos) {
+    include.well_formed = true;
+    include.name = rest.substr(2, rest.size() - 3);
+  }
+  return include;
 }
 
-// NAME beside the file that includes it, or as given when it is absolute.
+// Why an include's name cannot be: it must name a file beside the source.
+std::optional<std::string> NameProblem(std::string_view name) {
+  if (name.empty()) return "the name is empty";
+  if (name.find('/') != std::string_view::npos || name == "." || name == "..")
+    return "an included file is named without a folder: it stands beside the file that includes it";
+  if (name.find('\0') != std::string_view::npos) return "the name holds a NUL byte";
+  return std::nullopt;
+}
+
+// NAME beside the file that includes it.
 std::string BesideSource(std::string_view source_path, std::string_view name) {
-  if (name.front() == '/') return std::string(name);
   const std::size_t slash = source_path.find_last_of('/');
   if (slash == std::string_view::npos) return std::string(name);
   return std::string(source_path.substr(0, slash + 1)) + std::string(name);
@@ -226,7 +270,7 @@ std::vector<SourceLine> ExpandSource(const SectionSource& source, const SourceRe
   const std::string_view path = included ? std::string_view(texts.emplace_back(source.path)) : source.path;
   std::string_view text = included ? std::string_view(texts.emplace_back(source.text)) : source.text;
   if (IsAnsiArt(source.path)) {
-    ImportedArt art = ImportAnsiArt(text);
+    ImportedArt art = ImportAnsiArt(text, IsUtf8Art(source.path));
     for (ArtFinding& finding : art.findings)
       result.warnings.push_back(
           {std::string(path), finding.line, finding.column, std::move(finding.message)});
@@ -237,20 +281,31 @@ std::vector<SourceLine> ExpandSource(const SectionSource& source, const SourceRe
   std::size_t number = 0;
   for (std::string_view line : SplitLines(text)) {
     ++number;
-    const std::optional<std::string_view> name = IncludeName(line);
-    if (!name || IsAnsiArt(source.path)) {
+    const std::optional<IncludeLine> include = IsAnsiArt(source.path) ? std::nullopt : IncludeLineOf(line);
+    if (!include) {
       lines.push_back({path, number, line});
       continue;
     }
     auto refuse = [&](std::string message) {
       result.problems.push_back({std::string(path), number, 1, std::move(message)});
     };
+    if (!include->well_formed) {
+      refuse("\"" + std::string(line) +
+             "\" is no include: write @include \"NAME\" exactly so, the name in double quotes (to show "
+             "such a line as text, begin it with a colour code)");
+      continue;
+    }
+    const std::string_view name = include->name;
     if (included) {
-      refuse("an included file cannot include another; include \"" + std::string(*name) +
+      refuse("an included file cannot include another; include \"" + std::string(name) +
              "\" from the section");
       continue;
     }
-    SectionSource piece{BesideSource(path, *name), {}};
+    if (const std::optional<std::string> why = NameProblem(name)) {
+      refuse("cannot include \"" + std::string(name) + "\": " + *why);
+      continue;
+    }
+    SectionSource piece{BesideSource(path, name), {}};
     std::string error;
     if (!read || !read(piece.path, piece.text, error)) {
       refuse("cannot include \"" + piece.path + "\": " + (read ? error : "no files to read here"));
@@ -265,15 +320,19 @@ std::vector<SourceLine> ExpandSource(const SectionSource& source, const SourceRe
 }  // namespace
 
 std::string FormatProblem(const PackProblem& problem) {
+  // A finding about the whole issue stands at no file.
+  if (problem.path.empty()) return "trimel-pack: " + platform::VisibleText(problem.message);
   std::string text = problem.path;
   if (problem.line != 0) text += ":" + std::to_string(problem.line);
   if (problem.line != 0 && problem.column != 0) text += ":" + std::to_string(problem.column);
-  return text + ": " + problem.message;
+  return platform::VisibleText(text + ": " + problem.message);
 }
 
 std::string SectionKeyFor(std::string_view path) {
   const std::size_t slash = path.find_last_of('/');
   std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  // "Boat.utf8.ans" holds the section "=Boat=", as "Boat.ans" does.
+  if (IsUtf8Art(name)) name.remove_suffix(kUtf8ArtExtension.size() - kArtExtension.size());
   const std::size_t dot = name.find_last_of('.');
   if (dot != std::string_view::npos && dot != 0) name = name.substr(0, dot);
   return "=" + std::string(name) + "=";
@@ -364,7 +423,8 @@ std::optional<std::string> PackLine(const SourceLine& origin, bool first, const 
   if (shown.chars.size() > content::kWidestLine) {
     problems.push_back({shown.chars[content::kWidestLine].index + 1,
                         "line shows " + std::to_string(shown.chars.size()) + " characters; " +
-                            std::to_string(content::kWidestLine) + " fit without wrapping"});
+                            std::to_string(content::kWidestLine) +
+                            " fit without wrapping: break it into two lines here, or shorten it"});
   }
   if (LooksLikeEndLine(line))
     problems.push_back({1, "a line \"=End=\" cannot be content: it closes a section"});
@@ -376,10 +436,10 @@ std::optional<std::string> PackLine(const SourceLine& origin, bool first, const 
   if (problems.empty() && line.size() > content::kMaxLineLength) {
     std::string message = "line is " + std::to_string(line.size()) +
                           " bytes once packed; the reader keeps only " +
-                          std::to_string(content::kMaxLineLength);
+                          std::to_string(content::kMaxLineLength) + ": break it into two lines";
     if (typed <= content::kMaxLineLength)
-      message += " (" + std::to_string(line.size() - typed) +
-                 " of them are the packer's padding to 79 columns; fewer colour codes make room)";
+      message += ", or use fewer colour codes (" + std::to_string(line.size() - typed) +
+                 " of the bytes are the packer's padding to 79 columns)";
     problems.push_back({0, message});
   }
   for (LineProblem& problem : problems)
@@ -389,15 +449,50 @@ std::optional<std::string> PackLine(const SourceLine& origin, bool first, const 
   return line;
 }
 
-// The menu screen and the sections are judged on the packed file, as the
-// reader will show them; those findings are told at the author's own lines.
-void TellMenuFindings(std::string_view magazine,
-                      const std::map<std::size_t, std::pair<std::string, std::size_t>>& menu_origins,
-                      PackResult& result) {
-  for (const Finding& finding : CheckMagazine(magazine)) {
-    const auto origin = menu_origins.find(finding.line);
-    if (origin != menu_origins.end())
-      result.warnings.push_back({origin->second.first, origin->second.second, 0, finding.message});
+// Where each packed line came from: a source's line, or the source itself
+// (line 0) for the lines the packer writes: marker, end, credits.
+struct Origin {
+  std::string path{};
+  std::size_t line = 0;
+};
+
+// The file that holds a section: "=Menu=" -> "Menu.txt".
+std::string SourceNameFor(std::string_view key) {
+  return std::string(key.substr(1, key.size() - 2)) + ".txt";
+}
+
+// The packed file is judged as trimel-check judges it, as the reader will
+// show it; every finding is told at the author's own line, and one about
+// the whole issue (a section missing) without one.
+void TellCheckerFindings(std::string_view magazine, const std::vector<Origin>& origins, PackResult& result) {
+  constexpr std::string_view kAtEnd = "end of the text: ";
+  // A pack of a few sources misses many: those are told in one line.
+  constexpr std::size_t kMissingTold = 3;
+  const std::vector<Finding> findings = CheckMagazine(magazine);
+  std::vector<std::string> missing;
+  for (const Finding& finding : findings)
+    if (!finding.missing_key.empty()) missing.push_back(finding.missing_key);
+  for (const Finding& finding : findings) {
+    if (!finding.missing_key.empty() && missing.size() > kMissingTold) continue;
+    if (finding.at_end) {
+      std::string message = finding.message;
+      if (message.rfind(kAtEnd, 0) == 0) message.erase(0, kAtEnd.size());
+      if (!finding.missing_key.empty())
+        message += " (a source named " + SourceNameFor(finding.missing_key) + " makes it)";
+      result.warnings.push_back({"", 0, 0, message});
+      continue;
+    }
+    const Origin origin =
+        finding.line >= 1 && finding.line <= origins.size() ? origins[finding.line - 1] : Origin{};
+    result.warnings.push_back({origin.path, origin.line, 0, finding.message});
+  }
+  if (missing.size() > kMissingTold) {
+    std::string keys;
+    for (const std::string& key : missing) keys += (keys.empty() ? "" : " ") + key;
+    result.warnings.push_back({"", 0, 0,
+                               "the issue has no section " + keys + " (" + std::to_string(missing.size()) +
+                                   " the reader looks for); a source named after each, such as " +
+                                   SourceNameFor(missing.front()) + ", makes it"});
   }
 }
 
@@ -408,8 +503,12 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
   std::string magazine;
   std::set<std::string> keys;
   std::list<std::string> texts;  // what the includes read, for the lines that point into it
-  // Packed line number -> the source line it came from: the marker lines and the menu screen's.
-  std::map<std::size_t, std::pair<std::string, std::size_t>> menu_origins;
+  std::vector<Origin> origins;   // one a packed line
+  const auto add = [&](std::string_view line, std::string_view path, std::size_t number) {
+    magazine += line;
+    magazine += content::kLineEnd;
+    origins.push_back({std::string(path), number});
+  };
   std::vector<std::string> section_keys;
   for (const SectionSource& source : sources) section_keys.push_back(SectionKeyFor(source.path));
   for (const SectionSource* next : PackingOrder(sources)) {
@@ -427,28 +526,23 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
     }
     std::vector<std::string> credits;
     const std::vector<SourceLine> lines = ExpandSource(source, read, texts, credits, result);
-    for (const std::string& credit : credits) magazine += credit + std::string(content::kLineEnd);
-    // Findings at a marker line are told at the source (a section never shown, say).
-    menu_origins[LinesIn(magazine) + 1] = {source.path, 0};
-    magazine += key + std::string(content::kLineEnd);
+    for (const std::string& credit : credits) add(credit, source.path, 0);
+    add(key, source.path, 0);
     if (key == content::kContentsKey) {
       std::vector<ContentsSourceLine> entries;
       for (const SourceLine& origin : lines) entries.push_back({origin.number, origin.text});
-      for (const std::string& line : PackContents(source.path, entries, section_keys, result.problems))
-        magazine += line + std::string(content::kLineEnd);
-      magazine += std::string(kEndLine) + std::string(content::kLineEnd);
-      continue;
+      for (const PackedContentsLine& line : PackContents(source.path, entries, section_keys, result.problems))
+        add(line.text, source.path, line.source_line);
+    } else {
+      for (const SourceLine& origin : lines) {
+        const std::optional<std::string> line = PackLine(origin, &origin == &lines.front(), key, result);
+        if (line) add(*line, origin.path, origin.number);
+      }
     }
-    for (const SourceLine& origin : lines) {
-      const std::optional<std::string> line = PackLine(origin, &origin == &lines.front(), key, result);
-      if (!line) continue;
-      if (key == kMenuKey) menu_origins[LinesIn(magazine) + 1] = {std::string(origin.path), origin.number};
-      magazine += *line + std::string(content::kLineEnd);
-    }
-    magazine += std::string(kEndLine) + std::string(content::kLineEnd);
+    add(kEndLine, source.path, 0);
   }
   if (!result.problems.empty()) return result;
-  TellMenuFindings(magazine, menu_origins, result);
+  TellCheckerFindings(magazine, origins, result);
   result.magazine = std::move(magazine);
   return result;
 }

@@ -99,9 +99,14 @@ class PrivateFolder {
 // The menu pass up to its key wait, from a screen the pager has just left.
 void DrawMenuPass(int selection) {
   content::MenuRing menu;
-  menu.table = reader::LoadMenuEntries();  // the magazine's own menu, if it has one
+  const reader::LoadedMenu loaded = reader::LoadMenu();  // the magazine's own menu, if it has one
+  reader::RequireSection(content::kMenuKey);
+  menu.table = loaded.table;
+  menu.FirstSelection = loaded.first_selection;
   content::FillTitleRing(menu);
-  // A ring shorter than the entry asked for goes round again.
+  // No entry asked for: the bar where the reader puts it at start. A ring
+  // shorter than the entry asked for goes round again.
+  if (selection == 0) selection = menu.FirstSelection;
   selection = (selection - 1) % static_cast<int>(menu.table.size()) + 1;
   while (menu.Selection != selection) content::SelectNext(menu);
   platform::SetForeground(7);
@@ -132,10 +137,12 @@ SceneResult RenderScene(const Scene& scene, const std::string& magazine_path) {
     effects::SavePalette();
     switch (scene.kind) {
       case Scene::Kind::kCover:
+        reader::RequireSection(content::kCoverKey);
         platform::ClearScreen();
         reader::ShowArticle(content::kCoverKey);
         break;
       case Scene::Kind::kArticle:
+        reader::RequireSection(scene.section_key);
         // From the menu: the pass left black on black in effect.
         platform::ClearScreen();
         platform::SetForeground(0);

@@ -13,10 +13,10 @@ struct Scene {
   enum class Kind { kCover, kMenu, kArticle };
   Kind kind = Kind::kCover;
   std::string section_key = "=Cover=";  // kArticle: the section shown
-  int selection = 4;                    // kMenu: the entry under the bar, from 1
-  int top_line = 0;                     // kCover, kArticle: lines above the window
-  int level = 63;                       // palette level, 0 black to 63 full
-  bool cursor_shown = true;             // the blinking cursor in its shown phase
+  int selection = 0;         // kMenu: the entry under the bar, from 1; 0 where the reader starts it
+  int top_line = 0;          // kCover, kArticle: lines above the window
+  int level = 63;            // palette level, 0 black to 63 full
+  bool cursor_shown = true;  // the blinking cursor in its shown phase
 };
 
 struct SceneResult {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/visible_text.h"
 #include "tools/tunec/module_source.h"
 #include "tools/tunec/tune_compiler.h"
 #include "version/version_option.h"
@@ -49,13 +50,13 @@ bool CompileAll(const std::vector<std::string>& paths, std::vector<music::tunec:
   for (const std::string& path : paths) {
     std::string text;
     if (!ReadFile(path, text)) {
-      std::cerr << path << ": cannot be read\n";
+      std::cerr << platform::TerminalText(path + ": cannot be read") << "\n";
       ok = false;
       continue;
     }
     music::tunec::CompiledTune tune = music::tunec::CompileTune(text);
     for (const music::tunec::Diagnostic& error : tune.errors) {
-      std::cerr << music::tunec::FormatDiagnostic(path, error) << "\n";
+      std::cerr << platform::TerminalText(music::tunec::FormatDiagnostic(path, error)) << "\n";
     }
     if (!tune.ok()) ok = false;
     modules.push_back({std::move(tune.title), std::move(tune.bytes)});
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
   if (args.size() >= 3 && args[0] == "--source") {
     if (!CompileAll({args.begin() + 2, args.end()}, modules)) return kExitMistakes;
     if (!WriteFile(args[1], music::tunec::ModuleSource(modules))) {
-      std::cerr << args[1] << ": cannot be written\n";
+      std::cerr << platform::TerminalText(args[1] + ": cannot be written") << "\n";
       return kExitMistakes;
     }
     return 0;
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     if (!CompileAll({args[0]}, modules)) return kExitMistakes;
     const std::vector<std::uint8_t>& bytes = modules[0].bytes;
     if (!WriteFile(args[1], std::string(bytes.begin(), bytes.end()))) {
-      std::cerr << args[1] << ": cannot be written\n";
+      std::cerr << platform::TerminalText(args[1] + ": cannot be written") << "\n";
       return kExitMistakes;
     }
     return 0;

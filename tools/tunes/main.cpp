@@ -15,6 +15,7 @@
 #include "music/player/music_player.h"
 #include "music/synth/tune_facts.h"
 #include "music/synth/tune_renderer.h"
+#include "platform/pc/visible_text.h"
 #include "tools/tunes/wav_file.h"
 #include "version/version_option.h"
 
@@ -51,7 +52,7 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (out.flush()) return true;
-  std::cerr << "trimel-tunes: " << path << ": cannot be written\n";
+  std::cerr << platform::TerminalText("trimel-tunes: " + path + ": cannot be written") << "\n";
   return false;
 }
 

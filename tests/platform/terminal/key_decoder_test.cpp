@@ -32,7 +32,7 @@ std::string Codes(KeyDecoder& decoder) {
 }
 
 // Times are those of a reader that read every byte as it came; the escape
-// wait is libtermkey's 50 ms.
+// wait is 50 ms.
 const std::vector<DecoderCase> kCases = {
     {"Escape then Down, 150 ms apart", "xterm", {{"\x1b", 0}, {"\x1b[B", 150}}, "27 0 80 "},
     {"Escape then Down typed ahead, read late but stamped apart",
@@ -42,6 +42,14 @@ const std::vector<DecoderCase> kCases = {
     {"Escape then q, 80 ms apart", "xterm", {{"\x1b", 0}, {"q", 80}}, "27 113 "},
     {"Alt+q: Escape and q at once", "xterm", {{"\x1bq", 0}}, "0 16 "},
     {"Escape and q within the escape wait", "xterm", {{"\x1b", 0}, {"q", 20}}, "0 16 "},
+    {"Escape and q at the last moment of the wait", "xterm", {{"\x1b", 0}, {"q", 49}}, "0 16 "},
+    {"Escape and q as the wait ends", "xterm", {{"\x1b", 0}, {"q", 50}}, "27 113 "},
+    {"Escape, then Escape and q (Alt+q)", "xterm", {{"\x1b\x1bq", 0}}, "27 0 16 "},
+    {"a sequence cut by the wait: Escape, then what came after it",
+     "xterm",
+     {{"\x1b[", 0}, {"B", 60}},
+     "27 91 66 "},
+    {"Alt+O, its O within the wait and nothing after", "xterm", {{"\x1bO", 0}, {"", 50}}, "0 24 "},
     {"Escape, Escape at once", "xterm", {{"\x1b\x1b", 0}, {"", 50}}, "27 27 "},
     {"Escape, Escape 10 ms apart", "xterm", {{"\x1b", 0}, {"\x1b", 10}, {"", 60}}, "27 27 "},
     {"three Escapes at once", "xterm", {{"\x1b\x1b\x1b", 0}, {"", 50}}, "27 27 27 "},
@@ -64,19 +72,52 @@ const std::vector<DecoderCase> kCases = {
      "27 0 81 113 "},
     {"keys in a row", "xterm", {{"q\x1b[B\r\x1b[6~", 0}}, "113 0 80 13 0 81 "},
     {"UTF-8 split across reads", "xterm", {{"\xc3", 0}, {"\xa9", 1}}, "130 "},
+    {"a broken character: dropped, the byte after it read afresh", "xterm", {{"\xc3q", 0}}, "113 "},
+    {"a character cut off for good", "xterm", {{"\xe2\x96", 0}, {"", 100}}, ""},
+    {"a lone 0x9B, which would begin a CSI in an 8-bit terminal",
+     "xterm",
+     {{"\x9b"
+       "A",
+       0}},
+     "65 "},
+    {"C1 CSI spelled in UTF-8 is no key either",
+     "xterm",
+     {{"\xc2\x9b"
+       "A",
+       0}},
+     "65 "},
+    {"Ctrl+Home with a modifier parameter", "", {{"\x1b[1;5H", 0}}, "0 119 "},
+    {"Ctrl+Page Up with one", "xterm", {{"\x1b[5;5~", 0}}, "0 132 "},
+    {"the keypad's Ctrl+9 with one in SS3", "xterm", {{"\x1bO5y", 0}}, "0 132 "},
+    {"rxvt: Shift+Insert as CSI 2 $", "rxvt-unicode", {{"\x1b[2$", 0}}, "0 82 "},
+    {"rxvt: Ctrl+Home as CSI 7 ^", "rxvt-unicode", {{"\x1b[7^", 0}}, "0 119 "},
+    {"rxvt: Ctrl+Left as SS3 d", "rxvt-unicode", {{"\x1bOd", 0}}, "0 115 "},
+    {"rxvt's forms stand behind every type", "xterm", {{"\x1b[7^\x1b[8@", 0}}, "0 119 0 117 "},
+    {"xterm's modifyOtherKeys: Ctrl+a", "xterm", {{"\x1b[27;5;97~", 0}}, "1 "},
+    {"CSI u: Alt+a, Ctrl+Enter", "xterm", {{"\x1b[97;3u\x1b[13;5u", 0}}, "0 30 10 "},
+    {"a modifier parameter beyond any", "xterm", {{"\x1b[1;99Aq", 0}}, "113 "},
 };
 
+void Feed(KeyDecoder& decoder, const std::vector<Arrival>& arrivals, bool byte_by_byte) {
+  for (const Arrival& a : arrivals) {
+    if (a.bytes.empty()) {
+      decoder.Timeout(a.at_ms);
+    } else if (!byte_by_byte) {
+      decoder.Add(a.bytes, a.at_ms);
+    } else {
+      for (const char c : a.bytes) decoder.Add(std::string_view(&c, 1), a.at_ms);
+    }
+  }
+}
+
+// Each read in one piece, and again byte by byte at the same time.
 TEST(KeyDecoderTest, BytesWithTimesGiveThePcKeys) {
   for (const DecoderCase& c : kCases) {
-    KeyDecoder decoder(c.term);
-    for (const Arrival& a : c.arrivals) {
-      if (a.bytes.empty()) {
-        decoder.Timeout(a.at_ms);
-      } else {
-        decoder.Add(a.bytes, a.at_ms);
-      }
+    for (const bool byte_by_byte : {false, true}) {
+      KeyDecoder decoder(c.term);
+      Feed(decoder, c.arrivals, byte_by_byte);
+      EXPECT_EQ(Codes(decoder), c.want) << c.name << (byte_by_byte ? ", byte by byte" : "");
     }
-    EXPECT_EQ(Codes(decoder), c.want) << c.name;
   }
 }
 
@@ -176,24 +217,35 @@ TEST(KeyDecoderTest, ClearKeepsTheRepliesAlreadyDecoded) {
   EXPECT_EQ(reply->column, 2);
 }
 
-// A string that never ends (line noise, a terminal cut off) neither stops
-// the keys after it nor overflows anything.
-TEST(KeyDecoderTest, AStringThatNeverEndsDoesNotStopTheKeys) {
-  for (const std::string& bytes :
-       {"\x1b]" + std::string(5000, 'x'), std::string("\x1b]4;0;rgb:00"), "\x1bP" + std::string(300, 'x')}) {
+// A string that never ends (line noise, a terminal cut off) overflows
+// nothing. A short one, after the string wait, is what was typed (Alt+],
+// say, and keys); a long one was no typing and lasts to its end, to the
+// next Escape if need be, however late: then the keys come again.
+TEST(KeyDecoderTest, AStringThatNeverEndsDoesNotStopTheKeysForGood) {
+  struct Case {
+    std::string bytes;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {std::string("\x1b]4;0;rgb:00"), "27 93 52 59 48 59 114 103 98 58 48 48 113 27 113 "},
+      {"\x1b]" + std::string(5000, 'x'), "113 "},
+      {"\x1bP" + std::string(300, 'x'), "113 "},
+  };
+  for (const Case& c : cases) {
     KeyDecoder decoder("xterm");
-    decoder.Add(bytes, 0);
+    decoder.Add(c.bytes, 0);
     decoder.Add("q", 1000);
-    decoder.Timeout(2000);
-    const std::string codes = Codes(decoder);
-    EXPECT_EQ(codes.substr(codes.size() - 4), "113 ") << "the key after it still comes";
+    decoder.Add("\x1b", 60000);
+    decoder.Add("q", 60100);
+    decoder.Timeout(70000);
+    EXPECT_EQ(Codes(decoder), c.want) << c.bytes.substr(0, 12);
+    EXPECT_FALSE(decoder.Deadline());
   }
 }
 
-// Malformed sequences on which libtermkey 0.22 itself reads out of bounds
-// or crashes: never handed to it as they are, and the key typed after each
-// still comes.
-TEST(KeyDecoderTest, SequencesThatCrashLibtermkeyAreKeptFromIt) {
+// Malformed sequences (each once crashed a library that decoded keys here):
+// whatever they are taken for, the key typed after each still comes.
+TEST(KeyDecoderTest, MalformedSequencesDoNotStopTheKeys) {
   const std::vector<std::string> cases = {
       "\x1b[$R",
       "\x1b[ ;3R",
@@ -205,9 +257,10 @@ TEST(KeyDecoderTest, SequencesThatCrashLibtermkeyAreKeptFromIt) {
       "\x1b[9222222222222222222222222u",
       "\x1b\xe5\xf4[$",  // a broken character between the Escape and the [
       "\x1b\xcd\x9b$",   // a whole one, whose tail is 0x9B
-      "\x1b[3\xff\xff\xff"
-      "D",
+      std::string("\x1b[3\xff\xff\xff") + "D",
       "\x1b[<<<<3;3\xc9R",
+      std::string("\x1b[<\x1b\xcd\x9b!A", 8),
+      std::string("\0\0\xff\x1b[<\x1b\xcd\x9b!A", 11),
   };
   for (const std::string& bytes : cases) {
     for (const char* term : {"xterm", "", "linux"}) {
@@ -222,9 +275,79 @@ TEST(KeyDecoderTest, SequencesThatCrashLibtermkeyAreKeptFromIt) {
   }
 }
 
+// Strings the terminal sends, answers or not, of any length: none of their
+// bytes is ever a key, and the keys around them stay as typed.
+TEST(KeyDecoderTest, NoStringBecomesKeysWhateverItsLength) {
+  const std::string long_text(200 * 1024, 'q');
+  struct StringCase {
+    const char* name;
+    std::string bytes;
+    std::size_t piece;  // read in pieces of this many bytes
+    std::vector<TerminalReply> want_replies;
+    std::uint64_t pause_ms = 0;  // between the pieces
+  };
+  using Kind = TerminalReply::Kind;
+  const std::vector<StringCase> cases = {
+      {"a palette answer of 200 KB", "\x1b]4;0;rgb:" + long_text + "\x1b\\", 4096, {}},
+      {"the same in one read", "\x1b]4;0;rgb:" + long_text + "\a", long_text.size() + 20, {}},
+      {"an answer of 256 bytes is the longest kept",
+       "\x1b]" + std::string(256, 'q') + "\x1b\\",
+       7,
+       {{Kind::kOsc, 0, 0, std::string(256, 'q')}}},
+      {"one of 257 is dropped", "\x1b]" + std::string(257, 'q') + "\x1b\\", 7, {}},
+      {"DCS", "\x1bP1$r0;1m\x1b\\", 3, {}},
+      {"a long DCS", "\x1bP" + long_text + "\x1b\\", 4096, {}},
+      {"a palette answer of 200 KB that pauses for seconds between its pieces",
+       "\x1b]4;0;rgb:" + long_text + "\x1b\\",
+       50000,
+       {},
+       3000},
+      {"APC", "\x1b_Gq=1\x1b\\", 1, {}},
+      {"PM", "\x1b^qq\x1b\\", 1, {}},
+      {"SOS", "\x1bXqq\a", 2, {}},
+      {"a control sequence longer than any", "\x1b[" + std::string(5000, '1') + "q", 1000, {}},
+      {"one with parameters and intermediates", "\x1b[?" + std::string(100, ';') + " $q", 9, {}},
+  };
+  for (const StringCase& c : cases) {
+    KeyDecoder decoder("xterm");
+    decoder.Add("\x1b[A", 0);
+    std::uint64_t now_ms = 1;
+    for (std::size_t at = 0; at < c.bytes.size(); at += c.piece) {
+      decoder.Add(c.bytes.substr(at, c.piece), now_ms);
+      now_ms += c.pause_ms;
+    }
+    decoder.Add("\x1b[B", now_ms + 1);
+    decoder.Timeout(now_ms + 5000);
+    EXPECT_EQ(Codes(decoder), "0 72 0 80 ") << c.name;
+    std::vector<TerminalReply> replies;
+    while (std::optional<TerminalReply> reply = decoder.NextReply()) replies.push_back(*reply);
+    EXPECT_EQ(replies, c.want_replies) << c.name;
+  }
+}
+
+// Keys dropped while an answer comes in (the reader drops typed keys while
+// its notice shows): the answer still gives its reply, and an answer cut
+// off then is dropped, never given back as typed.
+TEST(KeyDecoderTest, AnAnswerComingInOutlastsClear) {
+  KeyDecoder decoder("xterm");
+  decoder.Add("\x1b]4;1;rgb:cd", 0);
+  decoder.Clear();
+  decoder.Add("cd/0000/0000\x1b\\q", 5);
+  EXPECT_EQ(Codes(decoder), "113 ");
+  const std::optional<TerminalReply> reply = decoder.NextReply();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->text, "4;1;rgb:cdcd/0000/0000");
+
+  decoder.Add("\x1b]4;2;rgb:00", 10);
+  decoder.Clear();
+  decoder.Timeout(1000);
+  decoder.Add("q", 1000);
+  EXPECT_EQ(Codes(decoder), "113 ");
+  EXPECT_FALSE(decoder.Deadline());
+}
+
 // Esc held down while the reader was busy: a long run in one read, each an
-// Escape (libtermkey 0.22, holding a hundred of them, overran its buffer
-// when a split Down came after).
+// Escape, and a Down split after them still a Down.
 TEST(KeyDecoderTest, ALongRunOfEscapesIsEachAnEscape) {
   KeyDecoder decoder("xterm");
   decoder.Add(std::string(130, '\x1b') + "[", 0);

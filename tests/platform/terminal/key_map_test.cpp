@@ -5,30 +5,32 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/key_parser.h"
+
 namespace platform {
 namespace {
 
 struct Decoded {
-  std::vector<std::optional<PcKey>> keys;  // one per key libtermkey saw
+  std::vector<std::optional<PcKey>> keys;  // one per key the parser saw
   bool waited_for_escape = false;          // a key came only with the escape wait over
 };
 
-// Feeds terminal bytes to libtermkey as the terminal would send them.
+// Parses terminal bytes as the terminal would send them, one key after the
+// other, and maps each (an Escape in front as Alt).
 Decoded Decode(const char* term, const std::string& bytes) {
   Decoded out;
-  TermKey* tk = termkey_new_abstract(term, kTermKeyFlags);
-  termkey_push_bytes(tk, bytes.data(), bytes.size());
-  for (;;) {
-    TermKeyKey key{};
-    TermKeyResult result = termkey_getkey(tk, &key);
-    if (result == TERMKEY_RES_AGAIN) {
+  const KeyTree tree = TerminalKeyTree(term);
+  for (std::string_view rest = bytes; !rest.empty();) {
+    ParsedInput parsed = ParseFront(tree, rest, false);
+    if (parsed.kind == ParsedInput::Kind::kIncomplete) {
       out.waited_for_escape = true;
-      result = termkey_getkey_force(tk, &key);
+      parsed = ParseFront(tree, rest, true);
     }
-    if (result != TERMKEY_RES_KEY) break;
-    out.keys.push_back(MapKey(key));
+    TerminalKey key = parsed.key;
+    key.modifiers.alt = key.modifiers.alt || parsed.escape_prefixed;
+    out.keys.push_back(parsed.kind == ParsedInput::Kind::kKey ? MapKey(key) : std::nullopt);
+    rest.remove_prefix(parsed.length);
   }
-  termkey_destroy(tk);
   return out;
 }
 

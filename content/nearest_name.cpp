@@ -1,9 +1,9 @@
-#include "tools/common/nearest_name.h"
+#include "content/nearest_name.h"
 
 #include <algorithm>
 #include <numeric>
 
-namespace tools {
+namespace content {
 namespace {
 
 char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -42,4 +42,4 @@ std::optional<std::string> NearestName(std::string_view word, const std::vector<
   return nearest;
 }
 
-}  // namespace tools
+}  // namespace content
