@@ -37,6 +37,11 @@ MEMORY_FLAT = 0.02
 PRIVATE_GOAL_KB = 2048
 START_GOAL_MS = 5
 START_FLOOR_RATIO = 2.5
+PAGE_FIRST_FRAME_GOAL_MS = 150
+PAGE_BYTES_GOAL = 500 * 1024       # the reader's .wasm and .js
+PAGE_COMPRESSED_GOAL = 200 * 1024  # the same, compressed as a server sends them
+PAGE_REST_GOAL_PERCENT = 1.0       # of a core above a blank page
+PAGE_REST_SECONDS = 10
 AUDIO_BYTES_PER_SECOND = 44100 * 2 * 2  # 44.1 kHz, 16-bit, stereo
 PEER_AUDIO = ["-f", "44100", "--stereo", "--16bit", "-q"]
 CORES = [("music", "nuked", "Nuked OPL3 (the default)"), ("woody", "woody", "Woody OPL (--synth=woody)")]
@@ -78,8 +83,9 @@ def met(ok):
 # ----------------------------------------------------------------- running
 
 class Bench:
-    def __init__(self, build, runs, quick):
+    def __init__(self, build, runs, quick, web_page=None):
         self.build = os.path.abspath(build)
+        self.web_page = os.path.abspath(web_page) if web_page else None
         self.runs = runs
         self.quick = quick
         self.loads = []
@@ -274,6 +280,21 @@ class Bench:
         return results
 
     # 6. Start -------------------------------------------------------------
+    # 7. The page in a browser ----------------------------------------------
+    def web(self):
+        """The bundled issue's page from trimel-web, served on 127.0.0.1, in headless Chromium."""
+        self.note_load("the page")
+        with tempfile.TemporaryDirectory() as folder:
+            site = os.path.join(folder, "site")
+            subprocess.run([os.path.join(self.build, "trimel-web"), "--page", self.web_page, "--title", "PHOSPHOR 9",
+                            os.path.join(self.build, "magazine", "trimel.dat"), site], check=True,
+                           capture_output=True)
+            script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web_bench.mjs")
+            env = {"TRIMEL_BUILD": self.build, "TRIMEL_WEB_PAGE": self.web_page,
+                   "TRIMEL_NODE_MODULES": os.path.join(self.build, "tests", "web", "modules")}
+            rest = 2 if self.quick else PAGE_REST_SECONDS
+            return self.json_run(["node", script, site, str(self.runs), str(rest)], env=env, timeout=3600)
+
     def start(self):
         self.note_load("start")
         runs = max(self.runs, 20)
@@ -346,7 +367,93 @@ def plot(bench, inproc, terminal, docs):
     subprocess.run(["gnuplot", "-e", f"data='{data}'; out='{out}'", script], check=True)
 
 
-def report(bench, info, inproc, terminal, written, fades, rest, have_music, memory, start):
+def web_section(w, web):
+    runs = web["runs"]
+    sizes = web["sizes"]
+    reader = sizes["trimel.wasm"]["bytes"] + sizes["trimel.js"]["bytes"]
+    gzip = sizes["trimel.wasm"]["gzip"] + sizes["trimel.js"]["gzip"]
+    brotli = sizes["trimel.wasm"]["brotli"] + sizes["trimel.js"]["brotli"]
+    cold = spread_of(runs, "first_frame_cold_ms")
+    warm = spread_of(runs, "first_frame_warm_ms")
+    blank = spread_of(runs, "blank")
+    silent = Spread(r["silent"] - r["blank"] for r in runs)
+    music = Spread(r["music"] - r["blank"] for r in runs)
+    tune = Spread(r["tune_only"] - r["blank"] for r in runs)
+    w("## 7. The page in a browser")
+    w("")
+    w(f"The bundled issue's page as `trimel-web` writes it (`make web`), served by a static server on "
+      f"127.0.0.1 (Node's http module, bench/web_bench.mjs), in Debian's headless Chromium ({web['browser']}), "
+      f"driven by puppeteer-core; {len(runs)} runs, each of every figure below, one after the other. The first "
+      "frame is the page's clock (performance.now(), from the navigation's start) at the reader's first "
+      "picture in the canvas. CPU is the browser's whole process tree (browser, renderer, GPU, audio and "
+      f"network processes) over {PAGE_REST_SECONDS} s with one tab open, read from /proc, less the same "
+      "tree with a blank page; \"at rest in the menu\" is after the first key (Enter on the cover, which also "
+      "starts the music), the reader waiting for the next.")
+    w("")
+    w("| figure | measured | goal | met |")
+    w("|---|---|---|---|")
+    w(f"| navigation to the first frame, nothing cached | {cold.show(1, ' ms')} | ≤ {PAGE_FIRST_FRAME_GOAL_MS} ms "
+      f"| {met(cold.median <= PAGE_FIRST_FRAME_GOAL_MS)} |")
+    w(f"| the same, the page's files in the browser's cache | {warm.show(1, ' ms')} | – | – |")
+    w(f"| the reader: trimel.wasm + trimel.js | {reader / 1024:.0f} KB ({sizes['trimel.wasm']['bytes'] / 1024:.0f} + "
+      f"{sizes['trimel.js']['bytes'] / 1024:.0f}) | ≤ 500 KB | {met(reader <= PAGE_BYTES_GOAL)} |")
+    w(f"| the same compressed: gzip -9 / brotli | {gzip / 1024:.0f} KB / {brotli / 1024:.0f} KB | ≤ 200 KB | "
+      f"{met(gzip <= PAGE_COMPRESSED_GOAL)} |")
+    others = sum(sizes[n]["bytes"] for n in ["page.js", "music.js", "page.css", "index.html"])
+    w(f"| the page around it: page.js, music.js, page.css, index.html | {others / 1024:.0f} KB | – | – |")
+    w(f"| the bundled issue, trimel.dat | {sizes['trimel.dat']['bytes'] / 1024:.0f} KB "
+      f"(gzip {sizes['trimel.dat']['gzip'] / 1024:.0f} KB) | – | – |")
+    w(f"| CPU of a blank page | {blank.show(2, ' %')} of a core | – | – |")
+    w(f"| at rest in the menu, no music (`?mute`), above the blank page | {silent.show(2, ' %')} | ≤ 1 % "
+      f"| {met(silent.median <= PAGE_REST_GOAL_PERCENT)} |")
+    w(f"| at rest in the menu with music (tune 2), above the blank page | {music.show(2, ' %')} | ≤ 1 % "
+      f"| {met(music.median <= PAGE_REST_GOAL_PERCENT)} |")
+    w(f"| tune 2 alone, through the page's player on a page of nothing else, above the blank page | "
+      f"{tune.show(2, ' %')} | – | – |")
+    for key, label in [("fade_out_ms", "the cover's fade out (to the menu's first frame)"),
+                       ("fade_in_ms", "the menu's fade in (to the key wait's frame)")]:
+        fade = spread_of(runs, key)
+        ok = abs(fade.median - FADE_LEVELS * FADE_WAIT_MS) <= FADE_LEVELS * FADE_WAIT_MS * FADE_TOLERANCE
+        w(f"| {label}, 64 levels, a frame each | {fade.show(1, ' ms')} | 640 ms ± 1 % | {met(ok)} |")
+    both = spread_of(runs, "both_ms")
+    w(f"| both, from the cover's first level to the menu's key wait | {both.show(1, ' ms')} | 1,280 ms ± 1 % | "
+      f"{met(abs(both.median - 1280) <= 12.8)} |")
+    for mode, label in [("silent", "no music"), ("music", "with music")]:
+        w(f"| the tab's memory at rest in the menu, {label}: the renderer's resident set | "
+          f"{spread_of(runs, f'{mode}_rss_kb').median / 1024:.1f} MiB | – | – |")
+    w(f"| of which the reader's wasm memory / the page's JS heap (Chromium rounds it) | "
+      f"{runs[0]['wasm_memory'] / 1048576:.0f} MiB / {spread_of(runs, 'music_js_heap').median / 1e6:.0f} MB | – | – |")
+    w("")
+    w("The tunes, as the page fetches them: Ogg Opus in pieces of ten seconds (music/web/record_tune.sh, "
+      "opusenc aimed at 64 kb/s; it encodes at a variable rate, the last column is what it wrote); a tune's "
+      "first piece is all the page fetches to start it, and it holds only the piece playing and the next one "
+      "decoded.")
+    w("")
+    w("| tune | recorded (s) | pieces | all pieces (KB) | largest piece (KB) | kb/s |")
+    w("|---:|---:|---:|---:|---:|---:|")
+    for t in sizes["tunes"]:
+        w(f"| {t['tune']} | {t['seconds']:.1f} | {t['pieces']} | {t['bytes'] / 1024:,.0f} | {t['largest'] / 1024:.0f} | "
+          f"{t['bytes'] * 8 / t['seconds'] / 1000:.0f} |")
+    w("")
+
+
+def web_headline(web):
+    runs = web["runs"]
+    sizes = web["sizes"]
+    reader = sizes["trimel.wasm"]["bytes"] + sizes["trimel.js"]["bytes"]
+    gzip = sizes["trimel.wasm"]["gzip"] + sizes["trimel.js"]["gzip"]
+    silent = statistics.median(r["silent"] - r["blank"] for r in runs)
+    music = statistics.median(r["music"] - r["blank"] for r in runs)
+    tune = statistics.median(r["tune_only"] - r["blank"] for r in runs)
+    return (f"The page: first frame {spread_of(runs, 'first_frame_cold_ms').median:.0f} ms after navigation on "
+            f"127.0.0.1 ({spread_of(runs, 'first_frame_warm_ms').median:.0f} ms cached; goal 150 ms); the reader "
+            f"{reader / 1024:.0f} KB, {gzip / 1024:.0f} KB gzipped (goals 500 and 200 KB); at rest in the menu "
+            f"{silent:.2f} % of a core above a blank page without music, {music:.2f} % with it (the tune alone "
+            f"{tune:.2f} %; goal 1 %); fades {spread_of(runs, 'fade_out_ms').median:.1f} and "
+            f"{spread_of(runs, 'fade_in_ms').median:.1f} ms.")
+
+
+def report(bench, info, inproc, terminal, written, fades, rest, have_music, memory, start, web=None):
     lines = []
     w = lines.append
     n_max = LENGTHS[-1]
@@ -694,10 +801,15 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
       f"output to the first frame takes {gap.show(2, ' ms')}: the console set up (terminfo read, modes set).")
     w("")
 
+    if web:
+        web_section(w, web)
+
     # headline -----------------------------------------------------------
     w("## Headline")
     w("")
     headline = headline_lines(inproc, terminal, first, fades, rest, have_music, memory, start)
+    if web:
+        headline.append(web_headline(web))
     for h in headline:
         w(f"- {h}")
     w("")
@@ -761,12 +873,13 @@ def main():
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("--report-only", action="store_true",
                         help="write the report again from the figures of the last run")
-    parser.add_argument("--again", choices=["start", "memory", "at_rest", "fade"], action="append",
+    parser.add_argument("--web-page", help="the web build's page folder (make web): measure the page too")
+    parser.add_argument("--again", choices=["start", "memory", "at_rest", "fade", "web"], action="append",
                         help="measure this group again (at a quieter moment) and keep the rest of the last run")
     args = parser.parse_args()
     if args.runs < 5 and not args.quick:
         sys.exit("bench: at least five runs")
-    bench = Bench(args.build, args.runs, args.quick)
+    bench = Bench(args.build, args.runs, args.quick, args.web_page)
     saved = os.path.join(bench.build, "bench", "results.json")
     started = time.time()
     if args.report_only or args.again:
@@ -777,6 +890,7 @@ def main():
         terminal = {int(n): v for n, v in r["terminal"].items()}
         memory = r["memory"]
         start = r["start"]
+        web = r.get("web")
         if args.again:
             bench.loads = [load for load in bench.loads if load[0] != "end"]
             for group in args.again:
@@ -789,11 +903,13 @@ def main():
                     rest, have_music = bench.at_rest()
                 elif group == "fade":
                     fades = bench.fade()
+                elif group == "web":
+                    web = bench.web()
             bench.note_load("end")
             with open(saved, "w") as f:
                 json.dump({"runs": bench.runs, "loads": bench.loads, "info": info, "inproc": inproc,
                            "terminal": terminal, "written": written, "fades": fades, "rest": rest,
-                           "have_music": have_music, "memory": memory, "start": start}, f)
+                           "have_music": have_music, "memory": memory, "start": start, "web": web}, f)
     else:
         for tool in ["pager_bench", "pty_bench", "exec_shim", "empty_program"]:
             if not os.path.exists(bench.tool(tool)):
@@ -812,13 +928,17 @@ def main():
         memory = bench.memory()
         print("6. start", flush=True)
         start = bench.start()
+        web = None
+        if bench.web_page:
+            print("7. the page", flush=True)
+            web = bench.web()
         bench.note_load("end")
         with open(saved, "w") as f:
             json.dump({"runs": bench.runs, "loads": bench.loads, "info": info, "inproc": inproc,
                        "terminal": terminal, "written": written, "fades": fades, "rest": rest,
-                       "have_music": have_music, "memory": memory, "start": start}, f)
+                       "have_music": have_music, "memory": memory, "start": start, "web": web}, f)
     os.makedirs(args.docs, exist_ok=True)
-    text, headline = report(bench, info, inproc, terminal, written, fades, rest, have_music, memory, start)
+    text, headline = report(bench, info, inproc, terminal, written, fades, rest, have_music, memory, start, web)
     with open(os.path.join(args.docs, "benchmarks.md"), "w") as f:
         f.write(text)
     plot(bench, inproc, terminal, args.docs)

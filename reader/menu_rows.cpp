@@ -22,7 +22,7 @@ constexpr std::array<RowStyle, kMenuRows> kRowStyles = {{
     {2, false},
     {10, false},
     {15, false},
-    {0, true},
+    {kBarAttribute & 15, true},
     {15, false},
     {10, false},
     {2, false},
@@ -37,7 +37,7 @@ void DrawMenuRows(const content::MenuRing& menu) {
     const RowStyle& style = kRowStyles[k];
     platform::MoveCursor(kMenuColumn, kMenuFirstRow + static_cast<int>(k));
     platform::SetForeground(style.foreground);
-    if (style.bar) platform::SetBackground(2);
+    if (style.bar) platform::SetBackground(kBarAttribute >> 4);
     platform::WriteText(menu.TitleRing[k]);
     if (style.bar) platform::SetBackground(0);
   }

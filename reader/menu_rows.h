@@ -2,9 +2,14 @@
 // and the cursor parked out of sight.
 #pragma once
 
+#include <cstdint>
+
 #include "content/menu_ring.h"
 
 namespace reader {
+
+// The highlight bar's colours: black on green.
+inline constexpr std::uint8_t kBarAttribute = 0x20;
 
 // Writes slots 1 to 7 on rows 13 to 19 in their colours.
 void DrawMenuRows(const content::MenuRing& menu);

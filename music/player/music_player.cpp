@@ -1,9 +1,5 @@
 #include "music/player/music_player.h"
 
-#include <pthread.h>
-
-#include <csignal>
-
 #include "music/player/sound_loader.h"
 #include "platform/console/console.h"
 
@@ -21,15 +17,6 @@ MusicPlayer* LivePlayer = nullptr;
 // second time.
 void StopAtProgramEnd() {
   if (LivePlayer != nullptr) LivePlayer->Destroy();
-}
-
-// Runs on a thread of its own. Signals stay with the reader's thread; the
-// audio thread that SDL starts from here inherits that.
-std::unique_ptr<SoundDevice> Probe(SynthCore core) {
-  sigset_t all;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, nullptr);
-  return OpenSound(core);
 }
 
 }  // namespace
@@ -52,7 +39,7 @@ void MusicPlayer::Create(SoundOutput output, SynthCore core) {
   // frame's own page faults. The rest of the wait counts from there, 30 ms
   // in all.
   platform::WaitMs(kFrameFirstMs);
-  if (output == SoundOutput::kDevice) probe_ = std::async(std::launch::async, &Probe, core);
+  if (output == SoundOutput::kDevice) probe_ = ProbeSound(core);
   platform::WaitMs(kProbeWaitMs - kFrameFirstMs);
 }
 

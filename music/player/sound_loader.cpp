@@ -1,6 +1,9 @@
 #include "music/player/sound_loader.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
+
+#include <csignal>
 
 namespace music {
 
@@ -13,6 +16,17 @@ std::unique_ptr<SoundDevice> OpenSound(SynthCore core) {
   const auto open = reinterpret_cast<Open>(dlsym(module, "TrimelOpenSound"));
   if (open == nullptr) return nullptr;
   return std::unique_ptr<SoundDevice>(open(core));
+}
+
+// Signals stay with the reader's thread; the audio thread that SDL starts
+// from here inherits that.
+std::future<std::unique_ptr<SoundDevice>> ProbeSound(SynthCore core) {
+  return std::async(std::launch::async, [core] {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    return OpenSound(core);
+  });
 }
 
 }  // namespace music

@@ -1,6 +1,7 @@
 // Loads the sound module and opens its audio device.
 #pragma once
 
+#include <future>
 #include <memory>
 
 #include "music/player/sound_device.h"
@@ -14,5 +15,9 @@ inline constexpr const char* kSoundModuleFile = "libtrimel-sound.so";
 // be loaded or there is no device. Either way nothing is said: a reader
 // without sound runs as with it.
 std::unique_ptr<SoundDevice> OpenSound(SynthCore core);
+
+// OpenSound beside the caller: on a thread of its own where there are
+// threads, the signals left to the caller's thread.
+std::future<std::unique_ptr<SoundDevice>> ProbeSound(SynthCore core);
 
 }  // namespace music

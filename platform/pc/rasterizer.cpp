@@ -23,6 +23,17 @@ std::uint64_t MsToCursorChange(std::uint64_t ms) {
   return next_ms - ms;
 }
 
+bool CursorShows(const ScreenModel& screen, const VgaDac& dac, const VgaFont& font) {
+  const Cell& cell = screen.At(screen.cursor_column, screen.cursor_row);
+  if (TextColour(dac, cell.attribute & 15) == TextColour(dac, cell.attribute >> 4)) return false;
+  const GlyphRows& glyph = font[cell.glyph];
+  for (int line = kCursorFirstLine; line <= kCursorLastLine; ++line) {
+    const std::uint8_t bits = glyph[static_cast<std::size_t>(line)];
+    if (bits != 0xFF || !NinthDotRepeats(cell.glyph)) return true;
+  }
+  return false;
+}
+
 void Rasterize(const ScreenModel& screen, const VgaDac& dac, bool cursor_shown, Picture& picture,
                const VgaFont& font) {
   for (int row = 1; row <= kRows; ++row) {

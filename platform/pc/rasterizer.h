@@ -33,6 +33,10 @@ struct Picture {
 };
 static_assert(sizeof(Rgb8) == 3, "pixels are packed RGB, as an RGB24 texture or a PNG row takes them");
 
+// Whether the cursor, shown, changes a dot of its cell: not where its
+// colour is the cell's background, nor over a glyph that fills its lines.
+bool CursorShows(const ScreenModel& screen, const VgaDac& dac, const VgaFont& font = BuiltInFont());
+
 // Draws every cell through the attribute map and the DAC, then the cursor
 // when cursor_shown: scan lines 13 and 14 of its cell in the cell's
 // foreground colour.

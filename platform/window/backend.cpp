@@ -85,14 +85,17 @@ void WindowBackend::Open() {
   SDL_StartTextInput();
   CatchStopSignals(flag_.request);
   EndAtOnceWhenTheDisplayIsLost(window_, end_hook_);
-  opened_ms_ = NowMs();
+  display_.Start(NowMs());
 }
 
 void WindowBackend::Draw() {
-  if (window_ == nullptr || closing_ || !presented_) return;
-  cursor_shown_ = CursorShownAt(NowMs() - opened_ms_);
-  Rasterize(screen_, dac_, cursor_shown_, picture_);
-  SDL_UpdateTexture(texture_, nullptr, picture_.pixels.data(),
+  if (window_ == nullptr || closing_ || !display_.presented()) return;
+  display_.Redraw(NowMs());
+  Show();
+}
+
+void WindowBackend::Show() {
+  SDL_UpdateTexture(texture_, nullptr, display_.picture().pixels.data(),
                     kPictureWidth * static_cast<int>(sizeof(Rgb8)));
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -101,12 +104,10 @@ void WindowBackend::Draw() {
 }
 
 void WindowBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
-  screen_ = screen;
-  dac_ = dac;
-  presented_ = true;
+  display_.Take(screen, dac);
   ++frames_;
   Draw();
-  if (on_frame) on_frame(picture_);
+  if (on_frame) on_frame(display_.picture());
   TakeEvents(0);
 }
 
@@ -200,10 +201,9 @@ std::optional<PcKey> WindowBackend::ReadKey() {
       keys_.pop_front();
       return key;
     }
-    // Wake for the cursor's next blink at the latest.
-    const std::uint64_t since_open_ms = NowMs() - opened_ms_;
-    TakeEvents(MsToCursorChange(since_open_ms));
-    if (CursorShownAt(NowMs() - opened_ms_) != cursor_shown_) Draw();
+    // Wake for the cursor's next blink at the latest, where it shows.
+    TakeEvents(display_.Blinks() ? display_.MsToBlink(NowMs()) : 1000);
+    if (window_ != nullptr && !closing_ && display_.Blink(NowMs())) Show();
   }
 }
 

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "platform/console/backend.h"
-#include "platform/pc/rasterizer.h"
+#include "platform/pc/vga_display.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -44,7 +44,7 @@ class WindowBackend final : public ConsoleBackend {
   [[noreturn]] void Terminate(int exit_code) override;
 
   // What the window shows, for tests and inspection.
-  const Picture& picture() const { return picture_; }
+  const Picture& picture() const { return display_.picture(); }
   SDL_Window* sdl_window() const { return window_; }
   // Called with every frame presented.
   std::function<void(const Picture&)> on_frame;
@@ -58,6 +58,7 @@ class WindowBackend final : public ConsoleBackend {
   void TakeEvent(const SDL_Event& event);
   void TakeEvents(std::uint64_t wait_ms);
   void Draw();
+  void Show();
   void ToggleFullScreen();
 
   BreakFlag flag_{};
@@ -66,13 +67,8 @@ class WindowBackend final : public ConsoleBackend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool video_started_ = false;
-  ScreenModel screen_{};  // as last presented, redrawn when the cursor blinks
-  VgaDac dac_{};
-  bool presented_ = false;
-  bool cursor_shown_ = true;
-  std::uint64_t opened_ms_ = 0;   // the cursor's blink runs from here
+  VgaDisplay display_{};          // the frame as last presented, redrawn when the cursor blinks
   std::uint64_t skipped_ms_ = 0;  // waits skipped once closing, added to the clock
-  Picture picture_{};
   int frames_ = 0;
   bool full_screen_ = false;
   bool full_screen_by_hand_ = false;  // the window moved over the display, not made full screen

@@ -33,7 +33,7 @@ struct Tool {
 constexpr Tool kTools[] = {
     {TRIMEL_PACK_PROGRAM, "trimel-pack"},   {TRIMEL_CHECK_PROGRAM, "trimel-check"},
     {TRIMEL_TUNEC_PROGRAM, "trimel-tunec"}, {TRIMEL_TUNES_PROGRAM, "trimel-tunes"},
-    {TRIMEL_SHOT_PROGRAM, "trimel-shot"},
+    {TRIMEL_SHOT_PROGRAM, "trimel-shot"},   {TRIMEL_WEB_PROGRAM, "trimel-web"},
 };
 
 TEST(VersionOption, EveryToolPrintsItsNameAndTheProjectVersion) {

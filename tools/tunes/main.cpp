@@ -3,6 +3,7 @@
 //   trimel-tunes list                        number, name, size, tempo, length
 //   trimel-tunes export N file.hsc           the module bytes
 //   trimel-tunes render N file.wav [seconds] through the program's own player
+//   trimel-tunes pass N                      one pass's length in seconds, to the sample
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +30,7 @@ std::string UsageText() {
   return "usage: trimel-tunes list\n"
          "       trimel-tunes export N file.hsc\n"
          "       trimel-tunes render N file.wav [seconds]\n"
+         "       trimel-tunes pass N\n"
          "       trimel-tunes --help | --version\n"
          "N is a tune number, 0 to " +
          std::to_string(music::CompiledTunes().size() - 1) +
@@ -101,8 +103,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args.size() == 1 && args[0] == "list") return List();
-  const int number = args.size() >= 3 ? TuneNumber(args[1]) : -1;
+  const int number = args.size() >= 2 ? TuneNumber(args[1]) : -1;
   if (number < 0) return Usage();
+  // Where a recording of the tune loops (the page's music does).
+  if (args.size() == 2 && args[0] == "pass") {
+    std::printf("%.9f\n",
+                music::ExamineTune(music::MusicModules()[static_cast<std::size_t>(number)]).pass_seconds);
+    return 0;
+  }
   if (args.size() == 3 && args[0] == "export") return Export(number, args[2]);
   if ((args.size() == 3 || args.size() == 4) && args[0] == "render") {
     double seconds = music::ExamineTune(music::MusicModules()[static_cast<std::size_t>(number)]).pass_seconds;

@@ -1,0 +1,231 @@
+// The page's side of the reader (platform/web/backend.cpp calls it as
+// Module.trimelPage): the canvas, the keys, the waits, the text for screen
+// readers, the touch keys, full screen and the end of the run. The reader
+// itself, compiled to trimel.wasm, runs in the in-memory file system with
+// the issue as trimel.dat in its current folder, as it would in a terminal.
+'use strict';
+(function () {
+  const width = 720;
+  const height = 400;
+  const canvas = document.getElementById('picture');
+  const context = canvas.getContext('2d', { alpha: false });
+  const screenBox = document.getElementById('screen');
+  const spoken = document.getElementById('spoken');
+  const note = document.getElementById('note');
+  const endLine = document.getElementById('end');
+  const muteButton = document.getElementById('mute');
+  const fullButton = document.getElementById('full-screen');
+  const touchKeys = document.getElementById('touch-keys');
+  const base = new URL('.', document.baseURI);
+
+  // The page's address may ask what the command line would: ?tune=2,
+  // ?mute, ?section=Opener.
+  const query = new URLSearchParams(location.search);
+  const args = [];
+  if (query.has('tune')) args.push(`--tune=${query.get('tune')}`);
+  if (query.has('mute')) args.push('--mute');
+  if (query.has('section')) args.push(`--section=${query.get('section')}`);
+
+  // Fetched beside the reader's own files, from the start.
+  const issue = fetch(new URL('trimel.dat', base)).then((answer) => {
+    if (!answer.ok) throw new Error(`trimel.dat: ${answer.status} ${answer.statusText}`);
+    return answer.arrayBuffer();
+  });
+  issue.catch(() => {});  // told when the reader starts: it finds no trimel.dat
+
+  const music = new PageMusic(base);
+  if (query.has('mute')) note.textContent = note.textContent.replace(/^Sound starts with your first key\. /, '');
+  let errors = '';        // standard error, shown at the end
+  let wakeWait = null;    // ends the reader's current wait early
+  let running = false;    // the reader takes keys
+  let ended = false;
+  let pressKey = null;
+
+  const page = {
+    music,
+    firstFrameMs: null,  // performance.now() of the first frame drawn
+    frames: 0,
+    exitCode: null,
+    awaitingKey: false,  // the reader waits for a key
+    cursorShown: false,  // in the picture as last drawn
+    observer: null,      // called with every frame: { time, colours (16 RGB triples), cursorShown }
+
+    open() { running = true; },
+
+    // The picture, of which the dots in the rectangle are new.
+    show(rgba, colours, cursorShown, x, y, w, h) {
+      const picture = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
+      context.putImageData(picture, 0, 0, x, y, w, h);
+      page.frames += 1;
+      page.cursorShown = cursorShown;
+      if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
+      if (page.observer) page.observer({ time: performance.now(), colours: Array.from(colours), cursorShown });
+    },
+
+    say(text) { spoken.textContent = text; },
+
+    // Resolves after ms, or when a key comes.
+    wait(ms, forKey) {
+      page.awaitingKey = forKey;
+      return new Promise((resolve) => {
+        const timer = setTimeout(done, ms);
+        function done() {
+          clearTimeout(timer);
+          wakeWait = null;
+          page.awaitingKey = false;
+          resolve();
+        }
+        wakeWait = done;
+      });
+    },
+
+    takeErrors() {
+      const text = errors;
+      errors = '';
+      return text;
+    },
+
+    ended(code) {
+      running = false;
+      ended = true;
+      page.exitCode = code;
+      music.end();
+      note.hidden = true;
+      touchKeys.hidden = true;
+      muteButton.disabled = true;
+      endLine.hidden = false;
+      endLine.firstChild.textContent = code === 0 ? 'The reader has ended \u2014 '
+                                                  : `The reader has ended (exit code ${code}) \u2014 `;
+      document.body.dataset.exitCode = String(code);
+      document.removeEventListener('keydown', onKey, true);
+    },
+  };
+  window.trimel = page;
+
+  // Keys, through the reader's one key table (platform/pc/keyboard.h).
+  function modifiers(event) {
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+           (event.getModifierState && event.getModifierState('AltGraph') ? 8 : 0) | (event.metaKey ? 16 : 0) |
+           (event.getModifierState && event.getModifierState('NumLock') ? 32 : 0);
+  }
+
+  // 0: the browser's; 1: the reader's; 2: full screen.
+  function press(code, key, mods) {
+    music.allow();
+    if (!running || !pressKey) return 0;
+    const taken = pressKey(code, key, mods);
+    if (taken && wakeWait) wakeWait();
+    if (taken === 2) toggleFullScreen();
+    return taken;
+  }
+
+  function onKey(event) {
+    if (event.isComposing) return;
+    // A focused button takes its own Enter and space.
+    if (event.target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' ')) return;
+    if (press(event.code, event.key, modifiers(event))) event.preventDefault();
+  }
+  document.addEventListener('keydown', onKey, true);
+  // A click is a gesture too; taken once it is over, since the page's
+  // note then gets shorter, and the controls under it move.
+  document.addEventListener('click', () => music.allow());
+
+  // The touch keys, shown where the screen is touched.
+  for (const button of touchKeys.querySelectorAll('button')) {
+    button.addEventListener('click', () => press(button.dataset.code, '', 0));
+  }
+  function showTouchKeys() {
+    if (!ended) touchKeys.hidden = false;
+    fit();
+  }
+  if (matchMedia('(pointer: coarse)').matches) showTouchKeys();
+  window.addEventListener('touchstart', showTouchKeys, { once: true, passive: true });
+
+  muteButton.addEventListener('click', () => {
+    music.setMuted(!music.muted);
+    muteButton.setAttribute('aria-pressed', String(music.muted));
+    muteButton.blur();
+  });
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else if (screenBox.requestFullscreen) {
+      screenBox.requestFullscreen().catch(() => {});
+    }
+  }
+  fullButton.addEventListener('click', () => {
+    toggleFullScreen();
+    fullButton.blur();
+  });
+
+  // The largest whole multiple of the picture that fits, in the screen's
+  // own dots; where not even one fits (a phone), as large as fits, smoothed.
+  function fit() {
+    const dpr = window.devicePixelRatio || 1;
+    const w = screenBox.clientWidth * dpr;
+    const h = screenBox.clientHeight * dpr;
+    const fits = Math.min(w / width, h / height);
+    const scale = fits >= 1 ? Math.floor(fits) : fits;
+    canvas.classList.toggle('smooth', fits < 1);
+    canvas.style.width = `${(width * scale) / dpr}px`;
+    canvas.style.height = `${(height * scale) / dpr}px`;
+  }
+  new ResizeObserver(fit).observe(screenBox);
+  fit();
+
+  // Until the music may start, the page says that it starts with a key.
+  const keysNote = note.textContent.replace(/^Sound starts with your first key\. /, '');
+  music.onchange = () => {
+    if (!ended && (music.gesture || music.muted)) note.textContent = keysNote;
+  };
+
+  window.Module = {
+    arguments: args,
+    trimelPage: page,
+    locateFile: (path) => new URL(path, base).href,
+    print: (text) => console.log(text),
+    printErr: (text) => {
+      errors += `${text}\n`;
+      console.error(text);
+    },
+    preRun: [() => {
+      const Module = window.Module;
+      Module.addRunDependency('trimel.dat');
+      Module.FS.mkdir('/issue');
+      Module.FS.chdir('/issue');
+      issue.then((bytes) => Module.FS.writeFile('/issue/trimel.dat', new Uint8Array(bytes)),
+                 (error) => console.error(`trimel: ${error.message}`))
+        .finally(() => Module.removeRunDependency('trimel.dat'));
+    }],
+    // Called straight, not through ccall: the reader is asleep in a wait
+    // when a key comes, and ccall would take the key's call for the wait's.
+    onRuntimeInitialized: () => {
+      const Module = window.Module;
+      pressKey = (code, key, mods) => {
+        const codeText = Module.allocateUTF8(code);
+        const keyText = Module.allocateUTF8(key);
+        try {
+          return Module._TrimelPageKey(codeText, keyText, mods);
+        } finally {
+          Module._free(codeText);
+          Module._free(keyText);
+        }
+      };
+    },
+    // An end before the reader took the screen (a wrong address): what it said.
+    onExit: (code) => {
+      if (ended) return;
+      page.say(errors);
+      page.ended(code);
+    },
+    onAbort: (what) => {
+      errors += `trimel: stopped (${what})\n`;
+      if (!ended) page.ended(1);
+    },
+  };
+  // The reader's own failure, where one escapes it, ends it as an abort does.
+  window.addEventListener('error', (event) => {
+    if (running) window.Module.onAbort(event.message);
+  });
+})();

@@ -1,0 +1,103 @@
+// trimel-web's folder: the page's files and the issue, index.html with the
+// title, and nothing of anybody else's overwritten.
+#include "tools/web/web_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Write(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+class WebFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/trimel-web-folder-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    root_ = name;
+    page_ = root_ / "page";
+    Write(page_ / "trimel.wasm", "wasm");
+    Write(page_ / "trimel.js", "js");
+    Write(page_ / "tunes" / "tune-0.json", "{}");
+    Write(page_ / "index.html.in",
+          std::string("<title>@TITLE@</title>") + std::string(web::kGeneratorMark) + "<h1>@TITLE@</h1>");
+    issue_ = root_ / "harbour.dat";
+    Write(issue_, "=Cover=\r\nhello\r\n=End=\r\n");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path root_, page_, issue_;
+};
+
+TEST(WebTitleTest, TheTitleIsTheIssuesNameOrItsFolders) {
+  EXPECT_EQ(web::TitleFor("/srv/issues/harbour.dat"), "harbour");
+  EXPECT_EQ(web::TitleFor("issues/phosphor9.dat"), "phosphor9");
+  EXPECT_EQ(web::TitleFor("/srv/issues/winter-2026/trimel.dat"), "winter-2026");
+  EXPECT_EQ(web::TitleFor("/"), "trimel");
+}
+
+TEST(WebTitleTest, TheTitleIsEscapedWhereverThePageNamesIt) {
+  EXPECT_EQ(web::IndexPage("<title>@TITLE@</title><h1>@TITLE@</h1>", "Tom & \"Jerry\" <3"),
+            "<title>Tom &amp; &quot;Jerry&quot; &lt;3</title><h1>Tom &amp; &quot;Jerry&quot; &lt;3</h1>");
+}
+
+TEST_F(WebFolderTest, WritesThePageTheIssueAndTheTitleAndWritesItAgain) {
+  const fs::path out = root_ / "site" / "harbour";
+  for (int round = 0; round < 2; ++round) {
+    const web::FolderResult result = web::WriteWebFolder(page_, issue_, "The Harbour", out);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.files, 5);
+  }
+  EXPECT_EQ(Read(out / "trimel.wasm"), "wasm");
+  EXPECT_EQ(Read(out / "tunes" / "tune-0.json"), "{}");
+  EXPECT_EQ(Read(out / "trimel.dat"), Read(issue_));
+  EXPECT_FALSE(fs::exists(out / "index.html.in"));
+  EXPECT_EQ(Read(out / "index.html").find("<title>The Harbour</title>"), 0u);
+}
+
+TEST_F(WebFolderTest, AFolderHoldingTrimelDatIsAnIssueToo) {
+  Write(root_ / "winter" / "trimel.dat", "=Cover=\r\n=End=\r\n");
+  const web::FolderResult result = web::WriteWebFolder(page_, root_ / "winter", "winter", root_ / "out");
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(Read(root_ / "out" / "trimel.dat"), "=Cover=\r\n=End=\r\n");
+}
+
+TEST_F(WebFolderTest, RefusesWhatIsNotAnIssueAPageOrItsOwnFolder) {
+  // Somebody's own site: left as it was.
+  Write(root_ / "theirs" / "index.html", "<p>my site</p>");
+  web::FolderResult result = web::WriteWebFolder(page_, issue_, "x", root_ / "theirs");
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("is not a page that trimel-web wrote"), std::string::npos) << result.error;
+  EXPECT_EQ(Read(root_ / "theirs" / "index.html"), "<p>my site</p>");
+  EXPECT_FALSE(fs::exists(root_ / "theirs" / "trimel.wasm"));
+  // A FIFO would be read without end.
+  ASSERT_EQ(mkfifo((root_ / "fifo.dat").c_str(), 0600), 0);
+  result = web::WriteWebFolder(page_, root_ / "fifo.dat", "x", root_ / "out");
+  EXPECT_NE(result.error.find("not a magazine file"), std::string::npos) << result.error;
+  result = web::WriteWebFolder(page_, root_ / "missing.dat", "x", root_ / "out");
+  EXPECT_NE(result.error.find("No such file"), std::string::npos) << result.error;
+  // No page built.
+  result = web::WriteWebFolder(root_ / "nowhere", issue_, "x", root_ / "out");
+  EXPECT_NE(result.error.find("make web"), std::string::npos) << result.error;
+  EXPECT_FALSE(fs::exists(root_ / "out"));
+}
+
+}  // namespace

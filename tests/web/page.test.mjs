@@ -1,0 +1,299 @@
+// The reader in a web page, in the system's headless Chromium: the picture
+// dot for dot as trimel-shot draws it, the keys, the fades on the page's
+// clock, the end of the run, an author's own issue, the text for screen
+// readers and the touch keys.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import fs from 'node:fs';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import {
+  build, bundledIssue, canvasPicture, firstDifference, launch, open, pageDir, press, readPng, scratch, serve, settle,
+  shot, webFolder,
+} from './support.mjs';
+
+let browser;
+let site;
+before(async () => {
+  browser = await launch();
+  site = await serve(webFolder(bundledIssue, 'bundled', '--title', 'PHOSPHOR 9'));
+});
+after(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+// The canvas against trimel-shot's PNG of the same screen, in the cursor's
+// phase the canvas was drawn in (or in its dark one, where the reader left
+// it on a black cell: the cover at the end, once the menu has parked it).
+async function assertShows(page, issue, ...screen) {
+  const canvas = await canvasPicture(page);
+  const dark = screen[0] === '--no-cursor' || !canvas.cursorShown;
+  const png = shot(issue, ...(dark ? ['--no-cursor'] : []), ...screen.filter((s) => s !== '--no-cursor'));
+  assert.equal(png.width, 720);
+  assert.equal(png.height, 400);
+  const difference = firstDifference(canvas.rgb, png.rgb);
+  assert.equal(difference, null, `the page differs from trimel-shot ${screen.join(' ')} at ${difference}`);
+}
+
+const spoken = (page) => page.$eval('#spoken', (element) => element.textContent);
+
+describe('the bundled issue', () => {
+  test('the cover, the menu three entries down, an article and a page down are trimel-shot\'s dots', async () => {
+    const page = await open(browser, `${site.url}?tune=1`);
+    assert.equal(await page.title(), 'PHOSPHOR 9');
+    await assertShows(page, bundledIssue, 'cover');
+    await press(page, 'Enter');
+    await press(page, 'ArrowDown', 3);
+    await assertShows(page, bundledIssue, 'menu', '7');
+    await press(page, 'Enter');
+    await assertShows(page, bundledIssue, 'article', 'Guest');
+    await press(page, 'PageDown');
+    await assertShows(page, bundledIssue, 'article', 'Guest', '24');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('the picture is a whole multiple of its dots, in the middle, crisp; a smaller window takes a smaller one', async () => {
+    const page = await open(browser, site.url, { width: 1500, height: 900 });
+    const box = async () => page.$eval('#picture', (c) => [c.getBoundingClientRect().width,
+      c.getBoundingClientRect().height, getComputedStyle(c).imageRendering]);
+    assert.deepEqual(await box(), [1440, 800, 'pixelated']);
+    // Twice the dots: each of trimel-shot's dots is a square of four in the screenshot.
+    const canvasBox = await page.$eval('#picture', (c) => c.getBoundingClientRect().toJSON());
+    const png = shot(bundledIssue, 'cover');
+    const screenshot = await page.screenshot({ clip: { x: canvasBox.x, y: canvasBox.y, width: 1440, height: 800 },
+                                               encoding: 'binary', type: 'png' });
+    const file = path.join(scratch('screenshot'), 'page.png');
+    fs.writeFileSync(file, screenshot);
+    const taken = readPng(file);
+    for (const [x, y] of [[0, 0], [100, 40], [361, 123], [719, 399], [400, 200]]) {
+      for (const [dx, dy] of [[0, 0], [1, 1]]) {
+        const at = ((y * 2 + dy) * 1440 + x * 2 + dx) * 3;
+        const want = (y * 720 + x) * 3;
+        assert.deepEqual([...taken.rgb.subarray(at, at + 3)], [...png.rgb.subarray(want, want + 3)], `dot (${x}, ${y})`);
+      }
+    }
+    await page.setViewport({ width: 900, height: 700 });
+    await page.waitForFunction(() => document.getElementById('picture').getBoundingClientRect().width === 720);
+    assert.deepEqual(await box(), [720, 400, 'pixelated']);
+    await page.close();
+  });
+
+  test('a fade out and in: 64 levels each, a frame a level, 640 ms a fade on the page\'s clock', async () => {
+    const page = await open(browser, site.url);
+    await page.evaluate(() => {
+      window.seen = [];
+      trimel.observer = (frame) => seen.push([frame.time, Math.round((frame.colours[45] * 63) / 255)]);
+    });
+    await press(page, 'Enter');
+    const frames = await page.evaluate(() => seen);
+    // White's level frame by frame: the cover fades 63 to 0, the menu 0 to 63.
+    const levels = frames.map(([, level]) => level);
+    const out = levels.indexOf(63);
+    const fadeOut = levels.slice(out, out + 64);
+    const fadeIn = levels.slice(out + 64, out + 128);
+    assert.deepEqual(fadeOut, Array.from({ length: 64 }, (_, i) => 63 - i));
+    assert.deepEqual(fadeIn, Array.from({ length: 64 }, (_, i) => i));
+    const times = frames.map(([time]) => time);
+    // The cover's fade: a wait after each level, from the deadline of the
+    // one before; the menu's fade keeps that beat from where the cover's
+    // ended, so that drawing the menu screen between them costs no time.
+    const outMs = times[out + 63] - times[out];
+    const bothMs = times[out + 128] - times[out];
+    assert.ok(Math.abs(outMs - 630) <= 630 * 0.02, `63 steps of the fade out in ${outMs.toFixed(1)} ms`);
+    assert.ok(Math.abs(bothMs - 1280) <= 1280 * 0.02, `both fades in ${bothMs.toFixed(1)} ms`);
+    await page.close();
+  });
+
+  test('QUIT shows the cover once more and ends with exit code 0, the end line, and nothing left running', async () => {
+    const page = await browser.newPage();
+    // Every timer the page sets, and whether it is still to come.
+    await page.evaluateOnNewDocument(() => {
+      const pending = new Set();
+      const set = window.setTimeout;
+      const clear = window.clearTimeout;
+      window.setTimeout = (f, ms, ...rest) => {
+        const id = set(() => { pending.delete(id); f(...rest); }, ms);
+        pending.add(id);
+        return id;
+      };
+      window.clearTimeout = (id) => { pending.delete(id); clear(id); };
+      window.pendingTimers = () => pending.size;
+    });
+    await page.goto(site.url);
+    await settle(page);
+    await press(page, 'Enter');
+    await press(page, 'ArrowUp');  // entry 3, QUIT
+    await press(page, 'Enter');
+    await assertShows(page, bundledIssue, '--no-cursor', 'cover');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => trimel.exitCode !== null, { timeout: 10000 });
+    assert.equal(await page.evaluate(() => trimel.exitCode), 0);
+    assert.equal(await page.$eval('#end', (e) => (e.hidden ? '' : e.textContent)),
+                 'The reader has ended \u2014 read again');
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(await page.evaluate(() => pendingTimers()), 0, 'timers left running');
+    assert.equal(await page.evaluate(() => trimel.music.context), null, 'sound left running');
+    // The picture is what the terminal shows after the end: nothing.
+    const picture = await canvasPicture(page);
+    assert.ok(picture.rgb.every((v) => v === 0), 'the screen is left blank');
+    const frames = await page.evaluate(() => trimel.frames);
+    await page.keyboard.press('ArrowDown');
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(await page.evaluate(() => trimel.frames), frames, 'a key after the end drew something');
+    await page.close();
+  });
+
+  test('Ctrl-C and Ctrl+Break end the reader as Ctrl-Break does: ^C, exit code 255', async () => {
+    for (const chord of [['Control', 'c'], ['Control', 'Pause']]) {
+      const page = await open(browser, site.url);
+      await page.keyboard.down(chord[0]);
+      await page.keyboard.press(chord[1]);
+      await page.keyboard.up(chord[0]);
+      await page.waitForFunction(() => trimel.exitCode !== null, { timeout: 10000 });
+      assert.equal(await page.evaluate(() => trimel.exitCode), 255, chord.join('+'));
+      assert.equal(await spoken(page), '^C\r\n');
+      assert.match(await page.$eval('#end', (e) => e.textContent), /exit code 255/);
+      await page.close();
+    }
+  });
+
+  test('the reader\'s keys never reach the browser; its own (Tab, reload, zoom) do', async () => {
+    const page = await open(browser, site.url);
+    await page.evaluate(() => {
+      window.defaults = [];
+      window.addEventListener('keydown', (event) => defaults.push([event.code, event.defaultPrevented]));
+    });
+    // Tab last: it moves the focus to the page's buttons, which take Space.
+    for (const key of ['ArrowDown', 'PageDown', 'Space', 'KeyQ', 'F1', 'F5', 'Tab']) await page.keyboard.press(key);
+    const defaults = Object.fromEntries(await page.evaluate(() => defaults));
+    assert.deepEqual(defaults, { Tab: false, F5: false, ArrowDown: true, PageDown: true, Space: true, KeyQ: true,
+                                 F1: true });
+    await page.close();
+  });
+
+  test('a screen reader hears the cover, the title under the bar, the article\'s lines', async () => {
+    const page = await open(browser, site.url);
+    assert.match(await spoken(page), /^THE TEXT-MODE QUARTERLY ISSUE 9 DECEMBER 2026\n/);
+    assert.match(await spoken(page), /Guest Interview sedge of Saltglass on blocks, boats and FM bass/);
+    await press(page, 'Enter');
+    assert.match(await spoken(page), /\nIssue Opener$/, 'the menu screen, then the title under the bar');
+    await press(page, 'ArrowDown');
+    assert.equal(await spoken(page), 'Funding Matters');
+    await press(page, 'Enter');
+    const article = await spoken(page);
+    assert.ok(article.split('\n').length > 5, article);
+    await press(page, 'ArrowDown');
+    assert.ok((await spoken(page)).split('\n').length <= 1, 'one line down says one line');
+    await page.close();
+  });
+
+  test('on a touch screen, a bar of the reader\'s keys under the picture', async () => {
+    const page = await browser.newPage();
+    await page.emulate({ viewport: { width: 800, height: 1000, hasTouch: true, isMobile: true }, userAgent: '' });
+    await page.goto(site.url);
+    await settle(page);
+    assert.equal(await page.$eval('#touch-keys', (e) => e.hidden), false);
+    await page.tap('#touch-keys [data-code="Enter"]');
+    await settle(page);
+    await page.tap('#touch-keys [data-code="ArrowDown"]');
+    await settle(page);
+    assert.equal(await spoken(page), 'Funding Matters');
+    await page.close();
+  });
+
+  test('the music waits for the first key, plays the picked tune, and never sounds with ?mute', async () => {
+    site.asked.length = 0;
+    const page = await open(browser, `${site.url}?tune=3`);
+    assert.equal(await page.evaluate(() => trimel.music.context), null, 'sound before a key');
+    assert.ok(!site.asked.some((name) => name.startsWith('/tunes/')), 'tunes fetched before a key');
+    await page.keyboard.press('ArrowDown');
+    await page.waitForFunction(() => trimel.music.seconds() > 0.2, { timeout: 10000 });
+    assert.ok(site.asked.includes('/tunes/tune-3-00.opus'));
+    await page.click('#mute');
+    assert.equal(await page.$eval('#mute', (b) => b.getAttribute('aria-pressed')), 'true');
+    await page.close();
+    const quiet = await serve(site.folder);
+    const muted = await open(browser, `${quiet.url}?mute`);
+    await press(muted, 'Enter');
+    assert.equal(await muted.evaluate(() => trimel.music.context), null);
+    assert.deepEqual(quiet.asked.filter((name) => name.startsWith('/tunes/')), [], 'tunes fetched when muted');
+    await muted.close();
+    await quiet.close();
+  });
+});
+
+describe('an author\'s own issue', () => {
+  let issueDir;
+  let issue;
+  before(() => {
+    issueDir = scratch('harbour');
+    const sources = {
+      'Contents.txt': 'Hello and Welcome | =Hello=\r\nThe Harbour | =Harbour=\r\nQUIT\r\n',
+      'Cover.txt': '@X0F  THE HARBOUR QUARTERLY\n@X07  issue 1, press Enter\n',
+      'Menu.txt': `@X0E The Harbour Quarterly\n${'@X07\n'.repeat(23)}`,
+      'Hello.txt': '@X0EHello!@X07 A word from the editor.\n',
+      'Harbour.txt': Array.from({ length: 40 }, (_, i) => `@X0BThe harbour at night, line ${i + 1}`).join('\n'),
+    };
+    for (const [name, text] of Object.entries(sources)) fs.writeFileSync(path.join(issueDir, name), text);
+    issue = path.join(issueDir, 'harbour.dat');
+    execFileSync(path.join(build, 'trimel-pack'), ['-o', issue, ...Object.keys(sources)], { cwd: issueDir,
+                                                                                             stdio: 'pipe' });
+  });
+
+  test('trimel-web gives a working folder: its title, its own menu, its sections, QUIT', async () => {
+    const folder = webFolder(issue, 'harbour');
+    assert.deepEqual(fs.readdirSync(folder).sort(), ['index.html', 'music.js', 'page.css', 'page.js', 'trimel.dat',
+                                                     'trimel.js', 'trimel.wasm', 'tunes']);
+    const own = await serve(folder);
+    const page = await open(browser, own.url);
+    assert.equal(await page.title(), 'harbour');
+    await assertShows(page, issue, 'cover');
+    await press(page, 'Enter');
+    await assertShows(page, issue, 'menu', '4');
+    await press(page, 'ArrowDown');
+    await assertShows(page, issue, 'menu', '5');
+    // Entry 5 of a ring of three is the second: The Harbour.
+    await press(page, 'Enter');
+    await assertShows(page, issue, 'article', 'Harbour');
+    await press(page, 'End');
+    await assertShows(page, issue, 'article', 'Harbour', '9999');
+    await press(page, 'Escape');
+    await press(page, 'ArrowDown');
+    await press(page, 'Enter');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => trimel.exitCode !== null, { timeout: 10000 });
+    assert.equal(await page.evaluate(() => trimel.exitCode), 0);
+    await page.close();
+    await own.close();
+  });
+
+  test('a folder without its issue gives the run-time error report and its exit code, as the terminal does', async () => {
+    const folder = webFolder(issue, 'lost');
+    fs.rmSync(path.join(folder, 'trimel.dat'));
+    const own = await serve(folder);
+    const page = await browser.newPage();
+    await page.goto(own.url);
+    await page.waitForFunction(() => window.trimel && trimel.exitCode !== null, { timeout: 10000 });
+    assert.equal(await page.evaluate(() => trimel.exitCode), 2);
+    assert.equal(await spoken(page), 'Runtime error 002 at ExtractSection, opening trimel.dat.\r\n');
+    assert.match(await page.$eval('#end', (e) => e.textContent), /^The reader has ended \(exit code 2\)/);
+    // The report in the VGA font at the top left, light grey on black.
+    const picture = await canvasPicture(page);
+    const lit = (x, y) => picture.rgb[(y * 720 + x) * 3] > 0;
+    assert.ok([...Array(16 * 9).keys()].some((i) => lit(i % 9, Math.floor(i / 9))), 'the R of Runtime');
+    assert.ok(![...Array(720 * 16).keys()].some((i) => lit(i % 720, 32 + Math.floor(i / 720))), 'a third row');
+    await page.close();
+    await own.close();
+  });
+
+  test('trimel-web leaves alone a folder whose index.html is another\'s', () => {
+    const folder = scratch('theirs');
+    fs.writeFileSync(path.join(folder, 'index.html'), '<p>my site</p>');
+    assert.throws(() => execFileSync(path.join(build, 'trimel-web'), ['--page', pageDir, issue, folder],
+                                     { stdio: 'pipe' }),
+                  /is not a page that trimel-web wrote/);
+    assert.equal(fs.readFileSync(path.join(folder, 'index.html'), 'utf8'), '<p>my site</p>');
+  });
+});

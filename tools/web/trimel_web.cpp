@@ -1,0 +1,106 @@
+// trimel-web: an issue as a folder of static files for any web server: the
+// reader's page (the reader itself, compiled for the browser, and its
+// tunes), index.html with the issue's title, and the issue.
+//
+//   trimel-web [--title TEXT] [--page DIR] ISSUE OUTDIR
+#include <getopt.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "tools/web/web_folder.h"
+#include "version/version_option.h"
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// Both set by the build: the installed page from the program's folder, and
+// the web build's own page folder.
+constexpr const char* kPageFromProgramFolder = TRIMEL_WEB_PAGE_FROM_BINDIR;
+constexpr const char* kBuiltPage = TRIMEL_WEB_PAGE_DIR;
+
+constexpr const char* kUsage =
+    "usage: trimel-web [options] ISSUE OUTDIR\n"
+    "Writes OUTDIR: the reader's web page for ISSUE (a magazine file, or a folder\n"
+    "holding trimel.dat), for any web server. A look on this machine:\n"
+    "  python3 -m http.server --bind 127.0.0.1 --directory OUTDIR\n"
+    "options:\n"
+    "  -t, --title TEXT   the page's title (the issue's file name)\n"
+    "  -p, --page DIR     the reader's page to copy (the installed one)\n"
+    "  -h, --help         this text\n"
+    "      --version      the version\n"
+    "Exit status: 0 written, 1 a file trouble, 2 a wrong command line.\n";
+
+int Usage(const char* complaint) {
+  if (complaint != nullptr) std::fprintf(stderr, "trimel-web: %s\n", complaint);
+  std::fputs(kUsage, stderr);
+  return kExitUsage;
+}
+
+bool HasPage(const std::filesystem::path& folder) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(folder / "trimel.wasm", error);
+}
+
+// The installed page beside this program (bin/../share/trimel/web), else the
+// web build's.
+std::string FoundPage() {
+  char program[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+  if (length > 0) {
+    const std::filesystem::path beside =
+        std::filesystem::path(std::string(program, static_cast<std::size_t>(length))).parent_path() /
+        kPageFromProgramFolder;
+    if (HasPage(beside)) return beside.lexically_normal().string();
+  }
+  return kBuiltPage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (version::AnswerVersion(argc, argv, "trimel-web")) return 0;
+  std::string title;
+  std::string page;
+  const option options[] = {
+      {"title", required_argument, nullptr, 't'},
+      {"page", required_argument, nullptr, 'p'},
+      {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0},
+  };
+  for (int c; (c = getopt_long(argc, argv, "t:p:h", options, nullptr)) != -1;) {
+    switch (c) {
+      case 't':
+        title = optarg;
+        break;
+      case 'p':
+        page = optarg;
+        break;
+      case 'h':
+        std::fputs(kUsage, stdout);
+        return 0;
+      default:
+        return Usage(nullptr);
+    }
+  }
+  if (argc - optind != 2) return Usage("name the ISSUE and the OUTDIR");
+  const std::string issue = argv[optind];
+  const std::string out = argv[optind + 1];
+  if (title.empty()) title = web::TitleFor(issue);
+  if (page.empty()) page = FoundPage();
+  const web::FolderResult result = web::WriteWebFolder(page, issue, title, out);
+  if (!result.ok) {
+    std::fprintf(stderr, "trimel-web: %s\n", result.error.c_str());
+    return kExitFailed;
+  }
+  std::printf("trimel-web: wrote %s (%d files, %ju KB): \"%s\"\n", out.c_str(), result.files,
+              (result.bytes + 1023) / 1024, title.c_str());
+  return 0;
+}

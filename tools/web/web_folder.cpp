@@ -1,0 +1,164 @@
+#include "tools/web/web_folder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "tools/common/file_bytes.h"
+
+namespace web {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view kTemplate = "index.html.in";
+constexpr std::string_view kMagazineName = "trimel.dat";
+
+// The issue's magazine file: the file named, or trimel.dat in the folder named.
+fs::path MagazineFile(const std::string& issue) {
+  std::error_code error;
+  if (fs::is_directory(issue, error)) return fs::path(issue) / kMagazineName;
+  return issue;
+}
+
+std::string Failure(const std::string& what, int error_number) {
+  return what + ": " + std::strerror(error_number);
+}
+
+// A copy beside the target renamed over it, so that the target is either
+// the old file or the whole new one (a link in its place is replaced, not
+// followed); an issue of any size is never held in memory whole.
+bool Copy(const fs::path& from, const fs::path& to, FolderResult& result) {
+  const fs::path part = to.string() + ".part";
+  std::error_code code;
+  // Made anew, never through a link left in its place.
+  fs::remove(part, code);
+  fs::copy_file(from, part, fs::copy_options::none, code);
+  if (!code) fs::rename(part, to, code);
+  if (code) {
+    result.error = to.string() + ": " + code.message();
+    fs::remove(part, code);
+    return false;
+  }
+  ++result.files;
+  result.bytes += fs::file_size(to, code);
+  return true;
+}
+
+// The page's files, from its folder, as paths relative to it.
+bool PageFiles(const fs::path& page_dir, std::vector<fs::path>& files, std::string& error) {
+  std::error_code code;
+  for (fs::recursive_directory_iterator it(page_dir, code), end; !code && it != end; it.increment(code)) {
+    if (it->is_regular_file(code) && it->path().filename() != kTemplate)
+      files.push_back(fs::relative(it->path(), page_dir, code));
+  }
+  if (code) error = page_dir.string() + ": " + code.message();
+  return !code;
+}
+
+}  // namespace
+
+std::string TitleFor(const std::string& issue) {
+  std::error_code error;
+  fs::path path = fs::absolute(issue, error).lexically_normal();
+  if (!path.has_filename()) path = path.parent_path();
+  if (!fs::is_directory(path, error) && path.filename() != kMagazineName) return path.stem().string();
+  if (path.filename() == kMagazineName) path = path.parent_path();
+  const std::string name = path.filename().string();
+  return name.empty() ? "trimel" : name;
+}
+
+std::string HtmlEscaped(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string IndexPage(std::string_view page_template, std::string_view title) {
+  constexpr std::string_view kTitle = "@TITLE@";
+  const std::string escaped = HtmlEscaped(title);
+  std::string page;
+  for (std::size_t at = 0;;) {
+    const std::size_t found = page_template.find(kTitle, at);
+    page += page_template.substr(at, found - at);
+    if (found == std::string_view::npos) return page;
+    page += escaped;
+    at = found + kTitle.size();
+  }
+}
+
+FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issue, std::string_view title,
+                            const std::string& out_dir) {
+  FolderResult result;
+  const fs::path page(page_dir);
+  const fs::path out(out_dir);
+  std::error_code code;
+  std::string page_template;
+  std::string error;
+  int error_number = 0;
+  if (!fs::is_regular_file(page / "trimel.wasm", code) ||
+      !tools::ReadSourceFile(page / kTemplate, tools::SourcePlace::kAnywhere, page_template, error)) {
+    result.error = "no reader's page in " + page_dir + " (make web builds it)";
+    return result;
+  }
+  // A FIFO or a device would be read without end; only a file is an issue.
+  const fs::path magazine = MagazineFile(issue);
+  if (!fs::is_regular_file(magazine, code)) {
+    result.error = magazine.string() + ": " +
+                   (fs::exists(magazine, code) ? std::string("not a magazine file") : std::strerror(ENOENT));
+    return result;
+  }
+  std::string index;
+  if (fs::exists(out / "index.html", code) &&
+      (!tools::ReadSourceFile(out / "index.html", tools::SourcePlace::kAnywhere, index, error) ||
+       index.find(kGeneratorMark) == std::string::npos)) {
+    result.error = (out / "index.html").string() + " is not a page that trimel-web wrote; name a new folder";
+    return result;
+  }
+  std::vector<fs::path> files;
+  if (!fs::create_directories(out, code) && code) {
+    result.error = out_dir + ": " + code.message();
+    return result;
+  }
+  if (!PageFiles(page, files, result.error)) return result;
+  for (const fs::path& file : files) {
+    if (!fs::create_directories((out / file).parent_path(), code) && code) {
+      result.error = (out / file).parent_path().string() + ": " + code.message();
+      return result;
+    }
+    if (!Copy(page / file, out / file, result)) return result;
+  }
+  if (!Copy(magazine, out / kMagazineName, result)) return result;
+  index = IndexPage(page_template, title);
+  if (!tools::WriteFileAtomically(out / "index.html", index, error_number)) {
+    result.error = Failure((out / "index.html").string(), error_number);
+    return result;
+  }
+  ++result.files;
+  result.bytes += index.size();
+  result.ok = true;
+  return result;
+}
+
+}  // namespace web

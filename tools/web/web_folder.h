@@ -1,0 +1,41 @@
+// An issue as a web page: a folder of static files that any web server can
+// serve, made from the reader's built page (the web build's page folder, or
+// its installed copy) and the issue's magazine file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace web {
+
+// The page's title for an issue: its file's name without the extension;
+// for trimel.dat, the reader's own name for every issue, or a folder that
+// holds one, the folder's name.
+std::string TitleFor(const std::string& issue);
+
+// Text safe inside an HTML element or a quoted attribute.
+std::string HtmlEscaped(std::string_view text);
+
+// The page's index.html: the template with every @TITLE@ replaced.
+std::string IndexPage(std::string_view page_template, std::string_view title);
+
+// A page a web server may serve as it stands carries this mark; a folder
+// whose index.html lacks it is somebody else's, and is left alone.
+inline constexpr std::string_view kGeneratorMark = R"(<meta name="generator" content="trimel-web">)";
+
+struct FolderResult {
+  bool ok = false;
+  std::string error{};  // what went wrong, naming the file
+  int files = 0;
+  std::uintmax_t bytes = 0;
+};
+
+// Writes out_dir (made if missing): the page's files, index.html with the
+// title, and the issue as trimel.dat. The issue is a magazine file of any
+// name or a folder that holds trimel.dat. Every file is replaced in one
+// step; a folder that holds an index.html of another's is refused.
+FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issue, std::string_view title,
+                            const std::string& out_dir);
+
+}  // namespace web
