@@ -136,7 +136,8 @@ fuzz: deps configure-asan
 
 # The checks of .clang-tidy on every source file of the normal build, through
 # its compile_commands.json; the generated sources in the build tree are left
-# out. About a minute at JOBS=6, so not part of `make test`.
+# out. About a minute and a half at JOBS=6, so not part of `make test`; CI
+# (.ci/run) runs it after the tests.
 tidy: deps all
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^(?!$(abspath $(BUILD))/)'
 

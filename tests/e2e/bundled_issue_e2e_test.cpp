@@ -1,5 +1,7 @@
-// The bundled issue, as packed by the build, read through the real reader:
-// every menu entry opens its article and comes back to the same menu.
+// The bundled issue, as packed by the build, read through the real reader in
+// a real terminal: an entry opens its article and comes back to the same
+// menu. Every entry in turn is the program tests' sweep, on the virtual clock
+// (tests/main/program_test.cpp).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,15 +21,6 @@ namespace {
 std::string SourceOf(int entry) {
   const std::string_view key = content::MenuTable[static_cast<std::size_t>(entry - 1)].section_key;
   return std::string(key.substr(1, key.size() - 2));
-}
-
-// The entries that open an article, numbered from 1.
-std::vector<int> ArticleEntries() {
-  std::vector<int> entries;
-  for (std::size_t i = 0; i < content::MenuTable.size(); ++i) {
-    if (!content::MenuTable[i].section_key.empty()) entries.push_back(static_cast<int>(i) + 1);
-  }
-  return entries;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -60,10 +53,10 @@ std::string SourceLine(const std::string& section, int n) {
 
 std::string ScreenLine(const TerminalSession& term, int row) { return Shown(term.RowText(row)); }
 
-class BundledIssue : public ::testing::TestWithParam<int> {};
-
-TEST_P(BundledIssue, EntryOpensItsArticleAndComesBackToTheSameMenu) {
-  const int entry = GetParam();
+// Gallery Notes, entry 1: the section with the most pictures, twelve steps
+// round the ring from entry 4.
+TEST(BundledIssue, AnEntryOpensItsArticleAndComesBackToTheSameMenu) {
+  const int entry = 1;
   const std::string section = SourceOf(entry);
   Reader r(std::vector<Section>{}, {},
            [](const TempDir& dir) { dir.Write("trimel.dat", ReadFile(BuildPath("magazine/trimel.dat"))); });
@@ -78,20 +71,13 @@ TEST_P(BundledIssue, EntryOpensItsArticleAndComesBackToTheSameMenu) {
   ASSERT_TRUE(r.term->WaitUntil([&] { return ScreenLine(*r.term, 3) == SourceLine(section, 3); }, 8000))
       << section << ": row 3 shows " << r.term->RowText(3);
   r.term->WaitQuiet(200);
-  EXPECT_EQ(ScreenLine(*r.term, 1), SourceLine(section, 1)) << section;
-  EXPECT_EQ(ScreenLine(*r.term, 24), SourceLine(section, 24)) << section;
+  for (int row = 1; row <= 24; ++row)
+    EXPECT_EQ(ScreenLine(*r.term, row), SourceLine(section, row)) << "row " << row;
 
   r.term->Escape();
   ASSERT_TRUE(r.WaitForMenu(entry)) << section << ": back on the same entry";
   EXPECT_EQ(r.term->RowText(1), menu_row_1);
 }
-
-INSTANTIATE_TEST_SUITE_P(EveryArticle, BundledIssue, ::testing::ValuesIn(ArticleEntries()),
-                         [](const auto& param_info) {
-                           std::string name = SourceOf(param_info.param);
-                           std::erase(name, '-');
-                           return name;
-                         });
 
 }  // namespace
 }  // namespace e2e

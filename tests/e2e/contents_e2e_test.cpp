@@ -56,29 +56,25 @@ std::vector<std::string> RowsAround(const std::vector<std::string>& names, int s
   return rows;
 }
 
-TEST(ContentsEndToEnd, TheMagazinesOwnMenuRollsOpensEachEntryAndQuitsWhereItStands) {
+// One step of the ring, one entry opened and left, on to QUIT.
+// Every entry in turn is the program tests' sweep, on the virtual clock
+// (tests/main/program_test.cpp).
+TEST(ContentsEndToEnd, TheMagazinesOwnMenuRollsOpensAnEntryAndQuitsWhereItStands) {
   Reader r(IssueWithContents(EightContents(), {"Ash", "Birch", "Cedar", "Damson", "Elder", "Fir", "Gorse"}),
            Muted());
   ASSERT_TRUE(r.LeaveCoverToMenu());
   EXPECT_EQ(r.MenuRows(), RowsAround(kEight, 1)) << "the bar starts on the first entry";
-  // Round the whole ring once from entry 1, opening every entry but QUIT.
-  for (int step = 0; step < 8; ++step) {
-    const int selection = step + 1;
-    ASSERT_TRUE(r.term->WaitUntil([&] { return r.MenuRows() == RowsAround(kEight, selection); }))
-        << "entry " << selection;
-    const std::string& name = kEight[static_cast<std::size_t>(selection - 1)];
-    if (name != "QUIT") {
-      r.term->Enter();
-      ASSERT_TRUE(r.WaitFor("PIECE " + name)) << name;
-      r.term->Escape();
-      ASSERT_TRUE(r.WaitFor("ENU SCREEN")) << name;
-    }
-    r.term->Down();
-  }
-  // Back at entry 1, five steps short of QUIT.
-  ASSERT_TRUE(r.term->WaitUntil([&] { return r.MenuRows() == RowsAround(kEight, 1); }));
-  for (int step = 0; step < 5; ++step) r.term->Down();
-  ASSERT_TRUE(r.term->WaitUntil([&] { return r.MenuRows() == RowsAround(kEight, 6); }));
+  r.term->Down();
+  ASSERT_TRUE(r.term->WaitUntil([&] { return r.MenuRows() == RowsAround(kEight, 2); }))
+      << testing::PrintToString(r.MenuRows());
+  r.term->Enter();
+  ASSERT_TRUE(r.WaitFor("PIECE Birch"));
+  r.term->Escape();
+  ASSERT_TRUE(r.WaitFor("ENU SCREEN"));
+  EXPECT_EQ(r.MenuRows(), RowsAround(kEight, 2)) << "back on the entry opened";
+  for (int step = 0; step < 4; ++step) r.term->Down();
+  ASSERT_TRUE(r.term->WaitUntil([&] { return r.MenuRows() == RowsAround(kEight, 6); }))
+      << testing::PrintToString(r.MenuRows());
   r.term->Enter();
   ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE")) << "the cover once more";
   r.term->Enter();

@@ -100,8 +100,12 @@ TEST(PagerEndToEnd, TheKeysMoveTheWindowOverAHundredLines) {
     path += std::string(path.empty() ? "" : ", ") + move.name;
     move.press(*r.term);
     picture.Draw(text, move.top);
-    r.term->WaitUntil([&] { return ShowsWindow(r, picture); }, 8000);
-    r.term->WaitQuiet();  // a refused move redraws nothing; a wrong one shows up here
+    ASSERT_TRUE(r.term->WaitUntil([&] { return ShowsWindow(r, picture); }, 8000))
+        << path << ": row 1 shows " << r.term->RowText(1);
+    // A refused move redraws nothing: once the reader has read the key, a
+    // wrong one shows up here.
+    ASSERT_TRUE(r.term->WaitTypedRead()) << path;
+    r.term->WaitQuiet();
     ExpectWindow(r, picture, path);
   }
 }
@@ -177,12 +181,14 @@ TEST(PagerEndToEnd, AShorterOrBlankLineLeavesTheTailOfTheLongerOneStanding) {
   Reader r(issue);
   ASSERT_TRUE(OpenFromMenu(r, "first line"));
   r.term->Down();
-  r.term->WaitUntil([&] { return r.term->RowText(1).starts_with("A LONG"); }, 8000);
+  ASSERT_TRUE(r.term->WaitUntil([&] { return r.term->RowText(1).starts_with("A LONG"); }, 8000))
+      << r.term->RowText(1);
   EXPECT_EQ(r.term->Text(1, 1, 37), "A LONG LINE WHOSE TAIL STAYS STANDING");
   EXPECT_EQ(r.term->Text(1, 2, 37), "shortG LINE WHOSE TAIL STAYS STANDING") << "short over long";
   EXPECT_EQ(r.term->Text(1, 3, 10), "short     ") << "a blank line draws nothing";
   r.term->Down();
-  r.term->WaitUntil([&] { return r.term->RowText(3).starts_with("filler"); }, 8000);
+  ASSERT_TRUE(r.term->WaitUntil([&] { return r.term->RowText(3).starts_with("filler"); }, 8000))
+      << r.term->RowText(3);
   EXPECT_EQ(r.term->Text(1, 1, 37), "shortG LINE WHOSE TAIL STAYS STANDING");
   EXPECT_EQ(r.term->Text(1, 2, 37), "shortG LINE WHOSE TAIL STAYS STANDING") << "the blank line over it";
   EXPECT_EQ(r.term->Text(1, 3, 10), "filler lin") << "a longer line covers the rest";

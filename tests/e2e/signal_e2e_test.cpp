@@ -119,16 +119,22 @@ TEST(StalledTerminal, TheReaderWaitsAndEndsOnTheRightScreen) {
   options.nonblocking_output = true;
   Reader r(StandardIssue(), options);
   ASSERT_TRUE(r.LeaveCoverToMenu());
-  const auto stall = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
+  // Not reading until the fades have filled the terminal's buffer, then a
+  // while longer, with the rest of the fade still to write.
+  const auto stall = [&] {
+    const bool full = r.term->WaitOutputFull();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return full;
+  };
   r.term->Down();
   r.term->Enter();
-  stall();  // not reading: the fades fill the terminal's buffer
+  ASSERT_TRUE(stall()) << "the fades into the article never filled the buffer";
   EXPECT_TRUE(r.term->WaitUntil(
       [&] { return r.term->Contains("ARTICLE =Funding=") && r.term->Cell(1, 1).fg == kLightGrey; }, 8000))
       << "the article, drawn again after its fade-in";
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(r.term->RowText(row), std::string(80, ' ')) << "row " << row;
   r.term->Escape();
-  stall();
+  ASSERT_TRUE(stall()) << "the fades back to the menu never filled the buffer";
   EXPECT_TRUE(r.term->WaitUntil(
       [&] { return r.MenuRows() == MenuRowsAround(5) && r.term->Cell(54, 16).bg == kGreen; }, 8000))
       << "the menu with the bar on entry 5: " << testing::PrintToString(r.MenuRows());
@@ -173,7 +179,7 @@ TEST_P(StalledTerminalSignal, StillEndsTheReader) {
   Reader r(StandardIssue(), options);
   ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE"));
   r.term->Enter();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the fades fill the buffer
+  ASSERT_TRUE(r.term->WaitOutputFull()) << "the fade-out of the cover never filled the buffer";
   const auto signalled = std::chrono::steady_clock::now();
   r.term->Signal(s.signal_number);
   while (r.term->ProcessState() != 'Z' &&
@@ -218,8 +224,8 @@ TEST_P(SuspendAndResume, GivesTheTerminalBackWhileStoppedAndRepaintsAfter) {
   GetParam().stop(*r.term);
   ASSERT_TRUE(r.term->WaitUntil([&] { return r.term->ProcessState() == 'T'; }, 8000))
       << "state " << r.term->ProcessState();
-  r.term->WaitUntil([&] { return NotRestored(*r.term).empty(); }, 8000);
-  EXPECT_EQ(NotRestored(*r.term), "") << "while stopped";
+  EXPECT_TRUE(r.term->WaitUntil([&] { return NotRestored(*r.term).empty(); }, 8000))
+      << "while stopped: " << NotRestored(*r.term);
 
   r.term->Signal(SIGCONT);
   ASSERT_TRUE(r.term->WaitUntil(

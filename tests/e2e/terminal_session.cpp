@@ -372,6 +372,22 @@ bool TerminalSession::WaitTypedRead(int max_ms) {
       max_ms);
 }
 
+bool TerminalSession::WaitOutputFull(int max_ms) {
+  const char* name = ptsname(master_);
+  if (name == nullptr) return false;
+  const int fd = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  const auto start = Clock::now();
+  bool full = false;
+  while (!full && MsSince(start) < max_ms) {
+    pollfd out{fd, POLLOUT, 0};
+    full = poll(&out, 1, 0) == 0;  // not writable, and neither hung up nor failed
+    if (!full) usleep(10 * 1000);
+  }
+  close(fd);
+  return full;
+}
+
 int TerminalSession::WaitExit(int max_ms) {
   const auto start = Clock::now();
   while (!ended_ && MsSince(start) < max_ms) {

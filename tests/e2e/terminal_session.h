@@ -92,6 +92,10 @@ class TerminalSession {
   // Reads output until the program has read every byte typed so far;
   // false after max_ms.
   bool WaitTypedRead(int max_ms = 5000);
+  // Reads nothing until the terminal takes no more of the program's output
+  // (its buffer towards the emulator is full, so the program's next write
+  // meets it); false after max_ms.
+  bool WaitOutputFull(int max_ms = 8000);
 
   // Keys, as a real xterm sends them.
   void Type(const std::string& text);

@@ -331,8 +331,9 @@ TEST_F(ShowArticleTest, ShowsTheSectionWithBothFilesClosed) {
              "=Menu=\r\nm\r\n=End=\r\n=Cover=\r\ncover one\r\ncover two\r\n=End=\r\n");
   bool files_closed_in_pager = false;
   mem.on_read_key = [&] {
-    files_closed_in_pager =
-        !reader::Magazine().MagazineFile.IsOpen() && !reader::Magazine().TempSectionFile.IsOpen();
+    // The temporary file open only for the pager's own reading.
+    files_closed_in_pager = !HoldsOpen(std::string(content::kMagazineFileName)) &&
+                            DescriptorsOn(std::string(content::kTempSectionFileName)) == 1;
     seen.push_back({});
     seen.back().rows[0] = RowText(1);
     seen.back().rows[1] = RowText(2);

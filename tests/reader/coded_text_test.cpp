@@ -159,8 +159,8 @@ TEST_F(ShowMenuScreenTest, DrawsTheWholeSectionFromTheCursorAndClosesBothFiles) 
   EXPECT_EQ(Screen().At(3, 4).attribute, 0x1E);
   EXPECT_EQ(RowText(5), "menu two");
   EXPECT_EQ(Screen().cursor_row, 6);
-  EXPECT_FALSE(reader::Magazine().MagazineFile.IsOpen());
-  EXPECT_FALSE(reader::Magazine().TempSectionFile.IsOpen());
+  EXPECT_FALSE(HoldsOpen(std::string(content::kMagazineFileName)));
+  EXPECT_FALSE(HoldsOpen(std::string(content::kTempSectionFileName)));
   EXPECT_EQ(ReadBytes(std::string(content::kTempSectionFileName)), "@X1Emenu one\r\nmenu two\r\n");
 }
 

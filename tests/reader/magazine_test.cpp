@@ -1,6 +1,8 @@
 #include "reader/magazine.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "test_support.h"
 #include "tests/support/reading_cases.h"
@@ -9,9 +11,6 @@ namespace content_test {
 namespace {
 
 using reader::ExtractSection;
-
-reader::TextFile& MagazineFile() { return reader::Magazine().MagazineFile; }
-reader::TextFile& TempSectionFile() { return reader::Magazine().TempSectionFile; }
 
 const std::string kTemp(content::kTempSectionFileName);
 const std::string kMagazine(content::kMagazineFileName);
@@ -71,16 +70,29 @@ TEST_F(ExtractSectionTest, CopiesTheContentOfTheSectionWithTheKey) {
   }
 }
 
-TEST_F(ExtractSectionTest, ReturnsWithBothFilesOpenBehindTheEndLine) {
-  WriteBytes(kMagazine, "=Cover=\r\nc\r\n=End=\r\nbehind\r\n");
+// The section runs into the magazine file's second buffer, and far more
+// text follows its end line than a buffer holds.
+TEST_F(ExtractSectionTest, ReturnsWithBothFilesOpenHavingReadNoFurtherThanItNeeded) {
+  std::string content;
+  for (int i = 0; i < 1000; ++i) content += Repeat('c', 98) + "\r\n";
+  const std::string through_end_line = "=Cover=\r\n" + content + "=End=\r\n";
+  std::string behind;
+  for (int i = 0; i < 3000; ++i) behind += Repeat('b', 98) + "\r\n";
+  WriteBytes(kMagazine, through_end_line + behind);
+
   ExtractSection("=Cover=");
-  EXPECT_TRUE(MagazineFile().IsOpen());
-  EXPECT_TRUE(TempSectionFile().IsOpen());
-  EXPECT_TRUE(reader::Magazine().SectionDone);
-  EXPECT_EQ(reader::Magazine().SectionLine, "=End=");
-  content::Line next;
-  ASSERT_EQ(MagazineFile().ReadLine(next), 0);
-  EXPECT_EQ(next, "behind");
+  EXPECT_TRUE(HoldsOpen(kMagazine));
+  EXPECT_TRUE(HoldsOpen(kTemp));
+  const std::optional<std::uint64_t> offset = OpenFileOffset(kMagazine);
+  ASSERT_TRUE(offset.has_value());
+  EXPECT_GE(*offset, through_end_line.size()) << "read through the end line";
+  EXPECT_LT(*offset, through_end_line.size() + reader::TextFile::kBufferSize)
+      << "read at most the buffer that holds the end line";
+  reader::FlushTempSectionFile("flushing in a test");
+  EXPECT_EQ(ReadBytes(kTemp), content) << "a handle of its own reads all of it";
+  reader::CloseSectionFiles("closing in a test");
+  EXPECT_FALSE(HoldsOpen(kMagazine));
+  EXPECT_FALSE(HoldsOpen(kTemp));
 }
 
 TEST_F(ExtractSectionTest, EveryCallStartsAtTheTopAndEmptiesTheTemporaryFile) {

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "effects/palette_fader.h"
 #include "platform/console/console.h"
@@ -78,14 +79,36 @@ int OpenDescriptors() {
   return count;
 }
 
-bool HoldsOpen(const std::string& name) {
+namespace {
+
+// The numbers of the process's descriptors on the file.
+std::vector<std::string> DescriptorNumbers(const std::string& name) {
+  std::vector<std::string> numbers;
   std::error_code error;
   const std::filesystem::path file = std::filesystem::canonical(name, error);
-  if (error) return false;
+  if (error) return numbers;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    if (std::filesystem::read_symlink(entry.path(), error) == file) return true;
+    if (std::filesystem::read_symlink(entry.path(), error) == file)
+      numbers.push_back(entry.path().filename());
   }
-  return false;
+  return numbers;
+}
+
+}  // namespace
+
+bool HoldsOpen(const std::string& name) { return DescriptorsOn(name) > 0; }
+
+int DescriptorsOn(const std::string& name) { return static_cast<int>(DescriptorNumbers(name).size()); }
+
+std::optional<std::uint64_t> OpenFileOffset(const std::string& name) {
+  const std::vector<std::string> fds = DescriptorNumbers(name);
+  if (fds.empty()) return std::nullopt;
+  std::ifstream info("/proc/self/fdinfo/" + fds.front());
+  for (std::string field; info >> field;) {
+    std::uint64_t value = 0;
+    if (info >> value && field == "pos:") return value;
+  }
+  return std::nullopt;
 }
 
 }  // namespace content_test

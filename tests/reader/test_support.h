@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,7 +61,11 @@ class FileSizeLimit {
 
 // Descriptors the process holds, to see that none is left open.
 int OpenDescriptors();
-// Whether a descriptor of the process refers to the file.
+// Whether a descriptor of the process refers to the file, and how many do.
 bool HoldsOpen(const std::string& name);
+int DescriptorsOn(const std::string& name);
+// How far into the file the process's descriptor on it stands, as the
+// system shows it; nothing when no descriptor refers to the file.
+std::optional<std::uint64_t> OpenFileOffset(const std::string& name);
 
 }  // namespace content_test
