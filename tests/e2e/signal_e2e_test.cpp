@@ -117,6 +117,10 @@ TEST(IgnoredSignal, PipeAndFileSizeSignalsLeaveTheReaderRunning) {
 TEST(StalledTerminal, TheReaderWaitsAndEndsOnTheRightScreen) {
   SessionOptions options;
   options.nonblocking_output = true;
+  // A terminal that never answers the frames' question gets every frame as
+  // it comes, so that a stall fills its buffer; one that answers is only
+  // written as fast as it takes the frames in.
+  options.device_attributes = false;
   Reader r(StandardIssue(), options);
   ASSERT_TRUE(r.LeaveCoverToMenu());
   // Not reading until the fades have filled the terminal's buffer, then a
@@ -176,6 +180,7 @@ TEST_P(StalledTerminalSignal, StillEndsTheReader) {
   SessionOptions options;
   options.nonblocking_output = s.nonblocking_output;
   options.as_unprivileged_user = s.as_unprivileged_user;
+  options.device_attributes = false;  // every frame written as it comes, as above
   Reader r(StandardIssue(), options);
   ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE"));
   r.term->Enter();
