@@ -19,8 +19,16 @@ const puppeteer = createRequire(path.join(modules, 'package.json'))('puppeteer-c
 
 export const bundledIssue = path.join(build, 'magazine', 'trimel.dat');
 
+// A fresh folder under the system's temporary folder; every one a test file
+// made goes when its process ends, whether its tests passed or not.
+const scratchFolders = [];
+process.on('exit', () => {
+  for (const folder of scratchFolders) fs.rmSync(folder, { recursive: true, force: true });
+});
 export function scratch(name) {
-  return fs.mkdtempSync(path.join(os.tmpdir(), `trimel-web-${name}-`));
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), `trimel-web-${name}-`));
+  scratchFolders.push(folder);
+  return folder;
 }
 
 // trimel-web, as an author runs it; the folder it wrote.
