@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/console/ctrl_break.h"
@@ -312,12 +313,26 @@ std::uint64_t TerminalBackend::NowMs() {
 void TerminalBackend::Close() {
   if (!state_->open) return;
   // Answers still on their way would reach the shell once the modes are
-  // back, and show there as text: they are read and dropped first.
+  // back, and show there as text: they are read and dropped first. A
+  // terminal that has not answered yet (an end just after the first frame)
+  // is waited for until its first question is that old: past that, it is
+  // one that does not answer.
   state_->frame_waiting = false;  // nothing more is drawn
-  const std::uint64_t until_ms = NowMs() + kCloseWaitMs;
-  while (state_->answers && !state_->asked_ms.empty() && !state_->keyboard.Gone()) {
+  std::uint64_t until_ms = NowMs() + kCloseWaitMs;
+  if (!state_->answers && !state_->asked_ms.empty())
+    until_ms = std::min(until_ms, state_->asked_ms.front() + kCloseWaitMs);
+  while (!state_->asked_ms.empty() && !state_->keyboard.Gone()) {
     const std::uint64_t now_ms = NowMs();
-    if (now_ms >= until_ms || !WaitForInput(static_cast<int>(until_ms - now_ms))) break;
+    if (now_ms >= until_ms) break;
+    if (!WaitForInput(static_cast<int>(until_ms - now_ms))) {
+      // The keyboard cannot be waited on or read (the end's own reason):
+      // the answers are given the rest of the time to come, then dropped
+      // unread with whatever else was typed.
+      const std::uint64_t after_ms = NowMs();
+      if (after_ms < until_ms) std::this_thread::sleep_for(std::chrono::milliseconds(until_ms - after_ms));
+      state_->keyboard.Drop();
+      break;
+    }
   }
   state_->open = false;
   terminal::LeaveScreen();

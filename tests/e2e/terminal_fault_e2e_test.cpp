@@ -30,6 +30,10 @@ constexpr bool kSanitized = false;
 #endif
 
 constexpr const char* kStrace = "/usr/bin/strace";
+// The reader's exit is held back under strace, so that an answer the
+// terminal gave late would meet the shell's modes while the terminal is
+// still the reader's, and show.
+constexpr const char* kHoldTheEnd = "inject=exit_group:delay_enter=800000";
 
 // strace runs here and may trace a child (ptrace is not refused).
 bool StraceWorks() {
@@ -102,14 +106,16 @@ TEST_P(TerminalFaultTest, EndsWithItsOwnReasonAndGivesTheTerminalBack) {
 
   SessionOptions options;
   options.program = kStrace;
-  options.args = {
-      "-o",
-      "/dev/null",
-      "-e",
-      "trace=" + std::string(fault.syscall),
-      "-e",
-      "inject=" + std::string(fault.syscall) + ":error=" + fault.error + ":when=" + std::to_string(call),
-      BuildPath("trimel")};
+  options.args = {"-o",
+                  "/dev/null",
+                  "-e",
+                  "trace=" + std::string(fault.syscall) + ",exit_group",
+                  "-e",
+                  "inject=" + std::string(fault.syscall) + ":error=" + fault.error +
+                      ":when=" + std::to_string(call) + (fault.and_later ? "+" : ""),
+                  "-e",
+                  kHoldTheEnd,
+                  BuildPath("trimel")};
   std::string magazine_before;
   Reader r(StandardIssue(), options, [&](const TempDir& dir) { magazine_before = dir.Read("trimel.dat"); });
   if (fault.after_a_key) {
@@ -126,7 +132,27 @@ TEST_P(TerminalFaultTest, EndsWithItsOwnReasonAndGivesTheTerminalBack) {
     EXPECT_TRUE(r.term->Contains(fault.report)) << r.term->RowText(1);
   }
   EXPECT_FALSE(r.term->Contains("^C")) << "no Ctrl-C was pressed";
+  // The terminal's answers to the reader's questions never reach the shell
+  // (which would echo them as text), however soon the end came.
+  EXPECT_FALSE(r.term->Contains("^[")) << r.term->RowText(1);
   EXPECT_EQ(r.dir.Read("trimel.dat"), magazine_before);
+}
+
+// The very first wait fails, as soon as the first frame and its questions
+// are out, on a link slow enough that the terminal answers them only a
+// moment later: the reader reads the answers before it gives the modes back.
+TEST(TerminalFaultTest, AnEndJustAfterTheFirstFrameLeavesNoAnswerForTheShell) {
+  if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace here";
+  SessionOptions options;
+  UnderStrace(options, {"-o", "/dev/null", "-e", "trace=poll,exit_group", "-e",
+                        "inject=poll:error=ENOMEM:when=1", "-e", kHoldTheEnd, BuildPath("trimel")});
+  options.bytes_per_second = 8000;  // the first frame crosses in about 0.3 s
+  Reader r(StandardIssue(), options);
+  EXPECT_EQ(r.term->WaitExit(), 1);
+  r.term->WaitQuiet();
+  EXPECT_TRUE(r.term->Contains("trimel: a wait for the terminal failed: Cannot allocate memory"))
+      << r.term->RowText(1);
+  EXPECT_FALSE(r.term->Contains("^[")) << r.term->RowText(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
