@@ -123,9 +123,9 @@ void WriteWithinAWhile(std::string_view bytes) {
 
 // The terminal opened again on a description of the reader's own; -1 when
 // path is not that terminal or cannot be opened.
-int OpenAgain(const char* path, const struct stat& terminal) {
+int OpenAgain(const char* path, const struct stat& terminal, int access) {
   if (path == nullptr) return -1;
-  const int fd = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open(path, access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat opened {};
   if (fstat(fd, &opened) == 0 && S_ISCHR(opened.st_mode) && opened.st_rdev == terminal.st_rdev) return fd;
@@ -262,14 +262,21 @@ void OpenOutput() {
   struct stat terminal {};
   if (state.out_fd != STDOUT_FILENO || fstat(STDOUT_FILENO, &terminal) != 0) return;
   // The magic link opens the terminal itself; its name serves where /proc is missing.
-  int fd = OpenAgain("/proc/self/fd/1", terminal);
-  if (fd < 0) fd = OpenAgain(ttyname(STDOUT_FILENO), terminal);
+  int fd = OpenAgain("/proc/self/fd/1", terminal, O_WRONLY);
+  if (fd < 0) fd = OpenAgain(ttyname(STDOUT_FILENO), terminal, O_WRONLY);
   if (fd >= 0) {
     state.out_fd = fd;
     state.out_may_block = 0;
   } else {
     state.out_may_block = (fcntl(STDOUT_FILENO, F_GETFL) & O_NONBLOCK) == 0 ? 1 : 0;
   }
+}
+
+int OpenInput() {
+  struct stat terminal {};
+  if (fstat(STDIN_FILENO, &terminal) != 0) return -1;
+  const int fd = OpenAgain("/proc/self/fd/0", terminal, O_RDONLY);
+  return fd >= 0 ? fd : OpenAgain(ttyname(STDIN_FILENO), terminal, O_RDONLY);
 }
 
 bool EnterScreen() {

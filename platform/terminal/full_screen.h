@@ -29,6 +29,10 @@ bool AllowSuspend();
 // reader's own that never blocks, where the terminal can be opened again;
 // the shell's stays as it is. Before any handler is installed.
 void OpenOutput();
+// The terminal on standard input opened again for reading, on a description
+// of the caller's own that never blocks (a read there cannot wait for a
+// line, whatever the modes a suspend left); -1 where it cannot be.
+int OpenInput();
 
 // The alternate screen with the cursor hidden (false when the terminal
 // cannot be written); and back to the main screen with colours and cursor

@@ -22,6 +22,8 @@ bool Keyboard::Open() {
     Stop();
     return false;
   }
+  if (in_fd_ < 0) in_fd_ = terminal::OpenInput();
+  if (in_fd_ < 0) in_fd_ = STDIN_FILENO;
   open_ = true;
   return true;
 }
@@ -59,6 +61,8 @@ void Keyboard::Stop() {
 void Keyboard::Close() {
   if (!open_) return;
   Stop();
+  if (in_fd_ != STDIN_FILENO) close(in_fd_);
+  in_fd_ = -1;
   open_ = false;
 }
 
@@ -68,7 +72,7 @@ void Keyboard::Restart() {
   Start();
 }
 
-int Keyboard::Fd() const { return open_ && !gone_ ? STDIN_FILENO : -1; }
+int Keyboard::Fd() const { return open_ && !gone_ ? in_fd_ : -1; }
 
 Keyboard::ReadResult Keyboard::Read(std::uint64_t now_ms, bool readable) {
   if (!open_ || gone_) return gone_ ? ReadResult::kGone : ReadResult::kRead;
@@ -76,12 +80,15 @@ Keyboard::ReadResult Keyboard::Read(std::uint64_t now_ms, bool readable) {
     // What the terminal holds, so that a read never waits; a terminal that
     // said it was readable and holds nothing has hung up, which the read tells.
     int waiting = 0;
-    if (ioctl(STDIN_FILENO, FIONREAD, &waiting) < 0) waiting = readable ? 1 : 0;
+    if (ioctl(in_fd_, FIONREAD, &waiting) < 0) waiting = readable ? 1 : 0;
     if (waiting <= 0 && !readable) return ReadResult::kRead;
     readable = false;
     char bytes[4096];
-    const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+    const ssize_t got = read(in_fd_, bytes, sizeof bytes);
     if (got < 0 && errno == EINTR) continue;
+    // Bytes held for a line: a suspend came between the count and the
+    // read and left the shell's modes, which the resume replaces.
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return ReadResult::kRead;
     if (got < 0 && errno != EIO) return ReadResult::kFailed;
     if (got <= 0) {
       gone_ = true;  // end of file, or EIO: the terminal has hung up

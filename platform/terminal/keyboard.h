@@ -58,6 +58,9 @@ class Keyboard {
   void Stop();
 
   std::unique_ptr<KeyDecoder> decoder_;
+  // Where the bytes are read: the terminal's own description of ours that
+  // never blocks, else standard input itself.
+  int in_fd_ = -1;
   bool open_ = false;
   bool gone_ = false;
   termios saved_modes_{};  // as Start found them

@@ -65,10 +65,11 @@ void UnderStrace(SessionOptions& options, std::vector<std::string> args) {
 }
 
 // The reader through its cover, the menu and out again, with every call of
-// one system call of its main thread written to trace.
+// one system call of its main thread written to trace, and its opening of
+// the keyboard's own description.
 void TraceOneRun(const std::string& syscall, const std::string& trace) {
   SessionOptions options;
-  UnderStrace(options, {"-o", trace, "-e", "trace=" + syscall, BuildPath("trimel")});
+  UnderStrace(options, {"-o", trace, "-e", "trace=" + syscall + ",openat", BuildPath("trimel")});
   Reader r(StandardIssue(), options);
   ASSERT_TRUE(r.LeaveCoverToMenu());
   r.term->Escape();
@@ -78,14 +79,22 @@ void TraceOneRun(const std::string& syscall, const std::string& trace) {
 }
 
 // Which call of the syscall, counted from 1, is the first whose line holds
-// the needle; 0 when none does.
+// the needle; 0 when none does. KEYS in the needle stands for the file
+// descriptor the keyboard is read on: the terminal opened again for it, or
+// standard input where it was not.
 int CallNumber(const std::string& trace, const std::string& syscall, const std::string& needle) {
   std::ifstream in(trace);
+  std::string keys = "0";
+  const std::string opened = "openat(AT_FDCWD, \"/proc/self/fd/0\", O_RDONLY";
   int number = 0;
   for (std::string line; std::getline(in, line);) {
-    if (!line.starts_with(syscall + "(")) continue;  // signals, the exit
+    if (line.starts_with(opened) && line.find(") = ") != std::string::npos)
+      keys = line.substr(line.rfind(") = ") + 4);
+    if (!line.starts_with(syscall + "(")) continue;  // signals, the exit, the opens
     ++number;
-    if (line.find(needle) != std::string::npos) return number;
+    std::string wanted = needle;
+    if (const std::size_t at = wanted.find("KEYS"); at != std::string::npos) wanted.replace(at, 4, keys);
+    if (line.find(wanted) != std::string::npos) return number;
   }
   return 0;
 }
@@ -168,11 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "trimel: cannot write to this terminal: Input/output error", 1},
         // How many waits come before the first wait for a key depends on
         // the clock; from about there on, every wait fails.
-        TerminalFault{"WaitsFail", "poll", "{fd=0,", "ENOMEM", true, true,
+        TerminalFault{"WaitsFail", "poll", "{fd=KEYS,", "ENOMEM", true, true,
                       "trimel: a wait for the terminal failed: Cannot allocate memory", 1},
-        TerminalFault{"KeyboardUnreadable", "read", "read(0,", "EINVAL", false, true,
+        TerminalFault{"KeyboardUnreadable", "read", "read(KEYS,", "EINVAL", false, true,
                       "trimel: cannot read the keyboard: Invalid argument", 1},
-        TerminalFault{"KeyboardGoneForGood", "read", "read(0,", "EIO", false, true, "", 128 + SIGHUP},
+        TerminalFault{"KeyboardGoneForGood", "read", "read(KEYS,", "EIO", false, true, "", 128 + SIGHUP},
         TerminalFault{"FrameWriteFailsForGood", "write", "\\33[?2026h", "EIO", false, false, "",
                       128 + SIGHUP}),
     [](const testing::TestParamInfo<TerminalFault>& f) { return f.param.name; });
