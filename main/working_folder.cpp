@@ -25,6 +25,24 @@ struct WorkingFolder {
 
 WorkingFolder folder;
 
+// Signals wait while the folder is made and noted, or removed: a handler
+// that came in between would find nothing noted, or the removal begun, and
+// end the program with the folder still there. Async-signal-safe.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+};
+
 std::string Reason(const std::string& name, int error_number) {
   return "'" + name + "': " + std::strerror(error_number);
 }
@@ -82,18 +100,22 @@ std::string EnterWorkingFolder(const std::string& base, const std::string& issue
   name += "trimel-XXXXXX";
   if (name.size() >= sizeof folder.path)
     return "cannot make a working folder in '" + base + "': name too long";
-  // mkdtemp makes a new folder of its own, mode 0700, or fails: it never
-  // takes over a folder or a link that stands there already.
-  if (mkdtemp(name.data()) == nullptr) return "cannot make a working folder in " + Reason(base, errno);
-  const int fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    const int error_number = errno;
-    rmdir(name.c_str());
-    return "cannot open the working folder " + Reason(name, error_number);
+  int fd = -1;
+  {
+    const SignalsHeld held;
+    // mkdtemp makes a new folder of its own, mode 0700, or fails: it never
+    // takes over a folder or a link that stands there already.
+    if (mkdtemp(name.data()) == nullptr) return "cannot make a working folder in " + Reason(base, errno);
+    fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      const int error_number = errno;
+      rmdir(name.c_str());
+      return "cannot open the working folder " + Reason(name, error_number);
+    }
+    std::memcpy(folder.path, name.c_str(), name.size() + 1);
+    folder.fd = fd;
+    folder.present = 1;
   }
-  std::memcpy(folder.path, name.c_str(), name.size() + 1);
-  folder.fd = fd;
-  folder.present = 1;
   // Whatever the umask: the owner alone, and able to write the section file.
   std::string failure;
   if (fchmod(fd, S_IRWXU) != 0) {
@@ -122,6 +144,7 @@ void RemoveWorkingFolderOnSignals() {
 std::string WorkingFolderPath() { return folder.present ? folder.path : ""; }
 
 void RemoveWorkingFolder() {
+  const SignalsHeld held;
   if (!folder.present) return;
   folder.present = 0;
   unlinkat(folder.fd, content::kMagazineFileName.data(), 0);

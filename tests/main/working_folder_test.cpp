@@ -144,6 +144,46 @@ TEST_F(WorkingFolderTest, ASignalBeforeTheConsoleRemovesTheFolderAndEndsAsTheSig
   }
 }
 
+// A signal may come at any moment of a start or an end, between the making
+// of the folder and its being noted, or while the end removes it: it must
+// still leave nothing behind. Each child makes and removes its folder over
+// and over until the signal comes, at a moment that differs from child to
+// child.
+TEST_F(WorkingFolderTest, ASignalAtAnyMomentOfAStartOrAnEndLeavesNothing) {
+  const std::string issue = Make("issue.bin");
+  const fs::path base = root_ / "base";
+  fs::create_directory(base);
+  int left = 0;
+  for (int child_number = 0; child_number < 60; ++child_number) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RemoveWorkingFolderOnSignals();
+      if (write(ready[1], "r", 1) != 1) _exit(100);
+      for (;;) {
+        if (!EnterWorkingFolder(base.string(), issue).empty()) _exit(101);
+        RemoveWorkingFolder();
+      }
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    usleep(static_cast<useconds_t>(100 + child_number * 37 % 400));
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "child " << child_number;
+    if (!fs::is_empty(base)) {
+      ++left;
+      for (const fs::directory_entry& entry : fs::directory_iterator(base)) fs::remove_all(entry.path());
+    }
+  }
+  EXPECT_EQ(left, 0) << "of 60 children";
+}
+
 TEST_F(WorkingFolderTest, ABaseThatCannotHoldTheFolderSaysWhy) {
   const std::string base = (root_ / "none").string();
   EXPECT_EQ(EnterWorkingFolder(base, Make("issue.bin")),
