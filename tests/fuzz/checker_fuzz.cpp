@@ -101,9 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::optional<std::vector<std::string>> known = KnownKeys(bytes);
   for (const std::string& key : known.value_or(std::vector<std::string>{})) {
-    const std::string missing = "end of the text: no section \"" + key + "\"";
+    // By the key the finding names, not by its message, which shortens a
+    // long key.
     const auto said = std::find_if(findings.begin(), findings.end(),
-                                   [&](const tools::Finding& f) { return f.message.rfind(missing, 0) == 0; });
+                                   [&](const tools::Finding& f) { return f.missing_key == key; });
     const bool present = std::find(lines.begin(), lines.end(), key) != lines.end();
     if (present == (said != findings.end())) {
       fuzz::Fail("the checker and the reader disagree on whether " + key + " is there");

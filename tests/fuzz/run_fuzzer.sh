@@ -14,15 +14,19 @@ fuzzer=$1 seeds=$2 artifacts=$3 dict=${4:-}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/trimel-fuzz-run.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# The bounded run draws its inputs from a fixed seed (FUZZ_SEED, 1), so that
+# the test suite goes the same way every time; make fuzz draws afresh.
 if [ -n "${FUZZ_CORPUS_ROOT:-}" ]; then
   corpus=$FUZZ_CORPUS_ROOT/$(basename "$fuzzer")
+  seed=${FUZZ_SEED:-0}
 else
   corpus=$work/corpus
+  seed=${FUZZ_SEED:-1}
 fi
 mkdir -p "$corpus" "$artifacts"
 cp "$seeds"/* "$corpus"/
 
-set -- -max_total_time="${FUZZ_SECONDS:-5}" -runs="${FUZZ_RUNS:-20000}" -timeout=10 -rss_limit_mb=2048 \
+set -- -seed="$seed" -max_total_time="${FUZZ_SECONDS:-5}" -runs="${FUZZ_RUNS:-20000}" -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$artifacts/" -print_final_stats=1
 if [ -n "$dict" ]; then set -- "$@" -dict="$dict"; fi
 # The targets make their working folders under TMPDIR: inside this run's.
