@@ -48,17 +48,22 @@ std::string PaletteQuery() {
   return query;
 }
 
-void AppendPaletteEntry(int index, Rgb8 colour, std::string& out) {
+void AppendHexRgb(Rgb8 colour, std::string& out) {
   constexpr std::string_view kHex = "0123456789abcdef";
-  out += kOsc4;
-  AppendIndex(index, out);
-  out += ";rgb:";
+  out += "rgb:";
   const std::uint8_t channels[] = {colour.red, colour.green, colour.blue};
   for (std::size_t i = 0; i < 3; ++i) {
     if (i > 0) out += '/';
     out += kHex[channels[i] >> 4];
     out += kHex[channels[i] & 15];
   }
+}
+
+void AppendPaletteEntry(int index, Rgb8 colour, std::string& out) {
+  out += kOsc4;
+  AppendIndex(index, out);
+  out += ';';
+  AppendHexRgb(colour, out);
   out += kSt;
 }
 

@@ -19,6 +19,9 @@ namespace platform {
 // each in the form of the query, which the key decoder reads.
 std::string PaletteQuery();
 
+// A colour as the OSC settings spell it: "rgb:rr/gg/bb".
+void AppendHexRgb(Rgb8 colour, std::string& out);
+
 // OSC 4 - set palette entry index (0 to 15, SGR order) to the colour.
 void AppendPaletteEntry(int index, Rgb8 colour, std::string& out);
 

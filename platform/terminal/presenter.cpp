@@ -50,17 +50,6 @@ std::uint32_t PackRgb(Rgb8 c) {
   return static_cast<std::uint32_t>(c.red) << 16 | static_cast<std::uint32_t>(c.green) << 8 | c.blue;
 }
 
-void AppendHexRgb(Rgb8 colour, std::string& out) {
-  constexpr std::string_view kHex = "0123456789abcdef";
-  out += "rgb:";
-  const std::uint8_t channels[] = {colour.red, colour.green, colour.blue};
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (i > 0) out += '/';
-    out += kHex[channels[i] >> 4];
-    out += kHex[channels[i] & 15];
-  }
-}
-
 // A text colour as the DAC stood when the program started: the picture at
 // full brightness, which a fade leaves only at its last level.
 Rgb8 FullBrightness(int colour) {
