@@ -222,6 +222,20 @@ describe('the bundled issue', () => {
     await muted.close();
     await quiet.close();
   });
+
+  test('over a slow link the page says it is loading until the first frame', async () => {
+    const page = await browser.newPage();
+    const client = await page.createCDPSession();
+    await client.send('Network.enable');
+    await client.send('Network.setCacheDisabled', { cacheDisabled: true });
+    await client.send('Network.emulateNetworkConditions',
+      { offline: false, latency: 100, downloadThroughput: 250000, uploadThroughput: 250000 });
+    await page.goto(`${site.url}?mute`, { waitUntil: 'domcontentloaded' });
+    assert.equal(await page.$eval('#loading', (p) => p.hidden), false, 'nothing said while the reader loads');
+    await settle(page);
+    assert.equal(await page.$eval('#loading', (p) => p.hidden), true, 'still loading on the cover');
+    await page.close();
+  });
 });
 
 describe('an author\'s own issue', () => {

@@ -12,6 +12,7 @@
   const screenBox = document.getElementById('screen');
   const spoken = document.getElementById('spoken');
   const note = document.getElementById('note');
+  const loading = document.getElementById('loading');  // until the first frame: on a slow link, seconds
   const endLine = document.getElementById('end');
   const muteButton = document.getElementById('mute');
   const fullButton = document.getElementById('full-screen');
@@ -58,7 +59,10 @@
       context.putImageData(picture, 0, 0, x, y, w, h);
       page.frames += 1;
       page.cursorShown = cursorShown;
-      if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
+      if (page.firstFrameMs === null) {
+        page.firstFrameMs = performance.now();
+        loading.hidden = true;
+      }
       if (page.observer) page.observer({ time: performance.now(), colours: Array.from(colours), cursorShown });
     },
 
