@@ -132,6 +132,15 @@ TEST_F(ToolPrograms, ARefusedPackLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"Cover.txt", "trimel.dat"}));
 }
 
+// A folder named where its files belong, as a new author may: which files to name.
+TEST_F(ToolPrograms, PackGivenAFolderSaysToNameItsFiles) {
+  std::filesystem::create_directory(dir_ / "issue");
+  const ProgramRun folder = RunIn(dir_, kPack + " -o trimel.dat issue");
+  EXPECT_EQ(folder.exit_code, 2);
+  EXPECT_NE(folder.output.find("name the section files in it, e.g. issue/Contents.txt"), std::string::npos)
+      << folder.output;
+}
+
 TEST_F(ToolPrograms, PackFailsWithExitTwoOnFileTrouble) {
   Write(dir_ / "Cover.txt", "x\n");
   const ProgramRun missing = RunIn(dir_, kPack + " -o trimel.dat Cover.txt Nowhere.txt");

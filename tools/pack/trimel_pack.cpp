@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -100,7 +101,12 @@ int PackOnce(const std::string& output, const std::vector<std::string>& inputs,
     tools::SectionSource source{path, {}};
     std::string error;
     if (!tools::ReadSourceFile(path, tools::SourcePlace::kAnywhere, source.text, error)) {
-      Say("cannot read " + path + ": " + error);
+      std::error_code ignored;
+      const bool folder = std::filesystem::is_directory(path, ignored);
+      Say("cannot read " + path + ": " + error +
+          (folder
+               ? "; name the section files in it, e.g. " + path + "/Contents.txt " + path + "/Cover.txt ..."
+               : ""));
       return kExitTrouble;
     }
     sources.push_back(std::move(source));
