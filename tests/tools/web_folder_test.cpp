@@ -88,6 +88,15 @@ TEST_F(WebFolderTest, RefusesWhatIsNotAnIssueAPageOrItsOwnFolder) {
   EXPECT_NE(result.error.find("is not a page that trimel-web wrote"), std::string::npos) << result.error;
   EXPECT_EQ(Read(root_ / "theirs" / "index.html"), "<p>my site</p>");
   EXPECT_FALSE(fs::exists(root_ / "theirs" / "trimel.wasm"));
+  // A folder of other files and no page at all (a home folder, /etc), also through a link.
+  Write(root_ / "home" / "notes.txt", "mine");
+  fs::create_directory_symlink(root_ / "home", root_ / "link");
+  for (const char* name : {"home", "link"}) {
+    result = web::WriteWebFolder(page_, issue_, "x", root_ / name);
+    EXPECT_NE(result.error.find("holds files of its own"), std::string::npos) << name << ": " << result.error;
+  }
+  EXPECT_FALSE(fs::exists(root_ / "home" / "index.html"));
+  EXPECT_FALSE(fs::exists(root_ / "home" / "trimel.dat"));
   // A FIFO would be read without end.
   ASSERT_EQ(mkfifo((root_ / "fifo.dat").c_str(), 0600), 0);
   result = web::WriteWebFolder(page_, root_ / "fifo.dat", "x", root_ / "out");

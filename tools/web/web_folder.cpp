@@ -129,11 +129,20 @@ FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issu
                    (fs::exists(magazine, code) ? std::string("not a magazine file") : std::strerror(ENOENT));
     return result;
   }
+  // Only a new folder, an empty one or one that trimel-web wrote: the page's
+  // files must never land among somebody else's (a home folder, /etc, a
+  // link to one).
   std::string index;
-  if (fs::exists(out / "index.html", code) &&
-      (!tools::ReadSourceFile(out / "index.html", tools::SourcePlace::kAnywhere, index, error) ||
-       index.find(kGeneratorMark) == std::string::npos)) {
-    result.error = (out / "index.html").string() + " is not a page that trimel-web wrote; name a new folder";
+  if (fs::exists(out / "index.html", code)) {
+    if (!tools::ReadSourceFile(out / "index.html", tools::SourcePlace::kAnywhere, index, error) ||
+        index.find(kGeneratorMark) == std::string::npos) {
+      result.error =
+          (out / "index.html").string() + " is not a page that trimel-web wrote; name a new folder";
+      return result;
+    }
+  } else if (fs::is_directory(out, code) && !fs::is_empty(out, code)) {
+    result.error =
+        out_dir + " holds files of its own and no page that trimel-web wrote; name a new or empty folder";
     return result;
   }
   std::vector<fs::path> files;
