@@ -345,7 +345,7 @@ TEST_F(WindowEndToEnd, CtrlCAndSignalsStopTheReaderAsCtrlBreak) {
     StartReader();
     ASSERT_TRUE(Shows(1, 1, kYellow)) << c.name;
     c.stop(*this);
-    EXPECT_EQ(ReaderExit(std::chrono::seconds(5)), 255) << c.name;
+    EXPECT_EQ(ReaderExit(std::chrono::seconds(5)), 255) << c.name << ", the reader said: " << Errors();
     fs::remove(dir_ / "$$$$$$$$.$$$");  // Ctrl-Break tidies nothing
   }
 }
