@@ -58,10 +58,12 @@ WindowBackend::WindowBackend(BreakFlag flag, void (*end_hook)()) : flag_(flag), 
 WindowBackend::~WindowBackend() { Close(); }
 
 void WindowBackend::Open() {
-  if (video_started_) return;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) NoWindow("video");
-  video_started_ = true;
+  if (window_ != nullptr) return;
+  if (!video_started_) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) NoWindow("video");
+    video_started_ = true;
+  }
   // With no display SDL may fall back on a driver that shows nothing; a
   // window nobody can see would wait for keys nobody can type.
   const std::string_view driver = SDL_GetCurrentVideoDriver();
@@ -229,16 +231,20 @@ std::uint64_t WindowBackend::NowMs() {
          skipped_ms_;
 }
 
+// The window goes; SDL's video stays until the process ends, which comes
+// next. Quitting it closes SDL's X connections after giving Xlib back its
+// own error handler, and the event SDL sent to wake its last wait, aimed at
+// the window just destroyed, then fails there: Xlib ends the program with
+// status 1 instead of the end the reader is making (seen under load, a
+// Ctrl-Break ending 1 rather than 255).
 void WindowBackend::Close() {
-  if (!video_started_) return;
+  if (window_ == nullptr) return;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_DestroyWindow(window_);
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  video_started_ = false;
 }
 
 void WindowBackend::WriteStdout(std::string_view text) {
