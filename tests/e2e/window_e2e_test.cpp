@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "content/menu_ring.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -88,9 +89,6 @@ std::optional<int> WaitExit(pid_t pid, std::chrono::milliseconds within) {
 class WindowEndToEnd : public ::testing::Test {
  public:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "trimel-window-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     WriteIssue();
     // An X server of our own: -displayfd writes the number it took.
     int pipe_fds[2];
@@ -123,7 +121,6 @@ class WindowEndToEnd : public ::testing::Test {
       kill(xvfb_, SIGTERM);
       waitpid(xvfb_, nullptr, 0);
     }
-    fs::remove_all(dir_);
   }
 
   // The cover: a yellow block on blue at (1, 1). The menu screen: a line.
@@ -282,7 +279,8 @@ class WindowEndToEnd : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path dir_;
+  scratch::Folder scratch_{"trimel-window"};
+  const fs::path dir_ = scratch_.path();
   pid_t xvfb_ = -1;
   pid_t reader_ = -1;
   std::string display_name_;

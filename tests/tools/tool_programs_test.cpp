@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "content/menu_table.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -53,13 +54,6 @@ void Write(const fs::path& path, const std::string& text) { std::ofstream(path, 
 
 class ToolPrograms : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "trimel-tools-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Sources for every section the reader looks for, as an author writes them.
   std::vector<std::string> WriteIssueSources() {
     std::vector<std::string> names = {"Cover.txt", "Menu.txt"};
@@ -84,7 +78,8 @@ class ToolPrograms : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_{};
+  scratch::Folder scratch_{"trimel-tools"};
+  const fs::path dir_ = scratch_.path();
 };
 
 const std::string kPack = TRIMEL_PACK_PROGRAM;
@@ -379,9 +374,8 @@ bool Eventually(const std::function<bool()>& done) {
 }
 
 TEST(PackWatch, RepacksAtEverySaveOfASourceOrAnIncludedFile) {
-  std::string pattern = (fs::temp_directory_path() / "trimel-watch-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const scratch::Folder scratch("trimel-watch");
+  const fs::path& dir = scratch.path();
   Write(dir / "Cover.txt", "@X07first cover\n");
   Write(dir / "Opener.txt", "@X07opener\n@include \"box.txt\"\n");
   Write(dir / "box.txt", "@X07first box\n");
@@ -423,7 +417,6 @@ TEST(PackWatch, RepacksAtEverySaveOfASourceOrAnIncludedFile) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFSIGNALED(status));
-  fs::remove_all(dir);
 }
 
 }  // namespace
