@@ -159,6 +159,21 @@ describe('the bundled issue', () => {
     }
   });
 
+  test('a key\'s modifiers reach the reader: Alt+F10 on the menu leaves it, as Q does', async () => {
+    const page = await open(browser, site.url);
+    await settle(page);
+    await press(page, 'Enter');
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('F10');
+    await page.keyboard.up('Alt');
+    await settle(page);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => trimel.exitCode !== null, { timeout: 10000 });
+    assert.equal(await page.evaluate(() => trimel.exitCode), 0);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test('the reader\'s keys never reach the browser; its own (Tab, reload, zoom) do', async () => {
     const page = await open(browser, site.url);
     await page.evaluate(() => {
@@ -258,8 +273,8 @@ describe('an author\'s own issue', () => {
 
   test('trimel-web gives a working folder: its title, its own menu, its sections, QUIT', async () => {
     const folder = webFolder(issue, 'harbour');
-    assert.deepEqual(fs.readdirSync(folder).sort(), ['index.html', 'music.js', 'page.css', 'page.js', 'trimel.dat',
-                                                     'trimel.js', 'trimel.wasm', 'tunes']);
+    assert.deepEqual(fs.readdirSync(folder).sort(), ['index.html', 'music.js', 'page.css', 'page.js', 'page_keys.js',
+                                                     'trimel.dat', 'trimel.js', 'trimel.wasm', 'tunes']);
     const own = await serve(folder);
     const page = await open(browser, own.url);
     assert.equal(await page.title(), 'harbour');
