@@ -1,8 +1,9 @@
 // The page's side of the reader (platform/web/backend.cpp calls it as
-// Module.trimelPage): the canvas, the keys, the waits, the text for screen
-// readers, the touch keys, full screen and the end of the run. The reader
-// itself, compiled to trimel.wasm, runs in the in-memory file system with
-// the issue as trimel.dat in its current folder, as it would in a terminal.
+// Module.trimelPage, page_sound.cpp its music): the canvas, the keys, the
+// waits, the text for screen readers, the touch keys, full screen and the
+// end of the run. The reader itself, compiled to trimel.wasm, runs in the
+// in-memory file system with the issue as trimel.dat in its current
+// folder, as it would in a terminal.
 'use strict';
 (function () {
   const width = 720;
