@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -211,6 +212,7 @@ void SshServer::StartDaemon() {
   if (access(kPrivilegeSeparation, F_OK) != 0) mkdir(kPrivilegeSeparation, 0755);
   daemon_ = fork();
   if (daemon_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // ends with the test on every path, not only in the destructor
     const int log = open(dir_.File("sshd.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(log, STDERR_FILENO);
     const std::string config = dir_.File("sshd_config");
