@@ -28,7 +28,7 @@ ARGS ?=
 RUN_TARGETS := trimel magazine
 INSTALL_TARGETS := trimel trimel-pack trimel-check trimel-shot trimel-tunes trimel-web magazine
 # What the web build runs of the native build's, and trimel-web with the issue.
-WEB_HOST_TARGETS := trimel-fontgen trimel-tunec trimel-tunes trimel-web magazine
+WEB_HOST_TARGETS := trimel-fontgen trimel-tune-compiler trimel-tunes trimel-web magazine
 
 .PHONY: all deps configure run test bench clean screenshots test-plain test-asan configure-asan fuzz tidy install uninstall package \
 	web web-page

@@ -10,7 +10,7 @@ endif()
 set(TRIMEL_HOST_BUILD "" CACHE PATH "A native build of this tree, whose tools the web build runs")
 set(host_tools
   trimel-fontgen platform/pc/trimel-fontgen
-  trimel-tunec trimel-tunec
+  trimel-tune-compiler trimel-tune-compiler
   trimel-tunes trimel-tunes
 )
 while(host_tools)

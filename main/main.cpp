@@ -15,7 +15,7 @@
 #include "platform/console/console.h"
 #include "platform/console/emergency_end.h"
 #include "platform/pc/visible_text.h"
-#include "platform/terminal/backend.h"
+#include "platform/terminal/terminal_backend.h"
 #include "platform/window/module.h"
 #include "version/version_option.h"
 

@@ -10,7 +10,7 @@
 #include "main/command_line.h"
 #include "main/program.h"
 #include "platform/console/console.h"
-#include "platform/web/backend.h"
+#include "platform/web/web_backend.h"
 #include "reader/menu_rows.h"
 
 int main(int argc, char** argv) {

@@ -13,7 +13,7 @@ struct CompiledTuneData {
   std::span<const std::uint8_t> bytes;
 };
 
-// Defined in the source that trimel-tunec writes at build time.
+// Defined in the source that trimel-tune-compiler writes at build time.
 std::span<const CompiledTuneData> CompiledTunes();
 
 }  // namespace music

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/console/backend.h"
+#include "platform/console/console_backend.h"
 #include "platform/pc/screen_model.h"
 #include "platform/pc/vga_dac.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/pc/key_codes.h"
-#include "platform/terminal/key_map.h"
+#include "platform/terminal/terminal_key_map.h"
 
 namespace platform {
 namespace {

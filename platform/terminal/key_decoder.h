@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console/backend.h"
+#include "platform/console/console_backend.h"
 #include "platform/terminal/key_parser.h"
 #include "platform/terminal/key_tree.h"
 

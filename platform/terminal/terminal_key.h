@@ -3,7 +3,7 @@
 // each with the modifiers the terminal sent.
 #pragma once
 
-#include "platform/pc/keyboard.h"
+#include "platform/pc/key_rules.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 // --window is chosen; SDL's video comes with the module.
 #include "platform/window/module.h"
 
-#include "platform/window/backend.h"
+#include "platform/window/window_backend.h"
 
 extern "C" __attribute__((visibility("default"))) platform::ConsoleBackend* TrimelOpenWindow(
     void (*request_break)(), bool (*break_requested)(), void (*end_hook)()) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/console/backend.h"
+#include "platform/console/console_backend.h"
 
 extern "C" platform::ConsoleBackend* TrimelOpenWindow(void (*request_break)(), bool (*break_requested)(),
                                                       void (*end_hook)());

@@ -13,8 +13,8 @@
 #include "fuzz_support.h"
 #include "music/synth/hsc_format.h"
 #include "music/synth/tune_facts.h"
-#include "tools/tunec/cell_notation.h"
-#include "tools/tunec/tune_compiler.h"
+#include "tools/tune_compiler/cell_notation.h"
+#include "tools/tune_compiler/tune_compiler.h"
 
 namespace {
 

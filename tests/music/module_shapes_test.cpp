@@ -13,7 +13,7 @@
 #include "music/player/music_player.h"
 #include "music/synth/hsc_format.h"
 #include "music/synth/memory_provider.h"
-#include "tools/tunec/tune_compiler.h"
+#include "tools/tune_compiler/tune_compiler.h"
 
 namespace music {
 namespace {

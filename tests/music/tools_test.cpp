@@ -1,4 +1,4 @@
-// The two programs: trimel-tunec as the build runs it, trimel-tunes as people do.
+// The two programs: trimel-tune-compiler as the build runs it, trimel-tunes as people do.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -58,7 +58,7 @@ TEST(TuneCompilerProgram, ReportsMistakesAsFileLineAndWritesNothing) {
   const std::string out = dir + "bad-tune.hsc";
   std::remove(out.c_str());
   WriteAll(tune, "title \"Bad\"\norder 0\npattern 0\n00 | C-9\n02 | C-4 42\n");
-  const Outcome run = RunCommand(std::string(TRIMEL_TUNEC) + " " + tune + " " + out);
+  const Outcome run = RunCommand(std::string(TRIMEL_TUNE_COMPILER) + " " + tune + " " + out);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.output.find(tune + ":4: channel 0: 'C-9' is not a note"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find(tune + ":5: channel 0: effect 42 does nothing"), std::string::npos) << run.output;
@@ -69,13 +69,14 @@ TEST(TuneCompilerProgram, WritesAModuleAndTheProgramSource) {
   const std::string dir = OwnTempDir();
   const std::string tune = dir + "good-tune.txt";
   WriteAll(tune, "title \"Good\"\norder 0\npattern 0\n00 | C-4\n");
-  ASSERT_EQ(RunCommand(std::string(TRIMEL_TUNEC) + " " + tune + " " + dir + "good.hsc").exit_code, 0);
+  ASSERT_EQ(RunCommand(std::string(TRIMEL_TUNE_COMPILER) + " " + tune + " " + dir + "good.hsc").exit_code, 0);
   EXPECT_EQ(ReadAll(dir + "good.hsc").size(), 2739u);
-  ASSERT_EQ(RunCommand(std::string(TRIMEL_TUNEC) + " --source " + dir + "good.cpp " + tune).exit_code, 0);
+  ASSERT_EQ(RunCommand(std::string(TRIMEL_TUNE_COMPILER) + " --source " + dir + "good.cpp " + tune).exit_code,
+            0);
   const std::string source = ReadAll(dir + "good.cpp");
   EXPECT_NE(source.find("std::array<CompiledTuneData, 1>"), std::string::npos) << "the table holds one tune";
   EXPECT_NE(source.find("{\"Good\", kTune0}"), std::string::npos);
-  EXPECT_EQ(RunCommand(TRIMEL_TUNEC).exit_code, 2);
+  EXPECT_EQ(RunCommand(TRIMEL_TUNE_COMPILER).exit_code, 2);
 }
 
 TEST(TunesTool, ListsEveryTuneWithItsFacts) {

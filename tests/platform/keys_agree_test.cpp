@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/terminal/key_map.h"
-#include "platform/web/keys.h"
-#include "platform/window/keys.h"
+#include "platform/terminal/terminal_key_map.h"
+#include "platform/web/web_key_map.h"
+#include "platform/window/window_key_map.h"
 
 namespace platform {
 namespace {

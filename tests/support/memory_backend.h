@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/backend.h"
+#include "platform/console/console_backend.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "tools/tunec/tune_compiler.h"
+#include "tools/tune_compiler/tune_compiler.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "music/synth/hsc_format.h"
 #include "music/synth/tune_renderer.h"
-#include "tools/tunec/cell_notation.h"
+#include "tools/tune_compiler/cell_notation.h"
 
 namespace music::tunec {
 namespace {

@@ -31,9 +31,12 @@ struct Tool {
 };
 
 constexpr Tool kTools[] = {
-    {TRIMEL_PACK_PROGRAM, "trimel-pack"},   {TRIMEL_CHECK_PROGRAM, "trimel-check"},
-    {TRIMEL_TUNEC_PROGRAM, "trimel-tunec"}, {TRIMEL_TUNES_PROGRAM, "trimel-tunes"},
-    {TRIMEL_SHOT_PROGRAM, "trimel-shot"},   {TRIMEL_WEB_PROGRAM, "trimel-web"},
+    {TRIMEL_PACK_PROGRAM, "trimel-pack"},
+    {TRIMEL_CHECK_PROGRAM, "trimel-check"},
+    {TRIMEL_TUNE_COMPILER_PROGRAM, "trimel-tune-compiler"},
+    {TRIMEL_TUNES_PROGRAM, "trimel-tunes"},
+    {TRIMEL_SHOT_PROGRAM, "trimel-shot"},
+    {TRIMEL_WEB_PROGRAM, "trimel-web"},
 };
 
 TEST(VersionOption, EveryToolPrintsItsNameAndTheProjectVersion) {

@@ -1,4 +1,4 @@
-// The page's side of the reader (platform/web/backend.cpp calls it as
+// The page's side of the reader (platform/web/web_backend.cpp calls it as
 // Module.trimelPage, page_sound.cpp its music): the canvas, the keys, the
 // waits, the text for screen readers, the touch keys, full screen and the
 // end of the run. The reader itself, compiled to trimel.wasm, runs in the
@@ -107,7 +107,7 @@
   };
   window.trimel = page;
 
-  // Keys, through the reader's one key table (platform/pc/keyboard.h), by
+  // Keys, through the reader's one key table (platform/pc/key_rules.h), by
   // the contract of platform/web/page_keys.h, which page_keys.js holds.
   const keys = trimelPageKeys;
   function modifiers(event) {

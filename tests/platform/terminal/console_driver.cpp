@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/console/console.h"
-#include "platform/terminal/backend.h"
+#include "platform/terminal/terminal_backend.h"
 
 namespace {
 

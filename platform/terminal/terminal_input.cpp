@@ -1,4 +1,4 @@
-#include "platform/terminal/keyboard.h"
+#include "platform/terminal/terminal_input.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 
 namespace platform {
 
-bool Keyboard::Open() {
+bool TerminalInput::Open() {
   if (open_) return true;
   const char* term = std::getenv("TERM");
   const TerminfoKeys terminfo = ReadTerminfoKeys(term);
@@ -32,7 +32,7 @@ bool Keyboard::Open() {
 // keypad mode. Ctrl-C stays a signal (the PC's Ctrl-Break); Ctrl-\ and
 // Ctrl-Z come as keys (the full-screen etiquette gives Ctrl-Z back to the
 // shell). The output is left as it is.
-bool Keyboard::Start() {
+bool TerminalInput::Start() {
   termios modes{};
   if (tcgetattr(STDIN_FILENO, &modes) != 0) return false;
   saved_modes_ = modes;
@@ -51,14 +51,14 @@ bool Keyboard::Start() {
   return terminal::WriteAll(keypad_on_);
 }
 
-void Keyboard::Stop() {
+void TerminalInput::Stop() {
   if (keypad_on_sent_) terminal::WriteAll(keypad_off_);
   keypad_on_sent_ = false;
   if (have_saved_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
   have_saved_modes_ = false;
 }
 
-void Keyboard::Close() {
+void TerminalInput::Close() {
   if (!open_) return;
   Stop();
   if (in_fd_ != STDIN_FILENO) close(in_fd_);
@@ -66,15 +66,15 @@ void Keyboard::Close() {
   open_ = false;
 }
 
-void Keyboard::Restart() {
+void TerminalInput::Restart() {
   if (!open_) return;
   Stop();
   Start();
 }
 
-int Keyboard::Fd() const { return open_ && !gone_ ? in_fd_ : -1; }
+int TerminalInput::Fd() const { return open_ && !gone_ ? in_fd_ : -1; }
 
-Keyboard::ReadResult Keyboard::Read(std::uint64_t now_ms, bool readable) {
+TerminalInput::ReadResult TerminalInput::Read(std::uint64_t now_ms, bool readable) {
   if (!open_ || gone_) return gone_ ? ReadResult::kGone : ReadResult::kRead;
   for (;;) {
     // What the terminal holds, so that a read never waits; a terminal that
@@ -98,21 +98,21 @@ Keyboard::ReadResult Keyboard::Read(std::uint64_t now_ms, bool readable) {
   }
 }
 
-std::optional<PcKey> Keyboard::Take(std::uint64_t now_ms) {
+std::optional<PcKey> TerminalInput::Take(std::uint64_t now_ms) {
   if (decoder_ == nullptr) return std::nullopt;
   decoder_->Timeout(now_ms);
   return decoder_->Next();
 }
 
-std::optional<TerminalReply> Keyboard::TakeReply() {
+std::optional<TerminalReply> TerminalInput::TakeReply() {
   return decoder_ != nullptr ? decoder_->NextReply() : std::nullopt;
 }
 
-std::optional<std::uint64_t> Keyboard::EscapeDeadline() const {
+std::optional<std::uint64_t> TerminalInput::EscapeDeadline() const {
   return decoder_ != nullptr ? decoder_->Deadline() : std::nullopt;
 }
 
-void Keyboard::Drop() {
+void TerminalInput::Drop() {
   if (open_ && !gone_) tcflush(STDIN_FILENO, TCIFLUSH);
   if (decoder_ != nullptr) decoder_->Clear();
 }

@@ -1,7 +1,7 @@
-// trimel-tunec: compiles tune texts into HSC-Tracker modules.
+// trimel-tune-compiler: compiles tune texts into HSC-Tracker modules.
 //
-//   trimel-tunec TUNE.txt OUT.hsc               one module
-//   trimel-tunec --source OUT.cpp TUNE.txt...   the program's compiled-in tunes
+//   trimel-tune-compiler TUNE.txt OUT.hsc               one module
+//   trimel-tune-compiler --source OUT.cpp TUNE.txt...   the program's compiled-in tunes
 //
 // Mistakes go to standard error as "file:line: what is wrong"; then the exit
 // code is 1 and nothing is written.
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/pc/visible_text.h"
-#include "tools/tunec/module_source.h"
-#include "tools/tunec/tune_compiler.h"
+#include "tools/tune_compiler/module_source.h"
+#include "tools/tune_compiler/tune_compiler.h"
 #include "version/version_option.h"
 
 namespace {
@@ -23,9 +23,9 @@ constexpr int kExitMistakes = 1;
 constexpr int kExitUsage = 2;
 
 int Usage() {
-  std::cerr << "usage: trimel-tunec TUNE.txt OUT.hsc\n"
-               "       trimel-tunec --source OUT.cpp TUNE.txt...\n"
-               "       trimel-tunec --version\n";
+  std::cerr << "usage: trimel-tune-compiler TUNE.txt OUT.hsc\n"
+               "       trimel-tune-compiler --source OUT.cpp TUNE.txt...\n"
+               "       trimel-tune-compiler --version\n";
   return kExitUsage;
 }
 
@@ -67,7 +67,7 @@ bool CompileAll(const std::vector<std::string>& paths, std::vector<music::tunec:
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (version::AnswerVersion(argc, argv, "trimel-tunec")) return 0;
+  if (version::AnswerVersion(argc, argv, "trimel-tune-compiler")) return 0;
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::vector<music::tunec::NamedModule> modules;
   if (args.size() >= 3 && args[0] == "--source") {

@@ -1,8 +1,8 @@
-#include "platform/window/keys.h"
+#include "platform/window/window_key_map.h"
 
 #include <array>
 
-#include "platform/pc/keyboard.h"
+#include "platform/pc/key_rules.h"
 #include "platform/pc/utf8.h"
 
 namespace platform {

@@ -12,17 +12,17 @@
 #include <optional>
 #include <string>
 
-#include "platform/console/backend.h"
+#include "platform/console/console_backend.h"
 #include "platform/terminal/key_decoder.h"
 
 namespace platform {
 
-class Keyboard {
+class TerminalInput {
  public:
-  Keyboard() = default;
-  Keyboard(const Keyboard&) = delete;
-  Keyboard& operator=(const Keyboard&) = delete;
-  ~Keyboard() { Close(); }
+  TerminalInput() = default;
+  TerminalInput(const TerminalInput&) = delete;
+  TerminalInput& operator=(const TerminalInput&) = delete;
+  ~TerminalInput() { Close(); }
 
   // Raw modes and keypad mode on the terminal on standard input; false, with
   // whatever it changed given back, when the terminal refuses them.

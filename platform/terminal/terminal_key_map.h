@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/console/backend.h"
+#include "platform/console/console_backend.h"
 #include "platform/terminal/terminal_key.h"
 
 namespace platform {

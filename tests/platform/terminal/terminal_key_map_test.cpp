@@ -1,4 +1,4 @@
-#include "platform/terminal/key_map.h"
+#include "platform/terminal/terminal_key_map.h"
 
 #include <gtest/gtest.h>
 

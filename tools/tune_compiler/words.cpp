@@ -1,4 +1,4 @@
-#include "tools/tunec/words.h"
+#include "tools/tune_compiler/words.h"
 
 namespace music::tunec {
 

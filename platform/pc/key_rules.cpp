@@ -1,4 +1,4 @@
-#include "platform/pc/keyboard.h"
+#include "platform/pc/key_rules.h"
 
 #include <array>
 

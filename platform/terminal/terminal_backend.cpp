@@ -1,4 +1,4 @@
-#include "platform/terminal/backend.h"
+#include "platform/terminal/terminal_backend.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -18,9 +18,10 @@
 #include "platform/console/failure.h"
 #include "platform/terminal/facts.h"
 #include "platform/terminal/full_screen.h"
-#include "platform/terminal/keyboard.h"
 #include "platform/terminal/palette.h"
 #include "platform/terminal/presenter.h"
+#include "platform/terminal/terminal_input.h"
+#include "platform/terminal/traits.h"
 
 namespace platform {
 namespace {
@@ -40,7 +41,7 @@ constexpr int kSynchronizedOutputMode = 2026;
 
 // A start that failed part way: what was changed so far is given back
 // before the one-line reason on standard error.
-[[noreturn]] void StartFailed(Keyboard& keyboard, const char* reason, int error) {
+[[noreturn]] void StartFailed(TerminalInput& keyboard, const char* reason, int error) {
   keyboard.Close();  // keypad mode off, the keyboard's modes back
   // The keypad's normal mode with the screen, and the modes as found,
   // whatever the start did.
@@ -56,7 +57,7 @@ constexpr int kSynchronizedOutputMode = 2026;
 
 struct TerminalBackend::State {
   bool open = false;
-  Keyboard keyboard;
+  TerminalInput keyboard;
   Presenter presenter{ColourMode::kTrueColour};
   // The last frame asked for, to repaint from after a resize or a resume
   // while the program waits.
@@ -91,7 +92,7 @@ void TerminalBackend::Open() {
   terminal::OpenOutput();
   terminal::InstallSignalHandlers();
   terminal::KeypadInUse();
-  Keyboard& keyboard = state_->keyboard;
+  TerminalInput& keyboard = state_->keyboard;
   errno = 0;
   if (!keyboard.Open()) StartFailed(keyboard, "cannot read the keyboard of this terminal", 0);
   if (!terminal::AllowSuspend()) StartFailed(keyboard, "cannot set the modes of this terminal", errno);
@@ -233,8 +234,8 @@ bool TerminalBackend::ShowsNotice() const { return state_->presenter.ShowsNotice
 // changes the picture repaints it at once when read during a wait
 // (readable), not on the way to a frame. False when the read failed (raised).
 bool TerminalBackend::ReadTyped(bool readable) {
-  Keyboard& keyboard = state_->keyboard;
-  if (keyboard.Read(NowMs(), readable) == Keyboard::ReadResult::kFailed) {
+  TerminalInput& keyboard = state_->keyboard;
+  if (keyboard.Read(NowMs(), readable) == TerminalInput::ReadResult::kFailed) {
     RaiseConsoleFailure("cannot read the keyboard", errno);
     return false;
   }
@@ -266,7 +267,7 @@ bool TerminalBackend::WaitForInput(int timeout_ms) {
 
 std::optional<PcKey> TerminalBackend::ReadKey() {
   if (!state_->open) return std::nullopt;
-  Keyboard& keyboard = state_->keyboard;
+  TerminalInput& keyboard = state_->keyboard;
   for (;;) {
     if (BreakRequested()) return std::nullopt;
     TakeSignalEvents(true);

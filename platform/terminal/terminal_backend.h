@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/console/backend.h"
+#include "platform/console/console_backend.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console/backend.h"
+#include "platform/console/console_backend.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
-#include "tools/tunec/cell_notation.h"
+#include "tools/tune_compiler/cell_notation.h"
 
 #include <array>
 #include <vector>
 
 #include "music/synth/hsc_format.h"
-#include "tools/tunec/instrument_fields.h"
-#include "tools/tunec/words.h"
+#include "tools/tune_compiler/instrument_fields.h"
+#include "tools/tune_compiler/words.h"
 
 namespace music::tunec {
 namespace {

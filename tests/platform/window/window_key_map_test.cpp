@@ -1,4 +1,4 @@
-#include "platform/window/keys.h"
+#include "platform/window/window_key_map.h"
 
 #include <gtest/gtest.h>
 

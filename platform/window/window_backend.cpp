@@ -1,4 +1,4 @@
-#include "platform/window/backend.h"
+#include "platform/window/window_backend.h"
 
 #include <SDL2/SDL.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/pc/key_codes.h"
-#include "platform/window/keys.h"
+#include "platform/window/window_key_map.h"
 #include "platform/window/x11_display.h"
 
 namespace platform {

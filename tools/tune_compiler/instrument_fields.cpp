@@ -1,4 +1,4 @@
-#include "tools/tunec/instrument_fields.h"
+#include "tools/tune_compiler/instrument_fields.h"
 
 #include "music/synth/hsc_format.h"
 

@@ -7,7 +7,7 @@
 #include <deque>
 #include <functional>
 
-#include "platform/console/backend.h"
+#include "platform/console/console_backend.h"
 #include "platform/pc/vga_display.h"
 
 struct SDL_Window;

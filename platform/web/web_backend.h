@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/backend.h"
+#include "platform/console/console_backend.h"
 #include "platform/pc/vga_display.h"
-#include "platform/web/keys.h"
 #include "platform/web/screen_text.h"
+#include "platform/web/web_key_map.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/web/keys.h"
+#include "platform/web/web_key_map.h"
 
 #include <optional>
 
-#include "platform/pc/keyboard.h"
+#include "platform/pc/key_rules.h"
 #include "platform/pc/utf8.h"
 
 namespace platform {

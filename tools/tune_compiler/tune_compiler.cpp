@@ -1,4 +1,4 @@
-#include "tools/tunec/tune_compiler.h"
+#include "tools/tune_compiler/tune_compiler.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <set>
 
 #include "music/synth/hsc_format.h"
-#include "tools/tunec/cell_notation.h"
-#include "tools/tunec/instrument_fields.h"
-#include "tools/tunec/words.h"
+#include "tools/tune_compiler/cell_notation.h"
+#include "tools/tune_compiler/instrument_fields.h"
+#include "tools/tune_compiler/words.h"
 
 namespace music::tunec {
 namespace {

@@ -1,5 +1,5 @@
 // The keyboard on a real pseudo-terminal, in a child whose terminal it is.
-#include "platform/terminal/keyboard.h"
+#include "platform/terminal/terminal_input.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace {
 // job with the shell's line modes back; after the resume the read that was
 // due follows before the raw modes are set again. It must take what there
 // is and come back, not wait for a line that nobody types.
-TEST(KeyboardTest, AReadInLineModesAfterASuspendNeverWaitsForALine) {
+TEST(TerminalInputTest, AReadInLineModesAfterASuspendNeverWaitsForALine) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
   ASSERT_EQ(grantpt(master), 0);
@@ -31,7 +31,7 @@ TEST(KeyboardTest, AReadInLineModesAfterASuspendNeverWaitsForALine) {
     dup2(slave, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
     alarm(5);  // a read that waits for a line ends the child here
-    Keyboard keyboard;
+    TerminalInput keyboard;
     if (!keyboard.Open()) _exit(2);
     termios line{};
     tcgetattr(STDIN_FILENO, &line);
@@ -39,7 +39,7 @@ TEST(KeyboardTest, AReadInLineModesAfterASuspendNeverWaitsForALine) {
     tcsetattr(STDIN_FILENO, TCSANOW, &line);
     char byte = 0;
     if (write(ready[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1) _exit(3);
-    _exit(keyboard.Read(0, true) == Keyboard::ReadResult::kRead ? 0 : 4);
+    _exit(keyboard.Read(0, true) == TerminalInput::ReadResult::kRead ? 0 : 4);
   }
   char byte = 0;
   ASSERT_EQ(read(ready[0], &byte, 1), 1);

@@ -1,4 +1,4 @@
-#include "tools/tunec/module_source.h"
+#include "tools/tune_compiler/module_source.h"
 
 namespace music::tunec {
 namespace {
@@ -29,7 +29,7 @@ void AppendBytes(std::string& out, const std::vector<std::uint8_t>& bytes) {
 
 std::string ModuleSource(const std::vector<NamedModule>& modules) {
   std::string out =
-      "// Written by trimel-tunec from the tune texts in music/tunes/; edit those, not this.\n"
+      "// Written by trimel-tune-compiler from the tune texts in music/tunes/; edit those, not this.\n"
       "#include \"music/player/compiled_tunes.h\"\n\n"
       "#include <array>\n\n"
       "namespace music {\nnamespace {\n";

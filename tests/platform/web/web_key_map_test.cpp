@@ -1,4 +1,4 @@
-#include "platform/web/keys.h"
+#include "platform/web/web_key_map.h"
 
 #include <gtest/gtest.h>
 

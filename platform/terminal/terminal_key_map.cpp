@@ -1,8 +1,8 @@
-#include "platform/terminal/key_map.h"
+#include "platform/terminal/terminal_key_map.h"
 
 #include <array>
 
-#include "platform/pc/keyboard.h"
+#include "platform/pc/key_rules.h"
 
 namespace platform {
 namespace {

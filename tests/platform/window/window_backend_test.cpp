@@ -1,6 +1,6 @@
 // The window backend under SDL's offscreen video driver, driven by
 // synthetic SDL events as a window system would send them.
-#include "platform/window/backend.h"
+#include "platform/window/window_backend.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
