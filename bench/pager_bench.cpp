@@ -106,7 +106,7 @@ std::size_t OnePass(const char* at, std::size_t size) {
 void PagerKey(benchmark::State& state, Key key, int gap_ms) {
   const int n = static_cast<int>(state.range(0));
   const Text& text = TextOf(n);
-  platform::MemoryBackend backend;
+  platform::console::MemoryBackend backend;
   bool timed_next = false;  // the next key handed out is the kind measured
   bool timing = false;
   double started = 0;
@@ -131,10 +131,10 @@ void PagerKey(benchmark::State& state, Key key, int gap_ms) {
     }
     timed_next = !timed_next;
   };
-  platform::UseConsoleBackend(&backend);
-  platform::InitConsole();
+  platform::console::UseConsoleBackend(&backend);
+  platform::console::InitConsole();
   reader::ArticlePager(text.path);
-  platform::UseConsoleBackend(nullptr);
+  platform::console::UseConsoleBackend(nullptr);
   state.counters["bytes"] = static_cast<double>(BytesOfKey(n, key));
 }
 

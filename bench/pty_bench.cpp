@@ -497,19 +497,19 @@ std::map<int, std::string> LastPaletteSettings(const std::string& bytes) {
 // cells) and, for each level of the two fades, a setting of each entry whose
 // colour changes, as the design's fader scales the DAC's standard colours.
 double PaletteMinimum(double menu_cells_bytes) {
-  const platform::VgaDac standard{};
+  const platform::pc::VgaDac standard{};
   double bytes = menu_cells_bytes;
   auto entry_at = [&](int colour, int level) {
-    platform::Rgb6 c = platform::TextColour(standard, colour);
-    c = platform::Rgb6{static_cast<std::uint8_t>(c.red * level / 63),
-                       static_cast<std::uint8_t>(c.green * level / 63),
-                       static_cast<std::uint8_t>(c.blue * level / 63)};
-    return platform::ToRgb8(c);
+    platform::pc::Rgb6 c = platform::pc::TextColour(standard, colour);
+    c = platform::pc::Rgb6{static_cast<std::uint8_t>(c.red * level / 63),
+                           static_cast<std::uint8_t>(c.green * level / 63),
+                           static_cast<std::uint8_t>(c.blue * level / 63)};
+    return platform::pc::ToRgb8(c);
   };
   for (int step = 1; step <= 63; ++step) {  // each fade: 63 levels that change something
     for (int colour = 0; colour < 16; ++colour) {
       if (entry_at(colour, step) == entry_at(colour, step - 1)) continue;
-      const int entry = platform::SgrPaletteEntry(colour);
+      const int entry = platform::pc::SgrPaletteEntry(colour);
       bytes += 2.0 * static_cast<double>(std::string_view("\x1b]4;;rgb:00/00/00\x1b\\").size() +
                                          (entry < 10 ? 1 : 2));
     }

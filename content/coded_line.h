@@ -22,7 +22,7 @@ inline constexpr std::uint8_t kLineBackground = 0;
 // The screen's width, and the widest line the pager shows without
 // wrapping: a line of as many visible characters as the screen is wide
 // wraps after its last column, and its line end then moves one row further.
-inline constexpr std::size_t kScreenColumns = platform::kColumns;
+inline constexpr std::size_t kScreenColumns = platform::pc::kColumns;
 inline constexpr std::size_t kWidestLine = kScreenColumns - 1;
 
 // What a code's third character does to the background, and its fourth to

@@ -49,7 +49,7 @@ namespace {
 // File text in a message: its bytes shown as the reader shows them, and any
 // that would act on a terminal spelled out.
 std::string Quoted(std::string_view bytes) {
-  return "\"" + platform::VisibleText(bytes, platform::QuotedBytes::kCp437) + "\"";
+  return "\"" + platform::pc::VisibleText(bytes, platform::pc::QuotedBytes::kCp437) + "\"";
 }
 
 }  // namespace

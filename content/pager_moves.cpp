@@ -14,7 +14,7 @@ struct MoveKey {
   std::uint8_t scan;
   MoveKind kind;
 };
-namespace scan = platform::pc_scan;
+namespace scan = platform::pc::pc_scan;
 constexpr std::array<MoveKey, 8> kMoveKeys = {{
     {scan::kDown, MoveKind::kLineDown},
     {scan::kRight, MoveKind::kLineDown},

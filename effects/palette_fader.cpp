@@ -8,21 +8,21 @@ namespace {
 Palette saved_palette{};
 
 // DAC read: index to 3C7h, then red, green, blue from 3C9h.
-platform::Rgb6 ReadDacEntry(std::uint8_t index) {
-  platform::PortOut(platform::kDacReadIndexPort, index);
-  platform::Rgb6 e;
-  e.red = platform::PortIn(platform::kDacDataPort);
-  e.green = platform::PortIn(platform::kDacDataPort);
-  e.blue = platform::PortIn(platform::kDacDataPort);
+platform::pc::Rgb6 ReadDacEntry(std::uint8_t index) {
+  platform::console::PortOut(platform::pc::kDacReadIndexPort, index);
+  platform::pc::Rgb6 e;
+  e.red = platform::console::PortIn(platform::pc::kDacDataPort);
+  e.green = platform::console::PortIn(platform::pc::kDacDataPort);
+  e.blue = platform::console::PortIn(platform::pc::kDacDataPort);
   return e;
 }
 
 // DAC write: index to 3C8h, then red, green, blue to 3C9h.
 void WriteDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  platform::PortOut(platform::kDacWriteIndexPort, index);
-  platform::PortOut(platform::kDacDataPort, red);
-  platform::PortOut(platform::kDacDataPort, green);
-  platform::PortOut(platform::kDacDataPort, blue);
+  platform::console::PortOut(platform::pc::kDacWriteIndexPort, index);
+  platform::console::PortOut(platform::pc::kDacDataPort, red);
+  platform::console::PortOut(platform::pc::kDacDataPort, green);
+  platform::console::PortOut(platform::pc::kDacDataPort, blue);
 }
 
 // value x level div 63, as the 16-bit signed product it always fits in.
@@ -41,7 +41,7 @@ void SavePalette() {
 
 void SetPaletteLevel(std::uint8_t level) {
   for (int i = 0; i < 64; ++i) {
-    const platform::Rgb6& e = saved_palette[i];
+    const platform::pc::Rgb6& e = saved_palette[i];
     WriteDacEntry(static_cast<std::uint8_t>(i), Scale(e.red, level), Scale(e.green, level),
                   Scale(e.blue, level));
   }
@@ -50,14 +50,14 @@ void SetPaletteLevel(std::uint8_t level) {
 void FadeOut(std::uint8_t wait_ms) {
   for (int level = 63; level >= 0; --level) {
     SetPaletteLevel(static_cast<std::uint8_t>(level));
-    platform::WaitMs(wait_ms);
+    platform::console::WaitMs(wait_ms);
   }
 }
 
 void FadeIn(std::uint8_t wait_ms) {
   for (int level = 0; level <= 63; ++level) {
     SetPaletteLevel(static_cast<std::uint8_t>(level));
-    platform::WaitMs(wait_ms);
+    platform::console::WaitMs(wait_ms);
   }
 }
 

@@ -10,7 +10,7 @@
 namespace effects {
 
 // The reference colours: DAC entries 0 to 63 as last saved. Zero until then.
-using Palette = std::array<platform::Rgb6, 64>;
+using Palette = std::array<platform::pc::Rgb6, 64>;
 const Palette& SavedPalette();
 
 void SavePalette();                        // DAC entries 0-63 become the reference

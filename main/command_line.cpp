@@ -43,10 +43,10 @@ std::string ApplyWindow(CommandLine& line, std::string_view) {
 }
 
 // "0 to 4": the tunes' numbers, as many as are compiled in.
-std::string TuneNumbers() { return "0 to " + std::to_string(music::MusicModules().size() - 1); }
+std::string TuneNumbers() { return "0 to " + std::to_string(music::player::MusicModules().size() - 1); }
 
 std::string ApplyTune(CommandLine& line, std::string_view value) {
-  const int tune_count = static_cast<int>(music::MusicModules().size());
+  const int tune_count = static_cast<int>(music::player::MusicModules().size());
   if (value.size() != 1 || value[0] < '0' || value[0] >= '0' + tune_count)
     return "--tune: '" + std::string(value) + "' is not a tune number (" + TuneNumbers() + ")";
   line.options.tune = value[0] - '0';
@@ -55,7 +55,7 @@ std::string ApplyTune(CommandLine& line, std::string_view value) {
 }
 
 std::string ApplySynth(CommandLine& line, std::string_view value) {
-  const std::optional<music::SynthCore> core = music::SynthCoreNamed(value);
+  const std::optional<music::synth::SynthCore> core = music::synth::SynthCoreNamed(value);
   if (!core) return "--synth: '" + std::string(value) + "' is not a synthesis core (nuked or woody)";
   line.options.synth = *core;
   line.options.sound_asked = true;

@@ -14,13 +14,13 @@ namespace trimel {
 
 // What a run was asked for. Every default is the reader without arguments.
 struct Options {
-  bool mute = false;                                  // no audio device opened and no music synthesised
-  std::optional<int> tune{};                          // a tune number in place of the random pick
-  std::optional<std::string> issue{};                 // a magazine file or a folder holding trimel.dat
-  music::SynthCore synth = music::SynthCore::kNuked;  // the OPL emulator the music plays on
-  std::optional<std::string> section{};               // "=Name=": this section in the pager, then the end
-  bool window = false;                                // the VGA picture in a window, not the terminal
-  bool sound_asked = false;                           // --tune or --synth was given
+  bool mute = false;                   // no audio device opened and no music synthesised
+  std::optional<int> tune{};           // a tune number in place of the random pick
+  std::optional<std::string> issue{};  // a magazine file or a folder holding trimel.dat
+  music::synth::SynthCore synth = music::synth::SynthCore::kNuked;  // the OPL emulator the music plays on
+  std::optional<std::string> section{};  // "=Name=": this section in the pager, then the end
+  bool window = false;                   // the VGA picture in a window, not the terminal
+  bool sound_asked = false;              // --tune or --synth was given
 };
 
 enum class CommandAction { kRun, kHelp, kVersion, kUsageError };

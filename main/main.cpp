@@ -32,13 +32,13 @@ void HintAtMissingIssue(int code, std::string_view site) {
   if (code != 2 || site != missing) return;
   const std::string installed = trimel::InstalledIssuePath();
   const std::string hint = trimel::MissingIssueHint(installed, access(installed.c_str(), R_OK) == 0);
-  std::fprintf(stderr, "%s\n", platform::TerminalText(hint).c_str());
+  std::fprintf(stderr, "%s\n", platform::pc::TerminalText(hint).c_str());
 }
 
 // Ends before the terminal is touched, with one line on standard error; what
 // it quotes of the command line shows every byte.
 [[noreturn]] void Refuse(const std::string& reason, int exit_code) {
-  std::fprintf(stderr, "trimel: %s\n", platform::TerminalText(reason).c_str());
+  std::fprintf(stderr, "trimel: %s\n", platform::pc::TerminalText(reason).c_str());
   std::exit(exit_code);
 }
 
@@ -50,12 +50,12 @@ void EnterIssue(const std::string& issue) {
   // (ours until the console takes them, then the console's).
   std::atexit(&trimel::RemoveWorkingFolder);
   trimel::RemoveWorkingFolderOnSignals();
-  platform::AtEmergencyEnd(&trimel::RemoveWorkingFolder);
+  platform::console::AtEmergencyEnd(&trimel::RemoveWorkingFolder);
   const std::string failure = trimel::EnterWorkingFolder(
       trimel::WorkingFolderBase([](const char* name) -> const char* { return std::getenv(name); }),
       file.path);
   if (!failure.empty()) Refuse(failure, kExitCantCreate);
-  platform::AtProgramEnd(&trimel::RemoveWorkingFolder);
+  platform::console::AtProgramEnd(&trimel::RemoveWorkingFolder);
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   const trimel::CommandLine line = trimel::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {
     case trimel::CommandAction::kUsageError:
-      std::fprintf(stderr, "%s\n", platform::TerminalText(line.error).c_str());
+      std::fprintf(stderr, "%s\n", platform::pc::TerminalText(line.error).c_str());
       return trimel::kExitUsage;
     case trimel::CommandAction::kHelp:
       std::fputs(trimel::HelpText(trimel::InstalledIssuePath()).c_str(), stdout);
@@ -80,22 +80,23 @@ int main(int argc, char** argv) {
   // window on; the backend lives until the process ends. It is chosen first:
   // choosing starts the console afresh, its end hooks too.
   const bool on_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-  if (line.options.window || (!on_terminal && platform::DisplayAvailable())) {
+  if (line.options.window || (!on_terminal && platform::window::DisplayAvailable())) {
     // Without a display the video drivers' probes would only add lines of their own to the one below.
-    if (!platform::DisplayAvailable())
+    if (!platform::window::DisplayAvailable())
       Refuse("no window (no display: neither DISPLAY nor WAYLAND_DISPLAY is set)", 1);
     std::string error;
-    static const std::unique_ptr<platform::ConsoleBackend> window = platform::LoadWindowBackend(error);
+    static const std::unique_ptr<platform::console::ConsoleBackend> window =
+        platform::window::LoadWindowBackend(error);
     if (window == nullptr) Refuse("no window (" + error + ")", 1);
-    platform::UseConsoleBackend(window.get());
+    platform::console::UseConsoleBackend(window.get());
   } else {
-    static platform::TerminalBackend terminal;
-    platform::UseConsoleBackend(&terminal);
+    static platform::terminal::TerminalBackend terminal;
+    platform::console::UseConsoleBackend(&terminal);
   }
   if (line.options.issue) {
     EnterIssue(*line.options.issue);
   } else {
-    platform::AfterRunErrorReport(&HintAtMissingIssue);
+    platform::console::AfterRunErrorReport(&HintAtMissingIssue);
   }
   static trimel::ProgramRun run;
   const char* ssh = std::getenv("SSH_CONNECTION");

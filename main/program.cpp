@@ -26,21 +26,21 @@ constexpr int kEndRow = 20;
 constexpr std::uint8_t kBlack = 0;
 constexpr std::uint8_t kLightGrey = 7;
 
-void StartMusic(music::MusicPlayer& MusicPlayer, const Options& options) {
-  const music::SoundFacts sound =
-      music::GatherSoundFacts([](const char* name) -> const char* { return std::getenv(name); });
-  MusicPlayer.Create(music::ChooseSoundOutput(options.mute, sound), options.synth);
-  platform::SeedRandomFromClock();
-  const auto& modules = music::MusicModules();
+void StartMusic(music::player::MusicPlayer& MusicPlayer, const Options& options) {
+  const music::player::SoundFacts sound =
+      music::player::GatherSoundFacts([](const char* name) -> const char* { return std::getenv(name); });
+  MusicPlayer.Create(music::player::ChooseSoundOutput(options.mute, sound), options.synth);
+  platform::console::SeedRandomFromClock();
+  const auto& modules = music::player::MusicModules();
   const auto MusicChoice = static_cast<std::int16_t>(
-      options.tune ? *options.tune : platform::RandomBelow(static_cast<int>(modules.size())));
+      options.tune ? *options.tune : platform::console::RandomBelow(static_cast<int>(modules.size())));
   MusicPlayer.SetModule(modules[static_cast<std::size_t>(MusicChoice)]);
   MusicPlayer.Start();
 }
 
 void StartUp(ProgramRun& run, const Options& options) {
   ProgramControl& program = run.control;
-  platform::InitConsole();
+  platform::console::InitConsole();
   effects::SavePalette();
   // The magazine's own menu, if it has one, is read here, where the ring is
   // filled: before the music and the cover, so that a bad one ends the run
@@ -50,7 +50,7 @@ void StartUp(ProgramRun& run, const Options& options) {
   program.FirstSelection = menu.first_selection;
   content::FillTitleRing(program);
   StartMusic(run.MusicPlayer, options);
-  platform::ClearScreen();
+  platform::console::ClearScreen();
   reader::ShowArticle(content::kCoverKey);
   program.RedrawMenu = 1;
 }
@@ -64,7 +64,7 @@ void MainLoop(ProgramControl& program) {
     if (program.RedrawMenu == 1) effects::FadeIn(kMenuFadeWaitMs);
     program.KeyHandled = 0;
     program.RedrawMenu = 0;
-    program.LastKey = platform::GetKey();
+    program.LastKey = platform::console::GetKey();
     HandleMenuKey(program);
     if (program.KeyHandled == 1 && program.QuitRequested) return;
   }
@@ -78,10 +78,10 @@ void MainLoop(ProgramControl& program) {
   reader::DeleteTempSectionFile(site);
   effects::FadeIn(0);
   run.MusicPlayer.Destroy();
-  platform::MoveCursor(kEndColumn, kEndRow);
-  platform::SetBackground(kBlack);
-  platform::SetForeground(kLightGrey);
-  platform::ExitProgram(0);
+  platform::console::MoveCursor(kEndColumn, kEndRow);
+  platform::console::SetBackground(kBlack);
+  platform::console::SetForeground(kLightGrey);
+  platform::console::ExitProgram(0);
 }
 
 [[noreturn]] void ShutDown(ProgramRun& run) {
@@ -101,7 +101,7 @@ void MainLoop(ProgramControl& program) {
 
 void RunProgram(ProgramRun& run, const Options& options) {
   if (options.section) {
-    platform::InitConsole();
+    platform::console::InitConsole();
     effects::SavePalette();
     StartMusic(run.MusicPlayer, options);
     LookAtSection(run, *options.section);

@@ -12,7 +12,7 @@ namespace trimel {
 // at the end.
 struct ProgramRun {
   ProgramControl control{};
-  music::MusicPlayer MusicPlayer{};
+  music::player::MusicPlayer MusicPlayer{};
 };
 
 // The whole run, from the console's set-up to ExitProgram. The options

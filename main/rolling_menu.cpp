@@ -10,8 +10,8 @@ namespace {
 
 // A typed character and the scan code behind a 0 are one and the same to
 // the menu, so an extended key acts as the letter of its code.
-static_assert(platform::pc_scan::kDown == 'P' && platform::pc_scan::kUp == 'H');
-static_assert(platform::pc_scan::kPageDown == 'Q' && platform::pc_scan::kAltF10 == 'q');
+static_assert(platform::pc::pc_scan::kDown == 'P' && platform::pc::pc_scan::kUp == 'H');
+static_assert(platform::pc::pc_scan::kPageDown == 'Q' && platform::pc::pc_scan::kAltF10 == 'q');
 
 }  // namespace
 
@@ -38,11 +38,11 @@ void HandleMenuKey(ProgramControl& program) {
       break;
     case 'q':
     case 'Q':
-    case platform::pc_key::kEscape:
+    case platform::pc::pc_key::kEscape:
       program.QuitRequested = true;
       program.KeyHandled = 1;
       break;
-    case platform::pc_key::kEnter:
+    case platform::pc::pc_key::kEnter:
       program.KeyHandled = 1;
       program.RedrawMenu = 1;
       OpenEntry(program);

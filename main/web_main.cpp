@@ -23,12 +23,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "trimel: the page takes ?tune=N, ?mute and ?section=KEY\n");
     return trimel::kExitUsage;
   }
-  static platform::WebBackend page;
+  static platform::web::WebBackend page;
   // A screen reader hears the rolling menu by the title under its bar.
-  page.SetFocusArea(platform::FocusArea{content::kMenuColumn, content::kMenuLastColumn,
-                                        content::kMenuFirstRow, content::kMenuLastRow, content::kMenuBarRow,
-                                        reader::kBarAttribute});
-  platform::UseConsoleBackend(&page);
+  page.SetFocusArea(platform::web::FocusArea{content::kMenuColumn, content::kMenuLastColumn,
+                                             content::kMenuFirstRow, content::kMenuLastRow,
+                                             content::kMenuBarRow, reader::kBarAttribute});
+  platform::console::UseConsoleBackend(&page);
   static trimel::ProgramRun run;
   trimel::RunProgram(run, line.options);
 }

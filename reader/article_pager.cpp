@@ -63,7 +63,7 @@ void Refill(ArticlePagerState& pager) {
 // visible characters reach.
 void DrawWindow(const ArticlePagerState& pager) {
   for (int k = 1; k <= kWindowRows; ++k) {
-    platform::MoveCursor(1, k);
+    platform::console::MoveCursor(1, k);
     RenderCodedLine(pager.LineBuffer[static_cast<std::size_t>(k - 1)]);
   }
 }
@@ -78,17 +78,17 @@ void ActOnScanCode(ArticlePagerState& pager, std::uint8_t scan) {
 }
 
 void ActOnKey(ArticlePagerState& pager) {
-  pager.Key = platform::GetKey();
+  pager.Key = platform::console::GetKey();
   switch (pager.Key) {
-    case platform::pc_key::kEnter:
-    case platform::pc_key::kEscape:
+    case platform::pc::pc_key::kEnter:
+    case platform::pc::pc_key::kEscape:
     case 'Q':
     case 'q':
       pager.Leave = true;
       pager.Handled = true;
       return;
-    case platform::pc_key::kExtended:  // the scan code follows
-      ActOnScanCode(pager, platform::GetKey());
+    case platform::pc::pc_key::kExtended:  // the scan code follows
+      ActOnScanCode(pager, platform::console::GetKey());
       return;
     default:
       return;  // ignored; the next key is read without a redraw
@@ -111,7 +111,7 @@ void ArticlePager(std::string_view file_name) {
 
   effects::SavePalette();
   effects::FadeOut(kFadeWaitMs);
-  platform::ClearScreen();
+  platform::console::ClearScreen();
   pager.TopOffset = 0;
   pager.Leave = false;
   Reopen(pager);
@@ -130,7 +130,7 @@ void ArticlePager(std::string_view file_name) {
 
   Check(pager.File.Close(), kSite, "closing", pager.FileName);
   effects::FadeOut(kFadeWaitMs);
-  platform::ClearScreen();
+  platform::console::ClearScreen();
 }
 
 }  // namespace reader

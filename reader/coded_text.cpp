@@ -16,17 +16,17 @@ void RenderCodedLine(std::string_view line) {
   for (std::size_t i = 0; i < line.size();) {
     const CodedPiece piece = CodedPieceAt(line, i);
     if (piece.is_code) {
-      if (piece.background) platform::SetBackground(*piece.background);
-      if (piece.foreground) platform::SetForeground(*piece.foreground);
+      if (piece.background) platform::console::SetBackground(*piece.background);
+      if (piece.foreground) platform::console::SetForeground(*piece.foreground);
     } else {
       for (std::size_t k = i; k < i + piece.length; ++k)
-        platform::WriteChar(static_cast<std::uint8_t>(line[k]));
+        platform::console::WriteChar(static_cast<std::uint8_t>(line[k]));
     }
     i += piece.length;
   }
-  platform::SetForeground(kLineForeground);
-  platform::SetBackground(kLineBackground);
-  platform::WriteLineEnd();
+  platform::console::SetForeground(kLineForeground);
+  platform::console::SetBackground(kLineBackground);
+  platform::console::WriteLineEnd();
 }
 
 void RenderCodedFile(std::string_view file_name) {

@@ -71,7 +71,7 @@ std::vector<MenuEntry> Table;
   site += std::string(kContentsKey);
   if (problem.line != 0) site += " line " + std::to_string(marker + problem.line);
   site += ": " + problem.message;
-  platform::RunError(kFileNotFound, site);
+  platform::console::RunError(kFileNotFound, site);
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ void RequireSection(std::string_view key) {
     for (const std::string& marker : *markers) keys += (keys.empty() ? "" : " ") + marker;
     site += " (it holds " + keys + ")";
   }
-  platform::RunError(kFileNotFound, site);
+  platform::console::RunError(kFileNotFound, site);
 }
 
 }  // namespace reader

@@ -35,19 +35,19 @@ constexpr std::uint8_t kFullBlock = 219;
 void DrawMenuRows(const content::MenuRing& menu) {
   for (std::size_t k = 0; k < kRowStyles.size(); ++k) {
     const RowStyle& style = kRowStyles[k];
-    platform::MoveCursor(kMenuColumn, kMenuFirstRow + static_cast<int>(k));
-    platform::SetForeground(style.foreground);
-    if (style.bar) platform::SetBackground(kBarAttribute >> 4);
-    platform::WriteText(menu.TitleRing[k]);
-    if (style.bar) platform::SetBackground(0);
+    platform::console::MoveCursor(kMenuColumn, kMenuFirstRow + static_cast<int>(k));
+    platform::console::SetForeground(style.foreground);
+    if (style.bar) platform::console::SetBackground(kBarAttribute >> 4);
+    platform::console::WriteText(menu.TitleRing[k]);
+    if (style.bar) platform::console::SetBackground(0);
   }
 }
 
 void ParkCursor(int row) {
-  platform::MoveCursor(1, row);
-  platform::SetForeground(0);
-  platform::WriteChar(kFullBlock);
-  platform::MoveCursor(1, row);
+  platform::console::MoveCursor(1, row);
+  platform::console::SetForeground(0);
+  platform::console::WriteChar(kFullBlock);
+  platform::console::MoveCursor(1, row);
 }
 
 }  // namespace reader

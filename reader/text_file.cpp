@@ -116,7 +116,7 @@ int TextFile::Fill() {
   len_ = 0;
   if (eof_) return 0;
   // A long text is read in many buffers; Ctrl-Break is not kept waiting.
-  platform::CheckBreak();
+  platform::console::CheckBreak();
   const ssize_t got = Retry([&] { return ::read(fd_, buffer_.data(), buffer_.size()); });
   if (got < 0) return kDiskReadError;
   if (got == 0) eof_ = true;
@@ -240,7 +240,7 @@ int DeleteFile(std::string_view name) {
 }
 
 void Check(int code, std::string_view site) {
-  if (code != 0) platform::RunError(code, site);
+  if (code != 0) platform::console::RunError(code, site);
 }
 
 void Check(int code, std::string_view operation, std::string_view doing, std::string_view file) {
@@ -250,7 +250,7 @@ void Check(int code, std::string_view operation, std::string_view doing, std::st
   site += doing;
   site += ' ';
   site += file;
-  platform::RunError(code, site);
+  platform::console::RunError(code, site);
 }
 
 }  // namespace reader

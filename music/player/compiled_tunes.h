@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-namespace music {
+namespace music::player {
 
 struct CompiledTuneData {
   std::string_view title;
@@ -16,4 +16,4 @@ struct CompiledTuneData {
 // Defined in the source that trimel-tune-compiler writes at build time.
 std::span<const CompiledTuneData> CompiledTunes();
 
-}  // namespace music
+}  // namespace music::player

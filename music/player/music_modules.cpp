@@ -3,7 +3,7 @@
 #include "music/player/compiled_tunes.h"
 #include "music/player/music_player.h"
 
-namespace music {
+namespace music::player {
 
 std::span<const Module> MusicModules() {
   static const std::vector<Module> modules = [] {
@@ -14,4 +14,4 @@ std::span<const Module> MusicModules() {
   return modules;
 }
 
-}  // namespace music
+}  // namespace music::player

@@ -3,7 +3,7 @@
 #include "music/player/sound_loader.h"
 #include "platform/console/console.h"
 
-namespace music {
+namespace music::player {
 namespace {
 
 constexpr unsigned kProbeWaitMs = 30;
@@ -28,19 +28,19 @@ MusicPlayer::~MusicPlayer() {
   if (LivePlayer == this) LivePlayer = nullptr;
 }
 
-void MusicPlayer::Create(SoundOutput output, SynthCore core) {
+void MusicPlayer::Create(SoundOutput output, synth::SynthCore core) {
   CloseSound();
   module_ = {};
   playing_ = false;
   LivePlayer = this;
-  platform::AtProgramEnd(&StopAtProgramEnd);
+  platform::console::AtProgramEnd(&StopAtProgramEnd);
   // The first millisecond of the wait shows the first frame; only then does
   // the probe start mapping some fifty libraries, which would hold up the
   // frame's own page faults. The rest of the wait counts from there, 30 ms
   // in all.
-  platform::WaitMs(kFrameFirstMs);
+  platform::console::WaitMs(kFrameFirstMs);
   if (output == SoundOutput::kDevice) probe_ = ProbeSound(core);
-  platform::WaitMs(kProbeWaitMs - kFrameFirstMs);
+  platform::console::WaitMs(kProbeWaitMs - kFrameFirstMs);
 }
 
 SoundDevice* MusicPlayer::Sound() {
@@ -74,4 +74,4 @@ void MusicPlayer::CloseSound() {
   sound_.reset();
 }
 
-}  // namespace music
+}  // namespace music::player

@@ -8,7 +8,7 @@
 
 #include "music/synth/synth_core.h"
 
-namespace music {
+namespace music::player {
 
 class SoundDevice;
 
@@ -33,7 +33,7 @@ class MusicPlayer {
   // none, then waits 30 ms. The probe (loading the audio libraries, opening
   // the device with a chip of the core) runs beside the wait, which shows
   // the first frame at once.
-  void Create(SoundOutput output = SoundOutput::kDevice, SynthCore core = SynthCore::kNuked);
+  void Create(SoundOutput output = SoundOutput::kDevice, synth::SynthCore core = synth::SynthCore::kNuked);
   // Stops playback if playing, then holds this module. Nothing sounds until Start.
   void SetModule(Module module);
   // Begins the module at its first order, row 0, if not playing and a module is set.
@@ -58,4 +58,4 @@ class MusicPlayer {
   std::unique_ptr<SoundDevice> sound_{};
 };
 
-}  // namespace music
+}  // namespace music::player

@@ -8,7 +8,7 @@
 
 #include "music/player/music_player.h"
 
-namespace music {
+namespace music::player {
 
 // What the environment and the file system say about sound, gathered once.
 struct SoundFacts {
@@ -32,4 +32,4 @@ SoundFacts GatherSoundFacts(EnvironmentLookup lookup, const SoundPlaces& places 
 // be there; to the device otherwise, which SDL may still fail to open.
 SoundOutput ChooseSoundOutput(bool muted, const SoundFacts& facts);
 
-}  // namespace music
+}  // namespace music::player

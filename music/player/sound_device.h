@@ -9,7 +9,7 @@
 
 #include "music/synth/synth_core.h"
 
-namespace music {
+namespace music::player {
 
 class SoundDevice {
  public:
@@ -23,8 +23,9 @@ class SoundDevice {
   virtual std::uint64_t Ticks() = 0;  // ticks since the module was loaded
 };
 
-}  // namespace music
+}  // namespace music::player
 
 // The module's one entry point: opens the default audio device with a chip
 // of the given core, paused. Null when there is no device.
-extern "C" __attribute__((visibility("default"))) music::SoundDevice* TrimelOpenSound(music::SynthCore core);
+extern "C" __attribute__((visibility("default"))) music::player::SoundDevice* TrimelOpenSound(
+    music::synth::SynthCore core);

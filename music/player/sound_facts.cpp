@@ -9,7 +9,7 @@
 
 #include "music/player/sound_choice.h"
 
-namespace music {
+namespace music::player {
 namespace {
 
 bool Named(EnvironmentLookup lookup, const char* variable) {
@@ -83,4 +83,4 @@ SoundFacts GatherSoundFacts(EnvironmentLookup lookup, const SoundPlaces& places)
   return facts;
 }
 
-}  // namespace music
+}  // namespace music::player

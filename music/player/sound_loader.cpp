@@ -5,9 +5,9 @@
 
 #include <csignal>
 
-namespace music {
+namespace music::player {
 
-std::unique_ptr<SoundDevice> OpenSound(SynthCore core) {
+std::unique_ptr<SoundDevice> OpenSound(synth::SynthCore core) {
   // Loaded once and never unloaded: SDL's threads and handlers stay valid
   // until the process ends.
   static void* const module = dlopen(kSoundModuleFile, RTLD_NOW | RTLD_LOCAL);
@@ -20,7 +20,7 @@ std::unique_ptr<SoundDevice> OpenSound(SynthCore core) {
 
 // Signals stay with the reader's thread; the audio thread that SDL starts
 // from here inherits that.
-std::future<std::unique_ptr<SoundDevice>> ProbeSound(SynthCore core) {
+std::future<std::unique_ptr<SoundDevice>> ProbeSound(synth::SynthCore core) {
   return std::async(std::launch::async, [core] {
     sigset_t all;
     sigfillset(&all);
@@ -29,4 +29,4 @@ std::future<std::unique_ptr<SoundDevice>> ProbeSound(SynthCore core) {
   });
 }
 
-}  // namespace music
+}  // namespace music::player

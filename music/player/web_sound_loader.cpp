@@ -12,7 +12,7 @@
 #include "music/synth/pc_timer.h"
 #include "platform/web/page_sound.h"
 
-namespace music {
+namespace music::player {
 namespace {
 
 // The fade that ends the music, as the native output stage has it.
@@ -21,25 +21,25 @@ constexpr unsigned kFadeMs = 20;
 class PageSound final : public SoundDevice {
  public:
   ~PageSound() override {
-    if (playing_) platform::PageSilenceTune();
+    if (playing_) platform::web::PageSilenceTune();
   }
   void Play(std::span<const std::uint8_t> module) override {
     const std::span<const Module> tunes = MusicModules();
     for (std::size_t i = 0; i < tunes.size(); ++i) {
       if (tunes[i].data() != module.data()) continue;
-      platform::PagePlayTune(static_cast<int>(i));
+      platform::web::PagePlayTune(static_cast<int>(i));
       playing_ = true;
     }
   }
   void Silence() override {
     if (!playing_) return;
-    platform::PageSilenceTune();
+    platform::web::PageSilenceTune();
     playing_ = false;
     emscripten_sleep(kFadeMs);
   }
-  bool Ticking() override { return playing_ && platform::PageTuneSeconds() > 0; }
+  bool Ticking() override { return playing_ && platform::web::PageTuneSeconds() > 0; }
   std::uint64_t Ticks() override {
-    return static_cast<std::uint64_t>(platform::PageTuneSeconds() * pc_timer::kTickHz);
+    return static_cast<std::uint64_t>(platform::web::PageTuneSeconds() * synth::pc_timer::kTickHz);
   }
 
  private:
@@ -52,17 +52,17 @@ class PageSound final : public SoundDevice {
 // browser plays sound at all.
 SoundFacts GatherSoundFacts(EnvironmentLookup, const SoundPlaces&) {
   SoundFacts facts;
-  facts.server = platform::PageHasSound();
+  facts.server = platform::web::PageHasSound();
   return facts;
 }
 
-std::unique_ptr<SoundDevice> OpenSound(SynthCore) { return std::make_unique<PageSound>(); }
+std::unique_ptr<SoundDevice> OpenSound(synth::SynthCore) { return std::make_unique<PageSound>(); }
 
 // The page has no threads to spare: the device is there at once.
-std::future<std::unique_ptr<SoundDevice>> ProbeSound(SynthCore core) {
+std::future<std::unique_ptr<SoundDevice>> ProbeSound(synth::SynthCore core) {
   std::promise<std::unique_ptr<SoundDevice>> sound;
   sound.set_value(OpenSound(core));
   return sound.get_future();
 }
 
-}  // namespace music
+}  // namespace music::player

@@ -8,7 +8,7 @@
 
 #include "music/synth/tune_renderer.h"
 
-namespace music {
+namespace music::sound {
 namespace {
 
 // 46 ms a buffer: half the wake-ups of 1024 frames, and the music is never
@@ -47,7 +47,7 @@ void DiscardLog(void* /*userdata*/, int /*category*/, SDL_LogPriority /*priority
 void AudioDevice::Callback(void* self, std::uint8_t* stream, int len) {
   const auto* device = static_cast<const AudioDevice*>(self);
   device->fill_(device->context_, reinterpret_cast<std::int16_t*>(stream),
-                len / static_cast<int>(sizeof(std::int16_t) * TuneRenderer::kChannels));
+                len / static_cast<int>(sizeof(std::int16_t) * synth::TuneRenderer::kChannels));
 }
 
 bool AudioDevice::Open(Fill fill, void* context) {
@@ -61,9 +61,9 @@ bool AudioDevice::Open(Fill fill, void* context) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   subsystem_up_ = true;
   SDL_AudioSpec want{};
-  want.freq = TuneRenderer::kRateHz;
+  want.freq = synth::TuneRenderer::kRateHz;
   want.format = AUDIO_S16SYS;
-  want.channels = TuneRenderer::kChannels;
+  want.channels = synth::TuneRenderer::kChannels;
   want.samples = kBufferFrames;
   want.callback = &AudioDevice::Callback;
   want.userdata = this;
@@ -105,4 +105,4 @@ void AudioDevice::Quit() {
   subsystem_up_ = false;
 }
 
-}  // namespace music
+}  // namespace music::sound

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace music {
+namespace music::sound {
 
 class AudioDevice {
  public:
@@ -35,4 +35,4 @@ class AudioDevice {
   void* context_ = nullptr;
 };
 
-}  // namespace music
+}  // namespace music::sound

@@ -9,14 +9,14 @@
 #include "music/sound/audio_device.h"
 #include "music/synth/tune_renderer.h"
 
-namespace music {
+namespace music::sound {
 namespace {
 
 // The callback renders on SDL's audio thread; the reader's thread touches the
 // renderer only holding the device lock.
-class SdlSound final : public SoundDevice {
+class SdlSound final : public player::SoundDevice {
  public:
-  explicit SdlSound(SynthCore core) : renderer_(std::make_unique<TuneRenderer>(core)) {}
+  explicit SdlSound(synth::SynthCore core) : renderer_(std::make_unique<synth::TuneRenderer>(core)) {}
   // Pause, close (which joins the audio thread), then the player and the
   // chip, and last the audio subsystem.
   ~SdlSound() override {
@@ -72,7 +72,7 @@ class SdlSound final : public SoundDevice {
 
   static void Fill(void* context, std::int16_t* frames, int frame_count) {
     auto* self = static_cast<SdlSound*>(context);
-    self->renderer_->Render({frames, static_cast<std::size_t>(frame_count) * TuneRenderer::kChannels});
+    self->renderer_->Render({frames, static_cast<std::size_t>(frame_count) * synth::TuneRenderer::kChannels});
     ++self->fills_;
   }
 
@@ -90,16 +90,16 @@ class SdlSound final : public SoundDevice {
     }
   }
 
-  std::unique_ptr<TuneRenderer> renderer_;
+  std::unique_ptr<synth::TuneRenderer> renderer_;
   AudioDevice device_{};
   std::uint64_t fills_ = 0;  // buffers the callback has rendered; under the device lock
 };
 
 }  // namespace
-}  // namespace music
+}  // namespace music::sound
 
-extern "C" music::SoundDevice* TrimelOpenSound(music::SynthCore core) {
-  auto sound = std::make_unique<music::SdlSound>(core);
+extern "C" music::player::SoundDevice* TrimelOpenSound(music::synth::SynthCore core) {
+  auto sound = std::make_unique<music::sound::SdlSound>(core);
   const bool opened = sound->Open();
   // The player opens the device on a thread that ends right after; SDL's
   // data for that thread (its error text) would outlive it.

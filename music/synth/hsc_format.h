@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace music::hsc {
+namespace music::synth::hsc {
 
 constexpr std::size_t kInstrumentCount = 128;
 constexpr std::size_t kInstrumentBytes = 12;
@@ -57,4 +57,4 @@ constexpr std::uint8_t KslFlip(std::uint8_t level) {
   return static_cast<std::uint8_t>(level ^ ((level & 0x40) << 1));
 }
 
-}  // namespace music::hsc
+}  // namespace music::synth::hsc

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace music {
+namespace music::synth {
 
 // ChscPlayer 2.3.3 sets its copy of a channel's frequency register (adl_freq)
 // only when a note plays there, yet a key-off or a slide as the channel's
@@ -23,4 +23,4 @@ class HscPlayer final : public ChscPlayer {
   }
 };
 
-}  // namespace music
+}  // namespace music::synth

@@ -2,7 +2,7 @@
 
 #include <binstr.h>
 
-namespace music {
+namespace music::synth {
 
 binistream* MemoryFileProvider::open(std::string /*name*/) const {
   // The stream only reads, so handing it the constant bytes is safe.
@@ -14,4 +14,4 @@ binistream* MemoryFileProvider::open(std::string /*name*/) const {
 
 void MemoryFileProvider::close(binistream* stream) const { delete stream; }
 
-}  // namespace music
+}  // namespace music::synth

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-namespace music {
+namespace music::synth {
 
 // Every name opens the same bytes; the player only checks that the name ends
 // in ".hsc". The bytes need only outlive the load, which copies them.
@@ -25,4 +25,4 @@ class MemoryFileProvider final : public CFileProvider {
 // The name the player is given for every module.
 inline constexpr const char* kModuleName = "music.hsc";
 
-}  // namespace music
+}  // namespace music::synth

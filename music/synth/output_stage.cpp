@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace music {
+namespace music::synth {
 namespace {
 
 std::int16_t ToSample(double value) {
@@ -49,4 +49,4 @@ void OutputStage::Process(std::span<std::int16_t> interleaved) {
   }
 }
 
-}  // namespace music
+}  // namespace music::synth

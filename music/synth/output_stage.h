@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-namespace music {
+namespace music::synth {
 
 class OutputStage {
  public:
@@ -42,4 +42,4 @@ class OutputStage {
   bool faded_ = false;
 };
 
-}  // namespace music
+}  // namespace music::synth

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-namespace music::pc_timer {
+namespace music::synth::pc_timer {
 
 inline constexpr std::int64_t kClockHz = 1193182;
 inline constexpr std::int64_t kDivisor = 65536;
 inline constexpr double kTickHz = static_cast<double>(kClockHz) / kDivisor;
 
-}  // namespace music::pc_timer
+}  // namespace music::synth::pc_timer

@@ -1,6 +1,6 @@
 #include "music/synth/synth_core.h"
 
-namespace music {
+namespace music::synth {
 
 std::optional<SynthCore> SynthCoreNamed(std::string_view name) {
   if (name == "nuked") return SynthCore::kNuked;
@@ -8,4 +8,4 @@ std::optional<SynthCore> SynthCoreNamed(std::string_view name) {
   return std::nullopt;
 }
 
-}  // namespace music
+}  // namespace music::synth

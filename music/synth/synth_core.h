@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace music {
+namespace music::synth {
 
 enum class SynthCore {
   kNuked,  // AdPlug's Nuked OPL3: the most accurate, the default
@@ -14,4 +14,4 @@ enum class SynthCore {
 // "nuked" or "woody", as a command line names them; empty for anything else.
 std::optional<SynthCore> SynthCoreNamed(std::string_view name);
 
-}  // namespace music
+}  // namespace music::synth

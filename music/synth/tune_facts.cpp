@@ -9,7 +9,7 @@
 #include "music/synth/memory_provider.h"
 #include "music/synth/pc_timer.h"
 
-namespace music {
+namespace music::synth {
 namespace {
 
 // Longer than any pass can be: 50 orders of 64 rows at 16 ticks.
@@ -41,4 +41,4 @@ TuneFacts ExamineTune(std::span<const std::uint8_t> module) {
   return facts;
 }
 
-}  // namespace music
+}  // namespace music::synth

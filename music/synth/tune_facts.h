@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace music {
+namespace music::synth {
 
 struct TuneFacts {
   bool loads = false;            // the player accepts the module
@@ -22,4 +22,4 @@ struct TuneFacts {
 
 TuneFacts ExamineTune(std::span<const std::uint8_t> module);
 
-}  // namespace music
+}  // namespace music::synth

@@ -9,7 +9,7 @@
 #include "music/synth/memory_provider.h"
 #include "music/synth/pc_timer.h"
 
-namespace music {
+namespace music::synth {
 namespace {
 
 // One timer tick is kRateHz * divisor / clock samples; counting in 1/clock
@@ -101,4 +101,4 @@ unsigned TuneRenderer::order() const { return player_ ? player_->getorder() : 0;
 
 unsigned TuneRenderer::row() const { return player_ ? player_->getrow() : 0; }
 
-}  // namespace music
+}  // namespace music::synth

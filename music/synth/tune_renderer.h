@@ -15,7 +15,7 @@
 class Copl;
 class ChscPlayer;
 
-namespace music {
+namespace music::synth {
 
 class TuneRenderer {
  public:
@@ -57,4 +57,4 @@ class TuneRenderer {
   std::int64_t until_tick_ = 0;
 };
 
-}  // namespace music
+}  // namespace music::synth

@@ -15,12 +15,12 @@
 #include "platform/pc/key_codes.h"
 #include "platform/pc/visible_text.h"
 
-namespace platform {
+namespace platform::console {
 namespace {
 
 struct TextConsole {
-  ScreenModel screen{};
-  VgaDac dac{};
+  pc::ScreenModel screen{};
+  pc::VgaDac dac{};
   ConsoleBackend* backend = nullptr;
   int pending_scan = -1;  // scan code of an extended key, for the next GetKey
   std::mt19937 random{0};
@@ -99,8 +99,8 @@ void CheckBreak() {
 void UseConsoleBackend(ConsoleBackend* backend) {
   TextConsole& c = Console();
   c.backend = backend;
-  c.screen = ScreenModel{};
-  c.dac = VgaDac{};
+  c.screen = pc::ScreenModel{};
+  c.dac = pc::VgaDac{};
   c.pending_scan = -1;
   c.end_hooks.clear();
   c.ending = false;
@@ -113,7 +113,7 @@ void InitConsole() {
   // The screen keeps what it shows; a fresh terminal picture is blank, light
   // grey on black, and those are the colours of the cell under the cursor.
   TextConsole& c = Console();
-  const Cell& under = c.screen.At(c.screen.cursor_column, c.screen.cursor_row);
+  const pc::Cell& under = c.screen.At(c.screen.cursor_column, c.screen.cursor_row);
   c.screen.foreground = under.attribute & 0x0F;
   c.screen.background = (under.attribute >> 4) & 0x07;
   if (memory_reserve == nullptr) memory_reserve = new char[kMemoryReserveBytes];
@@ -153,10 +153,10 @@ std::uint8_t GetKey() {
     return scan;
   }
   PresentFrame();
-  const std::optional<PcKey> key = Backend().ReadKey();
+  const std::optional<pc::PcKey> key = Backend().ReadKey();
   if (!key) ActOnBreak();
   CheckBreak();
-  if (key->code == pc_key::kExtended) c.pending_scan = key->scan;
+  if (key->code == pc::pc_key::kExtended) c.pending_scan = key->scan;
   return key->code;
 }
 
@@ -214,7 +214,7 @@ void RunError(int code, std::string_view site) {
   std::string report = "Runtime error ";
   report += digits;
   report += " at ";
-  report += TerminalText(site);  // it may quote the magazine file or the command line
+  report += pc::TerminalText(site);  // it may quote the magazine file or the command line
   report += ".\r\n";
   b.WriteStdout(report);
   if (after_report_hook != nullptr) after_report_hook(code, site);
@@ -227,7 +227,7 @@ void FatalError(std::string_view what, int error) {
   RunEndHooks();
   b.Close();
   std::string line = "trimel: ";
-  line += TerminalText(what);
+  line += pc::TerminalText(what);
   if (error != 0) {
     line += ": ";
     line += std::strerror(error);
@@ -243,8 +243,8 @@ void AtProgramEnd(void (*hook)()) { Console().end_hooks.push_back(hook); }
 
 void AfterRunErrorReport(void (*hook)(int code, std::string_view site)) { after_report_hook = hook; }
 
-ScreenModel& Screen() { return Console().screen; }
+pc::ScreenModel& Screen() { return Console().screen; }
 
-VgaDac& Dac() { return Console().dac; }
+pc::VgaDac& Dac() { return Console().dac; }
 
-}  // namespace platform
+}  // namespace platform::console

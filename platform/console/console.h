@@ -10,7 +10,7 @@
 #include "platform/pc/screen_model.h"
 #include "platform/pc/vga_dac.h"
 
-namespace platform {
+namespace platform::console {
 
 // Chooses the backend that the console shows through and reads keys from,
 // and starts the console afresh: a blank screen, the standard DAC, no hooks,
@@ -59,7 +59,7 @@ void AfterRunErrorReport(void (*hook)(int code, std::string_view site));
 void CheckBreak();
 
 // The model and the DAC, for the presenter's tests and for inspection.
-ScreenModel& Screen();
-VgaDac& Dac();
+pc::ScreenModel& Screen();
+pc::VgaDac& Dac();
 
-}  // namespace platform
+}  // namespace platform::console

@@ -10,7 +10,7 @@
 #include "platform/pc/screen_model.h"
 #include "platform/pc/vga_dac.h"
 
-namespace platform {
+namespace platform::console {
 
 class ConsoleBackend {
  public:
@@ -20,9 +20,9 @@ class ConsoleBackend {
   // says why and ends the program.
   virtual void Open() = 0;
   // Shows the model through the DAC: one frame.
-  virtual void Present(const ScreenModel& screen, const VgaDac& dac) = 0;
+  virtual void Present(const pc::ScreenModel& screen, const pc::VgaDac& dac) = 0;
   // Waits for a key. Empty when Ctrl-Break arrived instead.
-  virtual std::optional<PcKey> ReadKey() = 0;
+  virtual std::optional<pc::PcKey> ReadKey() = 0;
   // Forgets keys typed ahead.
   virtual void DropKeys() = 0;
   // Sleeps; may return early once Ctrl-Break is pending.
@@ -37,4 +37,4 @@ class ConsoleBackend {
   [[noreturn]] virtual void Terminate(int exit_code) = 0;
 };
 
-}  // namespace platform
+}  // namespace platform::console

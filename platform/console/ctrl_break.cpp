@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-namespace platform {
+namespace platform::console {
 namespace {
 
 volatile std::sig_atomic_t break_requested = 0;
@@ -15,4 +15,4 @@ bool BreakRequested() { return break_requested != 0; }
 
 void ClearBreak() { break_requested = 0; }
 
-}  // namespace platform
+}  // namespace platform::console

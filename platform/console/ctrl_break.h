@@ -3,7 +3,7 @@
 // next key, write or wait.
 #pragma once
 
-namespace platform {
+namespace platform::console {
 
 // Async-signal-safe.
 void RequestBreak();
@@ -11,4 +11,4 @@ bool BreakRequested();
 // Lowers the flag for a console made afresh.
 void ClearBreak();
 
-}  // namespace platform
+}  // namespace platform::console

@@ -1,6 +1,6 @@
 #include "platform/console/emergency_end.h"
 
-namespace platform {
+namespace platform::console {
 namespace {
 
 // Set before the signal handlers are installed, read by them.
@@ -15,4 +15,4 @@ void RunEmergencyEndHook() {
   if (hook != nullptr) hook();
 }
 
-}  // namespace platform
+}  // namespace platform::console

@@ -4,11 +4,11 @@
 // before the signal's own end.
 #pragma once
 
-namespace platform {
+namespace platform::console {
 
 // The hook must be async-signal-safe. Only one; the last set wins.
 void AtEmergencyEnd(void (*hook)());
 // Called by the fatal-signal handlers; async-signal-safe.
 void RunEmergencyEndHook();
 
-}  // namespace platform
+}  // namespace platform::console

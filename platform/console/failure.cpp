@@ -1,6 +1,6 @@
 #include "platform/console/failure.h"
 
-namespace platform {
+namespace platform::console {
 namespace {
 
 struct Failure {
@@ -21,4 +21,4 @@ const char* ConsoleFailure(int& error) {
 
 void ClearConsoleFailure() { failure = Failure{}; }
 
-}  // namespace platform
+}  // namespace platform::console

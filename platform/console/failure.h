@@ -4,7 +4,7 @@
 // write or wait.
 #pragma once
 
-namespace platform {
+namespace platform::console {
 
 // What failed, in a user's words, and the system's errno (0 for none).
 void RaiseConsoleFailure(const char* what, int error);
@@ -13,4 +13,4 @@ const char* ConsoleFailure(int& error);
 // Lowers it for a console made afresh.
 void ClearConsoleFailure();
 
-}  // namespace platform
+}  // namespace platform::console

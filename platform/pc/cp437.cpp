@@ -6,7 +6,7 @@
 
 #include "platform/pc/utf8.h"
 
-namespace platform {
+namespace platform::pc {
 namespace {
 
 // The glyph of every byte, in byte order: the PC's own pictures for the
@@ -72,4 +72,4 @@ std::optional<std::uint8_t> Cp437FromCodePoint(char32_t code_point) {
   return std::nullopt;
 }
 
-}  // namespace platform
+}  // namespace platform::pc

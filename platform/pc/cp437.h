@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace platform {
+namespace platform::pc {
 
 // Unicode code point of the glyph that a PC screen shows for a byte, the
 // pictures of bytes 1 to 31 and 127 included; byte 0 shows blank.
@@ -18,4 +18,4 @@ std::string_view Cp437Utf8(std::uint8_t byte);
 // ASCII maps to itself (control characters included), so text round-trips.
 std::optional<std::uint8_t> Cp437FromCodePoint(char32_t code_point);
 
-}  // namespace platform
+}  // namespace platform::pc

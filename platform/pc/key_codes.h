@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace platform {
+namespace platform::pc {
 
 // A key as the PC keyboard gives it: a character, or 0 with a scan code.
 struct PcKey {
@@ -67,4 +67,4 @@ inline constexpr std::array<std::uint8_t, 26> kLetterKeys = {
     30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 }  // namespace pc_scan
 
-}  // namespace platform
+}  // namespace platform::pc

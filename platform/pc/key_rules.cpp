@@ -4,7 +4,7 @@
 
 #include "platform/pc/cp437.h"
 
-namespace platform {
+namespace platform::pc {
 namespace {
 
 namespace key = pc_key;
@@ -168,4 +168,4 @@ std::optional<PcKey> CharacterKeyCode(char32_t code_point, PcModifiers modifiers
   return PcKey{*byte, 0};
 }
 
-}  // namespace platform
+}  // namespace platform::pc

@@ -9,7 +9,7 @@
 
 #include "platform/pc/key_codes.h"
 
-namespace platform {
+namespace platform::pc {
 
 struct PcModifiers {
   bool shift = false;
@@ -75,4 +75,4 @@ std::optional<PcKey> FunctionKeyCode(int number, PcModifiers modifiers);
 // code. Empty for what the PC keyboard does not give.
 std::optional<PcKey> CharacterKeyCode(char32_t code_point, PcModifiers modifiers);
 
-}  // namespace platform
+}  // namespace platform::pc

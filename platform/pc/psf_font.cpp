@@ -2,7 +2,7 @@
 
 #include "platform/pc/utf8.h"
 
-namespace platform {
+namespace platform::pc {
 namespace {
 
 constexpr std::uint8_t kPsf1Magic0 = 0x36, kPsf1Magic1 = 0x04;
@@ -106,4 +106,4 @@ PsfFont ParsePsf(std::span<const std::uint8_t> bytes, std::string& error) {
   return Fail(error, "not a PSF font");
 }
 
-}  // namespace platform
+}  // namespace platform::pc

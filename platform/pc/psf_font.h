@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::pc {
 
 struct PsfFont {
   int glyph_count = 0;
@@ -21,4 +21,4 @@ struct PsfFont {
 // error when the bytes are not such a font.
 PsfFont ParsePsf(std::span<const std::uint8_t> bytes, std::string& error);
 
-}  // namespace platform
+}  // namespace platform::pc

@@ -1,6 +1,6 @@
 #include "platform/pc/rasterizer.h"
 
-namespace platform {
+namespace platform::pc {
 namespace {
 
 // 70.086 Hz vertical: frames = ms * kFramesPerMegaMs / 1'000'000.
@@ -58,4 +58,4 @@ void Rasterize(const ScreenModel& screen, const VgaDac& dac, bool cursor_shown, 
   }
 }
 
-}  // namespace platform
+}  // namespace platform::pc

@@ -9,7 +9,7 @@
 #include "platform/pc/vga_dac.h"
 #include "platform/pc/vga_font.h"
 
-namespace platform {
+namespace platform::pc {
 
 inline constexpr int kCellWidth = 9;  // 8 dots of the glyph and a ninth
 inline constexpr int kCellHeight = kGlyphHeight;
@@ -43,4 +43,4 @@ bool CursorShows(const ScreenModel& screen, const VgaDac& dac, const VgaFont& fo
 void Rasterize(const ScreenModel& screen, const VgaDac& dac, bool cursor_shown, Picture& picture,
                const VgaFont& font = BuiltInFont());
 
-}  // namespace platform
+}  // namespace platform::pc

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-namespace platform {
+namespace platform::pc {
 
 Cell& ScreenModel::At(int column, int row) {
   assert(column >= 1 && column <= kColumns && row >= 1 && row <= kRows);
@@ -67,4 +67,4 @@ void ScreenModel::WriteChar(std::uint8_t byte) {
   }
 }
 
-}  // namespace platform
+}  // namespace platform::pc

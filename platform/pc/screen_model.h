@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace platform {
+namespace platform::pc {
 
 inline constexpr int kColumns = 80;
 inline constexpr int kRows = 25;
@@ -41,4 +41,4 @@ struct ScreenModel {
   void LineFeed();
 };
 
-}  // namespace platform
+}  // namespace platform::pc

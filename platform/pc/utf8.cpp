@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform::utf8 {
+namespace platform::pc::utf8 {
 namespace {
 
 // What a lead byte starts: how many bytes in all, its own bits, and the
@@ -66,4 +66,4 @@ std::string Encode(char32_t c) {
   return out;
 }
 
-}  // namespace platform::utf8
+}  // namespace platform::pc::utf8

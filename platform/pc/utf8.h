@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::utf8 {
+namespace platform::pc::utf8 {
 
 struct Decoded {
   char32_t code_point = 0;
@@ -35,4 +35,4 @@ void ForEachCodePoint(std::string_view text, Take take) {
   }
 }
 
-}  // namespace platform::utf8
+}  // namespace platform::pc::utf8

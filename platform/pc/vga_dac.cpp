@@ -1,6 +1,6 @@
 #include "platform/pc/vga_dac.h"
 
-namespace platform {
+namespace platform::pc {
 
 std::array<Rgb6, 256> VgaDac::DefaultPalette() {
   // EGA colour number bits: 0 blue, 1 green, 2 red at 2/3 intensity, 3-5 the
@@ -62,4 +62,4 @@ std::uint8_t VgaDac::In(std::uint16_t port) {
   }
 }
 
-}  // namespace platform
+}  // namespace platform::pc

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace platform {
+namespace platform::pc {
 
 inline constexpr std::uint16_t kDacReadIndexPort = 0x3C7;   // write: index to read from
 inline constexpr std::uint16_t kDacWriteIndexPort = 0x3C8;  // write: index to write to
@@ -62,4 +62,4 @@ constexpr int SgrPaletteEntry(int colour) { return (colour & 8) + SwapSgrAndPcOr
 // The colour a text colour (0-15) shows with the DAC as it stands.
 inline Rgb6 TextColour(const VgaDac& dac, int colour) { return dac.entries[kAttributeMap[colour & 15]]; }
 
-}  // namespace platform
+}  // namespace platform::pc

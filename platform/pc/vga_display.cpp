@@ -1,6 +1,6 @@
 #include "platform/pc/vga_display.h"
 
-namespace platform {
+namespace platform::pc {
 
 void VgaDisplay::Take(const ScreenModel& screen, const VgaDac& dac) {
   screen_ = screen;
@@ -31,4 +31,4 @@ bool VgaDisplay::Blink(std::uint64_t now_ms) {
 
 std::uint64_t VgaDisplay::MsToBlink(std::uint64_t now_ms) const { return MsToCursorChange(Since(now_ms)); }
 
-}  // namespace platform
+}  // namespace platform::pc

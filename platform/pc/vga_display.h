@@ -7,7 +7,7 @@
 
 #include "platform/pc/rasterizer.h"
 
-namespace platform {
+namespace platform::pc {
 
 class VgaDisplay {
  public:
@@ -49,4 +49,4 @@ class VgaDisplay {
   bool blinks_ = false;
 };
 
-}  // namespace platform
+}  // namespace platform::pc

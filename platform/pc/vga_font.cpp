@@ -5,7 +5,7 @@
 
 #include "platform/pc/cp437.h"
 
-namespace platform {
+namespace platform::pc {
 
 bool FontFromPsf(const PsfFont& psf, VgaFont& font, std::string& error) {
   if (psf.height != kGlyphHeight) {
@@ -33,4 +33,4 @@ bool FontFromPsf(const PsfFont& psf, VgaFont& font, std::string& error) {
   return error.empty();
 }
 
-}  // namespace platform
+}  // namespace platform::pc

@@ -8,7 +8,7 @@
 
 #include "platform/pc/psf_font.h"
 
-namespace platform {
+namespace platform::pc {
 
 inline constexpr int kGlyphHeight = 16;  // scan lines
 // One glyph, top scan line first; bit 7 is the left dot.
@@ -24,4 +24,4 @@ const VgaFont& BuiltInFont();
 // a glyph or is not 16 scan lines high.
 bool FontFromPsf(const PsfFont& psf, VgaFont& font, std::string& error);
 
-}  // namespace platform
+}  // namespace platform::pc

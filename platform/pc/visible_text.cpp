@@ -10,7 +10,7 @@
 #include "platform/pc/cp437.h"
 #include "platform/pc/utf8.h"
 
-namespace platform {
+namespace platform::pc {
 namespace {
 
 // The controls with a letter of their own, as C and the shells write them.
@@ -103,4 +103,4 @@ std::string TerminalText(std::string_view text) {
   return VisibleText(text, QuotedBytes::kUtf8, utf8_terminal);
 }
 
-}  // namespace platform
+}  // namespace platform::pc

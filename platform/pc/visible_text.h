@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace platform::pc {
 
 // What the quoted bytes are: text in UTF-8 (the command line, an author's
 // sources), or a magazine file's CP437 bytes.
@@ -33,4 +33,4 @@ std::string VisibleText(std::string_view bytes, QuotedBytes encoding = QuotedByt
 // the environment (LC_ALL, LC_CTYPE, LANG) is UTF-8.
 std::string TerminalText(std::string_view text);
 
-}  // namespace platform
+}  // namespace platform::pc

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 // The six levels of each channel in the 256-colour cube.
@@ -13,7 +13,7 @@ constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
 // The sixteen standard colours in SGR order, at their VGA values; the
 // terminal's theme decides what they really look like.
-constexpr std::array<Rgb8, 16> kStandardColours = {{
+constexpr std::array<pc::Rgb8, 16> kStandardColours = {{
     {0, 0, 0},
     {170, 0, 0},
     {0, 170, 0},
@@ -32,7 +32,7 @@ constexpr std::array<Rgb8, 16> kStandardColours = {{
     {255, 255, 255},
 }};
 
-int Distance(Rgb8 a, Rgb8 b) {
+int Distance(pc::Rgb8 a, pc::Rgb8 b) {
   const int dr = a.red - b.red, dg = a.green - b.green, db = a.blue - b.blue;
   return dr * dr + dg * dg + db * db;
 }
@@ -47,18 +47,18 @@ int NearestCubeStep(int v) {
 
 }  // namespace
 
-Rgb8 Palette256Rgb(int index) {
+pc::Rgb8 Palette256Rgb(int index) {
   if (index >= 232) {
     const auto grey = static_cast<std::uint8_t>(8 + 10 * (index - 232));
-    return Rgb8{grey, grey, grey};
+    return pc::Rgb8{grey, grey, grey};
   }
   const int cube = index - 16;
-  return Rgb8{static_cast<std::uint8_t>(kCubeLevels[cube / 36]),
-              static_cast<std::uint8_t>(kCubeLevels[(cube / 6) % 6]),
-              static_cast<std::uint8_t>(kCubeLevels[cube % 6])};
+  return pc::Rgb8{static_cast<std::uint8_t>(kCubeLevels[cube / 36]),
+                  static_cast<std::uint8_t>(kCubeLevels[(cube / 6) % 6]),
+                  static_cast<std::uint8_t>(kCubeLevels[cube % 6])};
 }
 
-int Nearest256(Rgb8 colour) {
+int Nearest256(pc::Rgb8 colour) {
   const int cube = 16 + 36 * NearestCubeStep(colour.red) + 6 * NearestCubeStep(colour.green) +
                    NearestCubeStep(colour.blue);
   const int mean = (colour.red + colour.green + colour.blue) / 3;
@@ -67,7 +67,7 @@ int Nearest256(Rgb8 colour) {
   return Distance(colour, Palette256Rgb(grey)) < Distance(colour, Palette256Rgb(cube)) ? grey : cube;
 }
 
-int Nearest16(Rgb8 colour, bool only_dark) {
+int Nearest16(pc::Rgb8 colour, bool only_dark) {
   const int count = only_dark ? 8 : 16;
   int best = 0;
   int best_distance = std::numeric_limits<int>::max();
@@ -81,4 +81,4 @@ int Nearest16(Rgb8 colour, bool only_dark) {
   return best;
 }
 
-}  // namespace platform
+}  // namespace platform::terminal

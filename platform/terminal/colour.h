@@ -6,7 +6,7 @@
 
 #include "platform/pc/vga_dac.h"
 
-namespace platform {
+namespace platform::terminal {
 
 enum class ColourMode {
   kTrueColour,  // SGR 38;2 / 48;2 with the exact RGB
@@ -23,14 +23,14 @@ enum class ColourMode {
 };
 
 // Index 16 to 255 of the xterm 256-colour palette nearest to the colour.
-int Nearest256(Rgb8 colour);
+int Nearest256(pc::Rgb8 colour);
 
 // Index 0 to 15 (SGR order: black, red, green, yellow, blue, magenta, cyan,
 // white, then the bright ones) nearest to the colour; with only_dark, 0 to 7,
 // for backgrounds, which some terminals have only eight of.
-int Nearest16(Rgb8 colour, bool only_dark = false);
+int Nearest16(pc::Rgb8 colour, bool only_dark = false);
 
 // Red, green and blue of an xterm 256-colour palette index 16 to 255.
-Rgb8 Palette256Rgb(int index);
+pc::Rgb8 Palette256Rgb(int index);
 
-}  // namespace platform
+}  // namespace platform::terminal

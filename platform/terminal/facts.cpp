@@ -11,7 +11,7 @@ extern "C" {
 #include <unibilium.h>
 }
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 std::string_view Environment(const char* name) {
@@ -57,4 +57,4 @@ TerminalFacts GatherTerminalFacts() {
   return facts;
 }
 
-}  // namespace platform
+}  // namespace platform::terminal

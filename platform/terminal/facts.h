@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace platform::terminal {
 
 struct TerminalFacts {
   std::string_view term{};            // TERM
@@ -32,4 +32,4 @@ struct TerminalFacts {
 // as a side effect: nl_langinfo needs it.
 TerminalFacts GatherTerminalFacts();
 
-}  // namespace platform
+}  // namespace platform::terminal

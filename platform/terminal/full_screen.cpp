@@ -171,7 +171,7 @@ void SetHandler(int signal_number, void (*handler)(int), bool block_all = false)
 // status, its core dump.
 [[noreturn]] void EndBySignal(int signal_number) {
   RestoreFromHandler();
-  RunEmergencyEndHook();
+  console::RunEmergencyEndHook();
   signal(signal_number, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);
@@ -192,7 +192,7 @@ void TakeFatalSignal(int signal_number) {
 
 void OnInterrupt(int) {
   const int saved_errno = errno;
-  RequestBreak();
+  console::RequestBreak();
   Wake();
   errno = saved_errno;
 }

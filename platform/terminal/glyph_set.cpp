@@ -6,7 +6,7 @@
 
 #include "platform/pc/cp437.h"
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 struct Stand {
@@ -90,7 +90,7 @@ class Converter {
 GlyphSet GlyphSet::Utf8() {
   GlyphSet set;
   for (int b = 0; b < 256; ++b)
-    set.bytes_[static_cast<std::size_t>(b)] = Cp437Utf8(static_cast<std::uint8_t>(b));
+    set.bytes_[static_cast<std::size_t>(b)] = pc::Cp437Utf8(static_cast<std::uint8_t>(b));
   return set;
 }
 
@@ -99,13 +99,13 @@ GlyphSet GlyphSet::ForCharset(std::string_view charset, bool line_drawing) {
   Converter exact{std::string(charset)};
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
-    const char32_t glyph = Cp437Glyph(byte);
+    const char32_t glyph = pc::Cp437Glyph(byte);
     std::string& bytes = set.bytes_[byte];
     if (glyph < 0x80) {
       bytes = glyph >= 0x20 && glyph != 0x7F ? std::string(1, static_cast<char>(glyph)) : std::string(" ");
       continue;
     }
-    bytes = exact.Convert(Cp437Utf8(byte));
+    bytes = exact.Convert(pc::Cp437Utf8(byte));
     if (Printable(bytes)) continue;
     if (const std::optional<char> line = line_drawing ? LineDrawing(glyph) : std::nullopt) {
       bytes = std::string("\x1b(0") + *line + "\x1b(B";  // ESC ( 0 ... ESC ( B: in and out of the set
@@ -116,4 +116,4 @@ GlyphSet GlyphSet::ForCharset(std::string_view charset, bool line_drawing) {
   return set;
 }
 
-}  // namespace platform
+}  // namespace platform::terminal

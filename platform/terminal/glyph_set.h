@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace platform::terminal {
 
 class GlyphSet {
  public:
@@ -25,4 +25,4 @@ class GlyphSet {
   std::array<std::string, 256> bytes_{};
 };
 
-}  // namespace platform
+}  // namespace platform::terminal

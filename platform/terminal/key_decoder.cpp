@@ -6,7 +6,7 @@
 #include "platform/pc/key_codes.h"
 #include "platform/terminal/terminal_key_map.h"
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 using Kind = ParsedInput::Kind;
@@ -113,13 +113,13 @@ void KeyDecoder::EmitKey(const ParsedInput& parsed) {
   if (parsed.escape_prefixed) {
     TerminalKey with_alt = parsed.key;
     with_alt.modifiers.alt = true;
-    if (const std::optional<PcKey> pc = MapKey(with_alt)) {
+    if (const std::optional<pc::PcKey> pc = MapKey(with_alt)) {
       keys_.push_back(*pc);
       return;
     }
-    keys_.push_back(PcKey{pc_key::kEscape, 0});
+    keys_.push_back(pc::PcKey{pc::pc_key::kEscape, 0});
   }
-  if (const std::optional<PcKey> pc = MapKey(parsed.key)) keys_.push_back(*pc);
+  if (const std::optional<pc::PcKey> pc = MapKey(parsed.key)) keys_.push_back(*pc);
 }
 
 // One byte of a string: BEL or ESC ends it (ST is ESC \; rxvt-unicode ends
@@ -169,9 +169,9 @@ void KeyDecoder::Timeout(std::uint64_t now_ms) {
   while (!held_.empty() && now_ms >= arrived_ms_.front() + kEscapeWaitMs) TakeHeld(true);
 }
 
-std::optional<PcKey> KeyDecoder::Next() {
+std::optional<pc::PcKey> KeyDecoder::Next() {
   if (keys_.empty()) return std::nullopt;
-  const PcKey key = keys_.front();
+  const pc::PcKey key = keys_.front();
   keys_.pop_front();
   return key;
 }
@@ -199,4 +199,4 @@ void KeyDecoder::Clear() {
   if (string_) string_->may_be_typed = false;  // an answer still comes to its reply
 }
 
-}  // namespace platform
+}  // namespace platform::terminal

@@ -25,7 +25,7 @@
 #include "platform/terminal/key_parser.h"
 #include "platform/terminal/key_tree.h"
 
-namespace platform {
+namespace platform::terminal {
 
 // The terminal's answer to a question the picture asked.
 struct TerminalReply {
@@ -62,7 +62,7 @@ class KeyDecoder {
   // over becomes a key.
   void Timeout(std::uint64_t now_ms);
   // The oldest key decoded and not yet taken.
-  std::optional<PcKey> Next();
+  std::optional<pc::PcKey> Next();
   // The oldest reply of the terminal not yet taken.
   std::optional<TerminalReply> NextReply();
   // When the bytes held back (an Escape that may begin a key, a short string
@@ -92,7 +92,7 @@ class KeyDecoder {
   KeyTree tree_;
   std::string held_;                       // bytes of a key not yet whole
   std::vector<std::uint64_t> arrived_ms_;  // when each held byte arrived
-  std::deque<PcKey> keys_;                 // decoded, oldest first
+  std::deque<pc::PcKey> keys_;             // decoded, oldest first
   std::deque<TerminalReply> replies_;      // likewise
   std::optional<String> string_;           // a string coming in
   std::uint64_t string_last_ms_ = 0;       // when its last byte came
@@ -101,4 +101,4 @@ class KeyDecoder {
   bool skipping_ = false;  // a control sequence longer than any, dropped to its final byte
 };
 
-}  // namespace platform
+}  // namespace platform::terminal

@@ -6,7 +6,7 @@
 
 #include "platform/pc/utf8.h"
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 using Kind = ParsedInput::Kind;
@@ -22,20 +22,20 @@ ParsedInput KeyOf(const TerminalKey& key, std::size_t length) { return ParsedInp
 // A code point typed, or sent with a modifier parameter: the C0 controls
 // are keys of their own (Enter, Tab, Escape) or Ctrl with the key that
 // types them, DEL is the Backspace key, and NUL is Ctrl+Space.
-TerminalKey CodePointKey(char32_t code_point, PcModifiers modifiers = {}) {
-  PcModifiers ctrl = modifiers;
+TerminalKey CodePointKey(char32_t code_point, pc::PcModifiers modifiers = {}) {
+  pc::PcModifiers ctrl = modifiers;
   ctrl.ctrl = true;
   switch (code_point) {
     case 0x00:
-      return TerminalKey::Named(PcNamedKey::kSpace, ctrl);
+      return TerminalKey::Named(pc::PcNamedKey::kSpace, ctrl);
     case '\t':
-      return TerminalKey::Named(PcNamedKey::kTab, modifiers);
+      return TerminalKey::Named(pc::PcNamedKey::kTab, modifiers);
     case '\r':
-      return TerminalKey::Named(PcNamedKey::kEnter, modifiers);
+      return TerminalKey::Named(pc::PcNamedKey::kEnter, modifiers);
     case 0x1b:
-      return TerminalKey::Named(PcNamedKey::kEscape, modifiers);
+      return TerminalKey::Named(pc::PcNamedKey::kEscape, modifiers);
     case 0x7f:
-      return TerminalKey::Named(PcNamedKey::kBackspace, modifiers);
+      return TerminalKey::Named(pc::PcNamedKey::kBackspace, modifiers);
     default:
       break;
   }
@@ -48,7 +48,7 @@ TerminalKey CodePointKey(char32_t code_point, PcModifiers modifiers = {}) {
 ParsedInput ParseText(std::string_view bytes, bool force) {
   const auto first = static_cast<unsigned char>(bytes[0]);
   if (first < 0x80) return KeyOf(CodePointKey(first), 1);
-  const utf8::Decoded decoded = utf8::DecodeFront(bytes);
+  const pc::utf8::Decoded decoded = pc::utf8::DecodeFront(bytes);
   if (decoded.length > 0) return KeyOf(CodePointKey(decoded.code_point), decoded.length);
   if (decoded.incomplete && !force) return Incomplete();
   return Nothing(1);  // a broken character: its first byte goes, the rest is read afresh
@@ -56,10 +56,10 @@ ParsedInput ParseText(std::string_view bytes, bool force) {
 
 // xterm's modifier parameter: 1 plus Shift 1, Alt 2, Ctrl 4 (Meta 8 is no
 // PC key and is left out).
-std::optional<PcModifiers> ModifierParameter(int value) {
+std::optional<pc::PcModifiers> ModifierParameter(int value) {
   if (value < 1 || value > 16) return std::nullopt;
   const int bits = value - 1;
-  return PcModifiers{(bits & 1) != 0, (bits & 4) != 0, (bits & 2) != 0};
+  return pc::PcModifiers{(bits & 1) != 0, (bits & 4) != 0, (bits & 2) != 0};
 }
 
 // The numbers of a sequence's parameters; -1 for one left out. Empty when
@@ -86,8 +86,8 @@ std::optional<std::vector<int>> Parameters(std::string_view body) {
 
 // The key of a form of the tree with modifiers added; nothing for a form
 // the tree does not hold or modifiers that are none.
-ParsedInput WithModifiers(const KeyTree& keys, const std::string& form, std::optional<PcModifiers> modifiers,
-                          std::size_t length) {
+ParsedInput WithModifiers(const KeyTree& keys, const std::string& form,
+                          std::optional<pc::PcModifiers> modifiers, std::size_t length) {
   const TerminalKey* key = keys.Find(form);
   if (key == nullptr || !modifiers) return Nothing(length);
   TerminalKey modified = *key;
@@ -102,14 +102,14 @@ ParsedInput NumberedKey(const KeyTree& keys, const std::vector<int>& p, char fin
   if (p.empty() || p[0] < 0) return Nothing(length);
   const std::string form = "\x1b[" + std::to_string(p[0]) + "~";
   if (final == '~') {
-    if (p.size() == 1) return WithModifiers(keys, form, PcModifiers{}, length);
+    if (p.size() == 1) return WithModifiers(keys, form, pc::PcModifiers{}, length);
     if (p.size() == 2) return WithModifiers(keys, form, ModifierParameter(p[1]), length);
-    const std::optional<PcModifiers> modifiers = p.size() == 3 ? ModifierParameter(p[1]) : std::nullopt;
+    const std::optional<pc::PcModifiers> modifiers = p.size() == 3 ? ModifierParameter(p[1]) : std::nullopt;
     if (p[0] != 27 || !modifiers || p[2] < 0) return Nothing(length);
     return KeyOf(CodePointKey(static_cast<char32_t>(p[2]), *modifiers), length);
   }
   if (p.size() != 1) return Nothing(length);
-  const PcModifiers rxvt{final != '^', final != '$', false};  // $ Shift, ^ Ctrl, @ both
+  const pc::PcModifiers rxvt{final != '^', final != '$', false};  // $ Shift, ^ Ctrl, @ both
   return WithModifiers(keys, form, rxvt, length);
 }
 
@@ -152,7 +152,8 @@ ParsedInput InterpretSequence(const KeyTree& keys, std::string_view sequence) {
   }
   if (csi && final == 'u') {  // CSI code ; m u, the fixed form of any key with modifiers
     if (p.empty() || p.size() > 2 || p[0] < 0) return Nothing(length);
-    const std::optional<PcModifiers> modifiers = p.size() == 1 ? PcModifiers{} : ModifierParameter(p[1]);
+    const std::optional<pc::PcModifiers> modifiers =
+        p.size() == 1 ? pc::PcModifiers{} : ModifierParameter(p[1]);
     if (!modifiers) return Nothing(length);
     return KeyOf(CodePointKey(static_cast<char32_t>(p[0]), *modifiers), length);
   }
@@ -197,7 +198,7 @@ ParsedInput ParseEscape(const KeyTree& keys, std::string_view bytes, bool force,
 // An Escape that begins no sequence: the terminal's Alt with the key after
 // it, or an Escape of its own.
 ParsedInput ParseAlt(const KeyTree& keys, std::string_view bytes, bool force, bool alt_allowed) {
-  const TerminalKey escape = TerminalKey::Named(PcNamedKey::kEscape);
+  const TerminalKey escape = TerminalKey::Named(pc::PcNamedKey::kEscape);
   if (!alt_allowed) return KeyOf(escape, 1);
   const std::string_view rest = bytes.substr(1);
   // Alt with a key that is a sequence of its own (Alt+F10 as ESC CSI 21~);
@@ -209,7 +210,7 @@ ParsedInput ParseAlt(const KeyTree& keys, std::string_view bytes, bool force, bo
 }
 
 ParsedInput ParseEscape(const KeyTree& keys, std::string_view bytes, bool force, bool alt_allowed) {
-  if (bytes.size() == 1) return force ? KeyOf(TerminalKey::Named(PcNamedKey::kEscape), 1) : Incomplete();
+  if (bytes.size() == 1) return force ? KeyOf(TerminalKey::Named(pc::PcNamedKey::kEscape), 1) : Incomplete();
   const KeyTree::Match match = keys.Longest(bytes);
   if (match.longer_possible && !force) return Incomplete();
   if (match.key != nullptr) return KeyOf(*match.key, match.length);
@@ -230,4 +231,4 @@ ParsedInput ParseFront(const KeyTree& keys, std::string_view bytes, bool force) 
   return ParseText(bytes, force);
 }
 
-}  // namespace platform
+}  // namespace platform::terminal

@@ -13,7 +13,7 @@
 #include "platform/terminal/key_tree.h"
 #include "platform/terminal/terminal_key.h"
 
-namespace platform {
+namespace platform::terminal {
 
 // The most bytes of a control sequence, from its Escape to its final byte:
 // more than any key or report has.
@@ -53,4 +53,4 @@ struct ParsedInput {
 // bytes begin, so the answer is never kIncomplete.
 ParsedInput ParseFront(const KeyTree& keys, std::string_view bytes, bool force);
 
-}  // namespace platform
+}  // namespace platform::terminal

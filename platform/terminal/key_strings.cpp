@@ -8,14 +8,14 @@ extern "C" {
 #include <unibilium.h>
 }
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 using Key = TerminalKey;
-using Named = PcNamedKey;
+using Named = pc::PcNamedKey;
 
-constexpr PcModifiers kShift{true, false, false};
-constexpr PcModifiers kCtrl{false, true, false};
+constexpr pc::PcModifiers kShift{true, false, false};
+constexpr pc::PcModifiers kCtrl{false, true, false};
 
 // A key string of terminfo that the decoder takes: an escape sequence of a
 // sane length that does not begin like a string the terminal sends (OSC,
@@ -213,4 +213,4 @@ const std::vector<KeyString>& CommonKeyStrings() {
   return keys;
 }
 
-}  // namespace platform
+}  // namespace platform::terminal

@@ -11,7 +11,7 @@
 
 #include "platform/terminal/terminal_key.h"
 
-namespace platform {
+namespace platform::terminal {
 
 // The byte after an Escape that begins a string the terminal sends (OSC ']',
 // DCS 'P', APC '_', PM '^', SOS 'X'): never a key, whatever terminfo says.
@@ -36,4 +36,4 @@ TerminfoKeys ReadTerminfoKeys(const char* term);
 // The common forms, without modifiers.
 const std::vector<KeyString>& CommonKeyStrings();
 
-}  // namespace platform
+}  // namespace platform::terminal

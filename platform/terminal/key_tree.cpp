@@ -1,6 +1,6 @@
 #include "platform/terminal/key_tree.h"
 
-namespace platform {
+namespace platform::terminal {
 
 void KeyTree::Add(std::string_view bytes, const TerminalKey& key) {
   std::uint32_t node = 0;
@@ -57,4 +57,4 @@ KeyTree TerminalKeyTree(const char* term) {
   return tree;
 }
 
-}  // namespace platform
+}  // namespace platform::terminal

@@ -11,7 +11,7 @@
 
 #include "platform/terminal/key_strings.h"
 
-namespace platform {
+namespace platform::terminal {
 
 class KeyTree {
  public:
@@ -41,4 +41,4 @@ class KeyTree {
 // The tree of a terminal type: terminfo's strings first, then the common ones.
 KeyTree TerminalKeyTree(const char* term);
 
-}  // namespace platform
+}  // namespace platform::terminal

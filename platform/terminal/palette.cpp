@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 constexpr std::string_view kOsc4 = "\x1b]4;";
@@ -48,7 +48,7 @@ std::string PaletteQuery() {
   return query;
 }
 
-void AppendHexRgb(Rgb8 colour, std::string& out) {
+void AppendHexRgb(pc::Rgb8 colour, std::string& out) {
   constexpr std::string_view kHex = "0123456789abcdef";
   out += "rgb:";
   const std::uint8_t channels[] = {colour.red, colour.green, colour.blue};
@@ -59,7 +59,7 @@ void AppendHexRgb(Rgb8 colour, std::string& out) {
   }
 }
 
-void AppendPaletteEntry(int index, Rgb8 colour, std::string& out) {
+void AppendPaletteEntry(int index, pc::Rgb8 colour, std::string& out) {
   out += kOsc4;
   AppendIndex(index, out);
   out += ';';
@@ -114,4 +114,4 @@ std::string FoundPalette::RestoreBytes() const {
   return bytes;
 }
 
-}  // namespace platform
+}  // namespace platform::terminal

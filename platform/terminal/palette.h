@@ -13,17 +13,17 @@
 
 #include "platform/pc/vga_dac.h"
 
-namespace platform {
+namespace platform::terminal {
 
 // The sixteen queries, one OSC 4 each, ended by ST: the terminal answers
 // each in the form of the query, which the key decoder reads.
 std::string PaletteQuery();
 
 // A colour as the OSC settings spell it: "rgb:rr/gg/bb".
-void AppendHexRgb(Rgb8 colour, std::string& out);
+void AppendHexRgb(pc::Rgb8 colour, std::string& out);
 
 // OSC 4 - set palette entry index (0 to 15, SGR order) to the colour.
-void AppendPaletteEntry(int index, Rgb8 colour, std::string& out);
+void AppendPaletteEntry(int index, pc::Rgb8 colour, std::string& out);
 
 // The question for the cursor's colour (OSC 12 with "?").
 inline constexpr std::string_view kCursorColourQuery = "\x1b]12;?\x1b\\";
@@ -47,4 +47,4 @@ class FoundPalette {
   std::array<std::optional<std::string>, 16> entries_{};  // the colour as the terminal spelled it
 };
 
-}  // namespace platform
+}  // namespace platform::terminal

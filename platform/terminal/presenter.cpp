@@ -6,7 +6,7 @@
 
 #include "platform/terminal/palette.h"
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 constexpr std::string_view kSyncBegin = "\x1b[?2026h";  // DECSET 2026: hold the picture
@@ -16,7 +16,7 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";   // DECTCEM
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kReportCursor = "\x1b[6n";          // DSR 6: answered with CPR
 constexpr std::string_view kAskSynchronized = "\x1b[?2026$p";  // DECRQM: answered with DECRPM
-constexpr Rgb8 kNoticeGrey{0xAA, 0xAA, 0xAA};                  // the PC's light grey
+constexpr pc::Rgb8 kNoticeGrey{0xAA, 0xAA, 0xAA};              // the PC's light grey
 constexpr std::uint8_t kBoxGlyph = 0xC4;                       // a horizontal line, of ambiguous width
 constexpr int kQuestionRow = 2;                                // a CPR of row 1 reads as F3
 
@@ -46,15 +46,15 @@ std::string CursorHorizontal(int n) {
   return s;
 }
 
-std::uint32_t PackRgb(Rgb8 c) {
+std::uint32_t PackRgb(pc::Rgb8 c) {
   return static_cast<std::uint32_t>(c.red) << 16 | static_cast<std::uint32_t>(c.green) << 8 | c.blue;
 }
 
 // A text colour as the DAC stood when the program started: the picture at
 // full brightness, which a fade leaves only at its last level.
-Rgb8 FullBrightness(int colour) {
-  static const VgaDac kStandard{};
-  return ToRgb8(TextColour(kStandard, colour));
+pc::Rgb8 FullBrightness(int colour) {
+  static const pc::VgaDac kStandard{};
+  return pc::ToRgb8(pc::TextColour(kStandard, colour));
 }
 
 }  // namespace
@@ -74,10 +74,10 @@ std::string_view WideGlyphNotice() {
          "cjkWidth resource; VTE terminals: Compatibility, Ambiguous-width: Narrow).";
 }
 
-bool CursorShown(const ScreenModel& screen, const VgaDac& dac, bool coloured) {
+bool CursorShown(const pc::ScreenModel& screen, const pc::VgaDac& dac, bool coloured) {
   const int foreground = screen.At(screen.cursor_column, screen.cursor_row).attribute & 0x0F;
-  const Rgb8 colour = ToRgb8(TextColour(dac, foreground));
-  if (foreground == 0 || colour == Rgb8{}) return false;
+  const pc::Rgb8 colour = pc::ToRgb8(pc::TextColour(dac, foreground));
+  if (foreground == 0 || colour == pc::Rgb8{}) return false;
   return coloured || colour == FullBrightness(foreground);
 }
 
@@ -99,7 +99,7 @@ void Presenter::Invalidate() {
 }
 
 bool Presenter::ShowsNotice() const {
-  return state_.wide_glyphs || state_.size.columns < kColumns || state_.size.rows < kRows;
+  return state_.wide_glyphs || state_.size.columns < pc::kColumns || state_.size.rows < pc::kRows;
 }
 
 void Presenter::GlyphWidthFound(int columns) {
@@ -133,10 +133,10 @@ bool Presenter::Synchronized() const {
 
 // OSC 12: the cursor in the colour of the text under it, as the VGA draws
 // it, so that it fades with the picture.
-void Presenter::SetCursorColour(const ScreenModel& screen, const VgaDac& dac, std::string& out) {
+void Presenter::SetCursorColour(const pc::ScreenModel& screen, const pc::VgaDac& dac, std::string& out) {
   if (!state_.cursor_coloured) return;
   const int foreground = screen.At(screen.cursor_column, screen.cursor_row).attribute & 0x0F;
-  const Rgb8 colour = ToRgb8(TextColour(dac, foreground));
+  const pc::Rgb8 colour = pc::ToRgb8(pc::TextColour(dac, foreground));
   if (state_.cursor_colour == colour) return;
   state_.cursor_colour = colour;
   out += "\x1b]12;";
@@ -149,9 +149,9 @@ void Presenter::Resize(TerminalSize size) {
   Invalidate();
 }
 
-Presenter::Shown Presenter::Resolve(const Cell& cell, const VgaDac& dac) const {
-  const Rgb8 fg = ToRgb8(TextColour(dac, cell.attribute & 0x0F));
-  const Rgb8 bg = ToRgb8(TextColour(dac, (cell.attribute >> 4) & 0x07));
+Presenter::Shown Presenter::Resolve(const pc::Cell& cell, const pc::VgaDac& dac) const {
+  const pc::Rgb8 fg = pc::ToRgb8(pc::TextColour(dac, cell.attribute & 0x0F));
+  const pc::Rgb8 bg = pc::ToRgb8(pc::TextColour(dac, (cell.attribute >> 4) & 0x07));
   switch (state_.mode) {
     case ColourMode::kTrueColour:
       return Shown{cell.glyph, PackRgb(fg), PackRgb(bg)};
@@ -170,7 +170,7 @@ Presenter::Shown Presenter::Resolve(const Cell& cell, const VgaDac& dac) const {
                static_cast<std::uint32_t>(Nearest16(bg, /*only_dark=*/true))};
 }
 
-std::string Presenter::Frame(const ScreenModel& screen, const VgaDac& dac) {
+std::string Presenter::Frame(const pc::ScreenModel& screen, const pc::VgaDac& dac) {
   std::string out;
   if (!ShowsNotice()) {
     if (state_.mode == ColourMode::kLinuxConsole) SetPalette(dac, out);
@@ -219,13 +219,13 @@ void Presenter::SetNoticeColours(std::string& out) {
       break;
     case ColourMode::kPalette256:
       foreground = static_cast<std::uint32_t>(Nearest256(kNoticeGrey));
-      background = static_cast<std::uint32_t>(Nearest256(Rgb8{}));
+      background = static_cast<std::uint32_t>(Nearest256(pc::Rgb8{}));
       break;
     case ColourMode::kStandard16:
       break;
     case ColourMode::kTerminalPalette:
     case ColourMode::kLinuxConsole:
-      SetPaletteEntry(0, Rgb8{}, out);
+      SetPaletteEntry(0, pc::Rgb8{}, out);
       SetPaletteEntry(7, kNoticeGrey, out);
       break;
   }
@@ -236,7 +236,7 @@ void Presenter::SetNoticeColours(std::string& out) {
   out += 'm';
 }
 
-void Presenter::PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::string& out) {
+void Presenter::PaintPicture(const pc::ScreenModel& screen, const pc::VgaDac& dac, std::string& out) {
   const bool all = state_.repaint_all;
   const bool cursor_shown = CursorShown(screen, dac, state_.cursor_coloured);
   // A terminal's palette goes with the cells, inside the synchronized
@@ -249,7 +249,7 @@ void Presenter::PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::
     AppendQuestions(cells);
     // The margin around the picture black, as the VGA's border is (the
     // overscan colour, DAC entry 0), not in the terminal's background.
-    const std::uint32_t margin = Resolve(Cell{' ', 0x00}, dac).background;
+    const std::uint32_t margin = Resolve(pc::Cell{' ', 0x00}, dac).background;
     cells += "\x1b[0;";
     AppendColour(margin, true, cells);
     cells += 'm';
@@ -259,11 +259,11 @@ void Presenter::PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::
     state_.at_column = 0;
     state_.at_row = 0;
   }
-  const int origin_column = (state_.size.columns - kColumns) / 2;
-  const int origin_row = (state_.size.rows - kRows) / 2;
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      const std::size_t i = static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+  const int origin_column = (state_.size.columns - pc::kColumns) / 2;
+  const int origin_row = (state_.size.rows - pc::kRows) / 2;
+  for (int row = 1; row <= pc::kRows; ++row) {
+    for (int column = 1; column <= pc::kColumns; ++column) {
+      const std::size_t i = static_cast<std::size_t>((row - 1) * pc::kColumns + (column - 1));
       const Shown cell = Resolve(screen.cells[i], dac);
       if (!all && cell == state_.shown[i]) continue;
       MoveTo(origin_column + column, origin_row + row, row, cells);
@@ -322,11 +322,11 @@ void Presenter::MoveTo(int column, int row, int picture_row, std::string& out) {
 // two, when they are in the colours already in effect.
 std::optional<std::string> Presenter::RewriteUpTo(int column, int picture_row,
                                                   std::size_t shorter_than) const {
-  const int origin_column = (state_.size.columns - kColumns) / 2;
+  const int origin_column = (state_.size.columns - pc::kColumns) / 2;
   std::string again;
   for (int c = state_.at_column; c < column; ++c) {
     const Shown& cell =
-        state_.shown[static_cast<std::size_t>((picture_row - 1) * kColumns + (c - origin_column - 1))];
+        state_.shown[static_cast<std::size_t>((picture_row - 1) * pc::kColumns + (c - origin_column - 1))];
     if (cell.foreground != state_.sgr_foreground || cell.background != state_.sgr_background) return {};
     again += state_.glyphs.Bytes(cell.glyph);
     if (again.size() >= shorter_than) return {};
@@ -353,7 +353,7 @@ void Presenter::AppendColour(std::uint32_t colour, bool background, std::string&
     case ColourMode::kTerminalPalette: {
       // An entry 0 to 15 in SGR's order; the palette's cells hold PC colours.
       const int index = state_.mode == ColourMode::kTerminalPalette
-                            ? SgrPaletteEntry(static_cast<int>(colour))
+                            ? pc::SgrPaletteEntry(static_cast<int>(colour))
                             : static_cast<int>(colour);
       const int base = background ? (index < 8 ? 40 : 100) : (index < 8 ? 30 : 90);
       AppendNumber(base + index % 8, out);
@@ -363,7 +363,7 @@ void Presenter::AppendColour(std::uint32_t colour, bool background, std::string&
       // A text colour 0 to 15 in the PC's order.
       const int index = static_cast<int>(colour);
       if (!background) out += index < 8 ? "22;" : "1;";
-      AppendNumber((background ? 40 : 30) + SwapSgrAndPcOrder(index), out);
+      AppendNumber((background ? 40 : 30) + pc::SwapSgrAndPcOrder(index), out);
       return;
     }
   }
@@ -372,18 +372,18 @@ void Presenter::AppendColour(std::uint32_t colour, bool background, std::string&
 // Each palette entry set to what the DAC makes of its text colour. The
 // console's entry n is the VGA's colour n, set as ESC ] P n rr gg bb; a
 // terminal's entries are in SGR's order, set with OSC 4.
-void Presenter::SetPalette(const VgaDac& dac, std::string& out) {
-  for (int n = 0; n < 16; ++n) SetPaletteEntry(n, ToRgb8(TextColour(dac, n)), out);
+void Presenter::SetPalette(const pc::VgaDac& dac, std::string& out) {
+  for (int n = 0; n < 16; ++n) SetPaletteEntry(n, pc::ToRgb8(pc::TextColour(dac, n)), out);
 }
 
 // The entry that stands for the PC's text colour n, where it differs.
-void Presenter::SetPaletteEntry(int n, Rgb8 colour, std::string& out) {
+void Presenter::SetPaletteEntry(int n, pc::Rgb8 colour, std::string& out) {
   constexpr std::string_view kHex = "0123456789abcdef";
-  std::optional<Rgb8>& shown = state_.palette[static_cast<std::size_t>(n)];
+  std::optional<pc::Rgb8>& shown = state_.palette[static_cast<std::size_t>(n)];
   if (shown == colour) return;
   shown = colour;
   if (state_.mode == ColourMode::kTerminalPalette) {
-    AppendPaletteEntry(SgrPaletteEntry(n), colour, out);
+    AppendPaletteEntry(pc::SgrPaletteEntry(n), colour, out);
   } else {
     out += "\x1b]P";
     out += kHex[static_cast<std::size_t>(n)];
@@ -414,4 +414,4 @@ void Presenter::SetCursorVisible(bool visible, std::string& out) {
   state_.cursor_visible = visible;
 }
 
-}  // namespace platform
+}  // namespace platform::terminal

@@ -15,11 +15,11 @@
 #include "platform/terminal/colour.h"
 #include "platform/terminal/glyph_set.h"
 
-namespace platform {
+namespace platform::terminal {
 
 struct TerminalSize {
-  int columns = kColumns;
-  int rows = kRows;
+  int columns = pc::kColumns;
+  int rows = pc::kRows;
   bool operator==(const TerminalSize&) const = default;
 };
 
@@ -51,7 +51,7 @@ struct TerminalQuestions {
 // where the terminal's cursor keeps a colour of its own (not coloured), it
 // shows only once that text is at full brightness again, not while a fade
 // has it darker.
-bool CursorShown(const ScreenModel& screen, const VgaDac& dac, bool coloured);
+bool CursorShown(const pc::ScreenModel& screen, const pc::VgaDac& dac, bool coloured);
 
 class Presenter {
  public:
@@ -86,7 +86,7 @@ class Presenter {
   // the terminal was asked and has not said it knows it; beeps waiting in
   // the model follow as BEL bytes. The margin around the picture is black,
   // as the VGA's border is.
-  std::string Frame(const ScreenModel& screen, const VgaDac& dac);
+  std::string Frame(const pc::ScreenModel& screen, const pc::VgaDac& dac);
 
  private:
   // A cell as the terminal shows it: the glyph and the colours as sent.
@@ -101,7 +101,7 @@ class Presenter {
     ColourMode mode = ColourMode::kTrueColour;
     TerminalSize size{};
     bool repaint_all = true;  // the terminal shows nothing we know of
-    std::array<Shown, kColumns * kRows> shown{};
+    std::array<Shown, pc::kColumns * pc::kRows> shown{};
     int at_column = 0;  // terminal cursor, from 1; 0 when unknown
     int at_row = 0;
     std::optional<std::uint32_t> sgr_foreground{};  // colours in effect; empty when unknown
@@ -109,31 +109,31 @@ class Presenter {
     std::optional<bool> cursor_visible{};
     GlyphSet glyphs{};
     // The sixteen palette entries (in the PC's order) as last set; empty when unknown.
-    std::array<std::optional<Rgb8>, 16> palette{};
+    std::array<std::optional<pc::Rgb8>, 16> palette{};
     TerminalQuestions questions{};
-    bool wide_glyphs = false;             // the terminal said a box glyph takes two columns
-    bool synchronized_known = false;      // the terminal said it knows DECSET 2026
-    bool asked_once = false;              // the questions asked once have gone out
-    bool cursor_coloured = false;         // the cursor's colour is ours to set
-    std::optional<Rgb8> cursor_colour{};  // as last set; empty when unknown
+    bool wide_glyphs = false;                 // the terminal said a box glyph takes two columns
+    bool synchronized_known = false;          // the terminal said it knows DECSET 2026
+    bool asked_once = false;                  // the questions asked once have gone out
+    bool cursor_coloured = false;             // the cursor's colour is ours to set
+    std::optional<pc::Rgb8> cursor_colour{};  // as last set; empty when unknown
   };
 
-  Shown Resolve(const Cell& cell, const VgaDac& dac) const;
-  void PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::string& out);
+  Shown Resolve(const pc::Cell& cell, const pc::VgaDac& dac) const;
+  void PaintPicture(const pc::ScreenModel& screen, const pc::VgaDac& dac, std::string& out);
   void PaintNotice(std::string& out);
   void AppendQuestions(std::string& out);
   bool Synchronized() const;
-  void SetCursorColour(const ScreenModel& screen, const VgaDac& dac, std::string& out);
-  void SetPaletteEntry(int colour, Rgb8 rgb, std::string& out);
+  void SetCursorColour(const pc::ScreenModel& screen, const pc::VgaDac& dac, std::string& out);
+  void SetPaletteEntry(int colour, pc::Rgb8 rgb, std::string& out);
   void SetNoticeColours(std::string& out);
   void MoveTo(int column, int row, int picture_row, std::string& out);
   std::optional<std::string> RewriteUpTo(int column, int picture_row, std::size_t shorter_than) const;
   void SetColours(const Shown& cell, std::string& out);
-  void SetPalette(const VgaDac& dac, std::string& out);
+  void SetPalette(const pc::VgaDac& dac, std::string& out);
   void AppendColour(std::uint32_t colour, bool background, std::string& out) const;
   void SetCursorVisible(bool visible, std::string& out);
 
   State state_{};
 };
 
-}  // namespace platform
+}  // namespace platform::terminal

@@ -23,7 +23,7 @@
 #include "platform/terminal/terminal_input.h"
 #include "platform/terminal/traits.h"
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 // DA1, which every terminal answers: asked after every frame, so that the
@@ -62,8 +62,8 @@ struct TerminalBackend::State {
   // The last frame asked for, to repaint from after a resize or a resume
   // while the program waits.
   bool have_frame = false;
-  ScreenModel last_screen{};
-  VgaDac last_dac{};
+  pc::ScreenModel last_screen{};
+  pc::VgaDac last_dac{};
   FoundPalette found_palette{};  // the terminal's own, as it reported it
   bool palette_taken = false;    // the picture's colours are in the terminal's palette
   std::string cursor_restore{};  // the cursor's own colour, as the terminal reported it
@@ -213,7 +213,7 @@ bool TerminalBackend::TakeReplies() {
   return changed;
 }
 
-void TerminalBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
+void TerminalBackend::Present(const pc::ScreenModel& screen, const pc::VgaDac& dac) {
   if (!state_->open) return;
   TakeSignalEvents(false);
   ReadTyped(false);  // typed while the program worked on this frame
@@ -236,7 +236,7 @@ bool TerminalBackend::ShowsNotice() const { return state_->presenter.ShowsNotice
 bool TerminalBackend::ReadTyped(bool readable) {
   TerminalInput& keyboard = state_->keyboard;
   if (keyboard.Read(NowMs(), readable) == TerminalInput::ReadResult::kFailed) {
-    RaiseConsoleFailure("cannot read the keyboard", errno);
+    console::RaiseConsoleFailure("cannot read the keyboard", errno);
     return false;
   }
   if (TakeReplies()) state_->frame_waiting = state_->have_frame;
@@ -256,7 +256,7 @@ bool TerminalBackend::WaitForInput(int timeout_ms) {
   const int ready = keyboard_fd >= 0 ? poll(fds, 2, timeout_ms) : poll(&fds[1], 1, timeout_ms);
   if (ready < 0) {
     if (errno == EINTR) return true;
-    RaiseConsoleFailure("a wait for the terminal failed", errno);
+    console::RaiseConsoleFailure("a wait for the terminal failed", errno);
     return false;
   }
   if (fds[1].revents != 0) terminal::DrainWake();
@@ -265,14 +265,14 @@ bool TerminalBackend::WaitForInput(int timeout_ms) {
   return true;
 }
 
-std::optional<PcKey> TerminalBackend::ReadKey() {
+std::optional<pc::PcKey> TerminalBackend::ReadKey() {
   if (!state_->open) return std::nullopt;
   TerminalInput& keyboard = state_->keyboard;
   for (;;) {
-    if (BreakRequested()) return std::nullopt;
+    if (console::BreakRequested()) return std::nullopt;
     TakeSignalEvents(true);
     const std::uint64_t now_ms = NowMs();
-    if (const std::optional<PcKey> key = keyboard.Take(now_ms)) {
+    if (const std::optional<pc::PcKey> key = keyboard.Take(now_ms)) {
       if (!ShowsNotice()) return key;
       continue;
     }
@@ -297,7 +297,7 @@ void TerminalBackend::DropKeys() {
 void TerminalBackend::SleepMs(unsigned ms) {
   const std::uint64_t until_ms = NowMs() + ms;
   for (;;) {
-    if (BreakRequested()) return;
+    if (console::BreakRequested()) return;
     if (state_->open) TakeSignalEvents(true);
     const std::uint64_t now_ms = NowMs();
     if (now_ms >= until_ms) return;
@@ -352,4 +352,4 @@ void TerminalBackend::Terminate(int exit_code) {
   std::exit(exit_code);
 }
 
-}  // namespace platform
+}  // namespace platform::terminal

@@ -6,16 +6,16 @@
 
 #include "platform/console/console_backend.h"
 
-namespace platform {
+namespace platform::terminal {
 
-class TerminalBackend final : public ConsoleBackend {
+class TerminalBackend final : public console::ConsoleBackend {
  public:
   TerminalBackend();
   ~TerminalBackend() override;
 
   void Open() override;
-  void Present(const ScreenModel& screen, const VgaDac& dac) override;
-  std::optional<PcKey> ReadKey() override;
+  void Present(const pc::ScreenModel& screen, const pc::VgaDac& dac) override;
+  std::optional<pc::PcKey> ReadKey() override;
   void DropKeys() override;
   void SleepMs(unsigned ms) override;
   std::uint64_t NowMs() override;
@@ -37,4 +37,4 @@ class TerminalBackend final : public ConsoleBackend {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace platform
+}  // namespace platform::terminal

@@ -9,7 +9,7 @@
 #include "platform/terminal/full_screen.h"
 #include "platform/terminal/key_strings.h"
 
-namespace platform {
+namespace platform::terminal {
 
 bool TerminalInput::Open() {
   if (open_) return true;
@@ -98,7 +98,7 @@ TerminalInput::ReadResult TerminalInput::Read(std::uint64_t now_ms, bool readabl
   }
 }
 
-std::optional<PcKey> TerminalInput::Take(std::uint64_t now_ms) {
+std::optional<pc::PcKey> TerminalInput::Take(std::uint64_t now_ms) {
   if (decoder_ == nullptr) return std::nullopt;
   decoder_->Timeout(now_ms);
   return decoder_->Next();
@@ -117,4 +117,4 @@ void TerminalInput::Drop() {
   if (decoder_ != nullptr) decoder_->Clear();
 }
 
-}  // namespace platform
+}  // namespace platform::terminal

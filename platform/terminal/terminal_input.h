@@ -15,7 +15,7 @@
 #include "platform/console/console_backend.h"
 #include "platform/terminal/key_decoder.h"
 
-namespace platform {
+namespace platform::terminal {
 
 class TerminalInput {
  public:
@@ -43,7 +43,7 @@ class TerminalInput {
   // readable when a wait said there is something (an end of file, say).
   ReadResult Read(std::uint64_t now_ms, bool readable);
   // The next key read, once an Escape's wait is over by now_ms.
-  std::optional<PcKey> Take(std::uint64_t now_ms);
+  std::optional<pc::PcKey> Take(std::uint64_t now_ms);
   // The oldest answer of the terminal to the picture's questions.
   std::optional<TerminalReply> TakeReply();
   // When a held-back Escape becomes a key unless more bytes come.
@@ -70,4 +70,4 @@ class TerminalInput {
   bool keypad_on_sent_ = false;
 };
 
-}  // namespace platform
+}  // namespace platform::terminal

@@ -8,11 +8,11 @@
 #include "platform/console/console_backend.h"
 #include "platform/terminal/terminal_key.h"
 
-namespace platform {
+namespace platform::terminal {
 
 // The PC key for a terminal key; empty for a key the PC does not have, which
 // is dropped. The keypad's keys come by name only with Num Lock off: with it
 // on, the terminal sends the digits.
-std::optional<PcKey> MapKey(const TerminalKey& key);
+std::optional<pc::PcKey> MapKey(const TerminalKey& key);
 
-}  // namespace platform
+}  // namespace platform::terminal

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <optional>
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 bool Contains(std::string_view text, std::string_view part) {
@@ -77,4 +77,4 @@ TerminalTraits DecideTraits(const TerminalFacts& f) {
   return traits;
 }
 
-}  // namespace platform
+}  // namespace platform::terminal

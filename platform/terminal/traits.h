@@ -9,7 +9,7 @@
 #include "platform/terminal/colour.h"
 #include "platform/terminal/facts.h"
 
-namespace platform {
+namespace platform::terminal {
 
 struct TerminalTraits {
   ColourMode colour_mode = ColourMode::kTrueColour;
@@ -26,4 +26,4 @@ struct TerminalTraits {
 
 TerminalTraits DecideTraits(const TerminalFacts& facts);
 
-}  // namespace platform
+}  // namespace platform::terminal

@@ -6,7 +6,7 @@
 // alone on its line in the form `inline constexpr int kName = value;`.
 #pragma once
 
-namespace platform::page_keys {
+namespace platform::web::page_keys {
 
 // The modifiers of a key press, a bit each.
 inline constexpr int kShift = 1;
@@ -21,4 +21,4 @@ inline constexpr int kBrowsersKey = 0;    // the browser does with it what it do
 inline constexpr int kReadersKey = 1;     // the reader took it: the browser must not
 inline constexpr int kFullScreenKey = 2;  // the reader's too: the page toggles full screen
 
-}  // namespace platform::page_keys
+}  // namespace platform::web::page_keys

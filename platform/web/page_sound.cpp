@@ -8,11 +8,11 @@ EM_JS(void, PageMusicPlay, (int tune), { Module.trimelPage.music.play(tune); });
 EM_JS(void, PageMusicSilence, (), { Module.trimelPage.music.silence(); });
 EM_JS(double, PageMusicSeconds, (), { return Module.trimelPage.music.seconds(); });
 
-namespace platform {
+namespace platform::web {
 
 bool PageHasSound() { return PageMusicAvailable(); }
 void PagePlayTune(int n) { PageMusicPlay(n); }
 void PageSilenceTune() { PageMusicSilence(); }
 double PageTuneSeconds() { return PageMusicSeconds(); }
 
-}  // namespace platform
+}  // namespace platform::web

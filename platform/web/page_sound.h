@@ -4,7 +4,7 @@
 // player here only names the tune, stops it, and asks how far it has played.
 #pragma once
 
-namespace platform {
+namespace platform::web {
 
 // Whether the browser plays sound at all.
 bool PageHasSound();
@@ -16,4 +16,4 @@ void PageSilenceTune();
 // How far the tune has played; 0 while it does not sound.
 double PageTuneSeconds();
 
-}  // namespace platform
+}  // namespace platform::web

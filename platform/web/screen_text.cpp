@@ -5,14 +5,14 @@
 #include "platform/pc/cp437.h"
 #include "platform/pc/utf8.h"
 
-namespace platform {
+namespace platform::web {
 namespace {
 
 // Glyphs that draw rather than write: the pictures of the controls, the
 // line and block drawings, the shades and the geometric shapes.
 bool Drawing(std::uint8_t byte) {
   if (byte < 0x20 || byte == 0x7F) return true;
-  const char32_t glyph = Cp437Glyph(byte);
+  const char32_t glyph = pc::Cp437Glyph(byte);
   return glyph >= 0x2500 && glyph <= 0x25FF;
 }
 
@@ -34,14 +34,14 @@ bool SaysNothing(const std::u32string& word) {
 }
 
 // A cell's code point, drawings as a space.
-char32_t Glyph(const ScreenModel& screen, int column, int row) {
+char32_t Glyph(const pc::ScreenModel& screen, int column, int row) {
   const std::uint8_t byte = screen.At(column, row).glyph;
-  return Drawing(byte) ? U' ' : Cp437Glyph(byte);
+  return Drawing(byte) ? U' ' : pc::Cp437Glyph(byte);
 }
 
 // Words of the cells from first to last column of a row, runs of three or
 // more of one mark as spaces; skip's cells left out.
-std::string CellWords(const ScreenModel& screen, int row, int first, int last, const FocusArea* skip) {
+std::string CellWords(const pc::ScreenModel& screen, int row, int first, int last, const FocusArea* skip) {
   std::u32string glyphs;
   for (int column = first; column <= last; ++column) {
     if (skip == nullptr || !skip->Holds(column, row)) glyphs.push_back(Glyph(screen, column, row));
@@ -65,13 +65,13 @@ std::string CellWords(const ScreenModel& screen, int row, int first, int last, c
       continue;
     }
     if (!words.empty()) words += ' ';
-    for (char32_t w : word) words += utf8::Encode(w);
+    for (char32_t w : word) words += pc::utf8::Encode(w);
     word.clear();
   }
   return words;
 }
 
-std::string BarWords(const ScreenModel& screen, const FocusArea& area) {
+std::string BarWords(const pc::ScreenModel& screen, const FocusArea& area) {
   return CellWords(screen, area.bar_row, area.first_column, area.last_column, nullptr);
 }
 
@@ -83,20 +83,20 @@ void AddLine(std::string& text, const std::string& line) {
 
 }  // namespace
 
-bool FocusArea::ShownOn(const ScreenModel& screen) const {
+bool FocusArea::ShownOn(const pc::ScreenModel& screen) const {
   return first_column <= last_column && bar_row >= first_row && bar_row <= last_row &&
          screen.At(first_column, bar_row).attribute == bar_attribute;
 }
 
-std::string RowWords(const ScreenModel& screen, int row, const FocusArea& area) {
-  return CellWords(screen, row, 1, kColumns, area.ShownOn(screen) ? &area : nullptr);
+std::string RowWords(const pc::ScreenModel& screen, int row, const FocusArea& area) {
+  return CellWords(screen, row, 1, pc::kColumns, area.ShownOn(screen) ? &area : nullptr);
 }
 
-std::string NewText(const ScreenModel& before, const ScreenModel& after, const FocusArea& area) {
+std::string NewText(const pc::ScreenModel& before, const pc::ScreenModel& after, const FocusArea& area) {
   const bool bar = area.ShownOn(after);
   bool changed = false, outside = false;
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
+  for (int row = 1; row <= pc::kRows; ++row) {
+    for (int column = 1; column <= pc::kColumns; ++column) {
       if (before.At(column, row).glyph == after.At(column, row).glyph) continue;
       changed = true;
       if (!area.Holds(column, row)) outside = true;
@@ -106,9 +106,9 @@ std::string NewText(const ScreenModel& before, const ScreenModel& after, const F
   if (bar && !outside) return BarWords(after, area);
   // Each row of before can stand for one equal row of after.
   std::vector<std::string> old_rows;
-  for (int row = 1; row <= kRows; ++row) old_rows.push_back(RowWords(before, row, area));
+  for (int row = 1; row <= pc::kRows; ++row) old_rows.push_back(RowWords(before, row, area));
   std::string text;
-  for (int row = 1; row <= kRows; ++row) {
+  for (int row = 1; row <= pc::kRows; ++row) {
     const std::string words = RowWords(after, row, area);
     const auto seen = std::find(old_rows.begin(), old_rows.end(), words);
     if (seen != old_rows.end()) {
@@ -121,4 +121,4 @@ std::string NewText(const ScreenModel& before, const ScreenModel& after, const F
   return text;
 }
 
-}  // namespace platform
+}  // namespace platform::web

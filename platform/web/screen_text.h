@@ -8,7 +8,7 @@
 
 #include "platform/pc/screen_model.h"
 
-namespace platform {
+namespace platform::web {
 
 // Cells that are said apart from the rest of the screen while a bar stands
 // in them: a menu that rolls under a fixed bar is said by the row of the
@@ -22,20 +22,20 @@ struct FocusArea {
   bool Holds(int column, int row) const {
     return column >= first_column && column <= last_column && row >= first_row && row <= last_row;
   }
-  bool ShownOn(const ScreenModel& screen) const;
+  bool ShownOn(const pc::ScreenModel& screen) const;
 };
 
 // A row as words, in UTF-8: its glyphs as Unicode, without the cells of the
 // area when its bar is shown; line and block drawings, pictures of controls
 // and runs of one mark (rules of dots or dashes) become spaces, and spaces
 // fold into one. Empty for a row of nothing but those.
-std::string RowWords(const ScreenModel& screen, int row, const FocusArea& area = {});
+std::string RowWords(const pc::ScreenModel& screen, int row, const FocusArea& area = {});
 
 // What to say when the screen goes from before to after: nothing when no
 // glyph changed (a fade); the words under the bar when every change lies in
 // the area and the bar is shown; otherwise the rows of after that before did
 // not show (so that a scroll says only its new lines), one a line, then the
 // words under the bar if it is shown.
-std::string NewText(const ScreenModel& before, const ScreenModel& after, const FocusArea& area);
+std::string NewText(const pc::ScreenModel& before, const pc::ScreenModel& after, const FocusArea& area);
 
-}  // namespace platform
+}  // namespace platform::web

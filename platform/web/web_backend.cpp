@@ -26,7 +26,7 @@ EM_ASYNC_JS(void, PageWait, (double ms, bool for_key), { await Module.trimelPage
 EM_JS(char*, PageTakeErrors, (), { return allocateUTF8(Module.trimelPage.takeErrors()); });
 EM_JS(void, PageEnded, (int exit_code), { Module.trimelPage.ended(exit_code); });
 
-namespace platform {
+namespace platform::web {
 namespace {
 
 // A key wait where the cursor does not blink wakes only for a key.
@@ -35,10 +35,10 @@ constexpr double kIdleWaitMs = 3600 * 1000;
 WebBackend* live_backend = nullptr;
 
 // The DAC's colours of the sixteen text colours, for the page's observers.
-std::array<std::uint8_t, 48> TextColours(const VgaDac& dac) {
+std::array<std::uint8_t, 48> TextColours(const pc::VgaDac& dac) {
   std::array<std::uint8_t, 48> colours{};
   for (int i = 0; i < 16; ++i) {
-    const Rgb8 c = ToRgb8(TextColour(dac, i));
+    const pc::Rgb8 c = pc::ToRgb8(pc::TextColour(dac, i));
     colours[static_cast<std::size_t>(i * 3)] = c.red;
     colours[static_cast<std::size_t>(i * 3 + 1)] = c.green;
     colours[static_cast<std::size_t>(i * 3 + 2)] = c.blue;
@@ -48,8 +48,8 @@ std::array<std::uint8_t, 48> TextColours(const VgaDac& dac) {
 
 // What the program wrote, as the terminal shows it: a line feed returns to
 // the start of the next line.
-ScreenModel EndScreen(const std::string& text) {
-  ScreenModel screen;
+pc::ScreenModel EndScreen(const std::string& text) {
+  pc::ScreenModel screen;
   char last = 0;
   for (char ch : text) {
     if (ch == '\n' && last != '\r') screen.WriteChar(13);
@@ -61,7 +61,7 @@ ScreenModel EndScreen(const std::string& text) {
 
 }  // namespace
 
-WebBackend::WebBackend() : rgba_(static_cast<std::size_t>(kPictureWidth * kPictureHeight * 4), 255) {}
+WebBackend::WebBackend() : rgba_(static_cast<std::size_t>(pc::kPictureWidth * pc::kPictureHeight * 4), 255) {}
 
 WebBackend::~WebBackend() {
   if (live_backend == this) live_backend = nullptr;
@@ -75,11 +75,12 @@ void WebBackend::Open() {
   display_.Start(NowMs());
 }
 
-void WebBackend::Show(const Picture& picture, const VgaDac& dac, bool cursor_shown, const DotRect& changed) {
+void WebBackend::Show(const pc::Picture& picture, const pc::VgaDac& dac, bool cursor_shown,
+                      const DotRect& changed) {
   for (int y = changed.y; y < changed.y + changed.height; ++y) {
-    const auto row = static_cast<std::size_t>(y * kPictureWidth);
+    const auto row = static_cast<std::size_t>(y * pc::kPictureWidth);
     for (int x = changed.x; x < changed.x + changed.width; ++x) {
-      const Rgb8& dot = picture.pixels[row + static_cast<std::size_t>(x)];
+      const pc::Rgb8& dot = picture.pixels[row + static_cast<std::size_t>(x)];
       std::uint8_t* out = &rgba_[(row + static_cast<std::size_t>(x)) * 4];
       out[0] = dot.red;
       out[1] = dot.green;
@@ -91,7 +92,7 @@ void WebBackend::Show(const Picture& picture, const VgaDac& dac, bool cursor_sho
            changed.width, changed.height);
 }
 
-void WebBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
+void WebBackend::Present(const pc::ScreenModel& screen, const pc::VgaDac& dac) {
   if (closed_) return;
   display_.Present(screen, dac, NowMs());
   Show(display_.picture(), dac, display_.cursor_shown(), kWholePicture);
@@ -103,15 +104,15 @@ void WebBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
 PageKey::Kind WebBackend::TakeKey(const PageKey& key) {
   if (!open_ || closed_) return PageKey::Kind::kBrowser;
   if (key.kind == PageKey::Kind::kKey) keys_.push_back(key.key);
-  if (key.kind == PageKey::Kind::kBreak) RequestBreak();
+  if (key.kind == PageKey::Kind::kBreak) console::RequestBreak();
   return key.kind;
 }
 
-std::optional<PcKey> WebBackend::ReadKey() {
+std::optional<pc::PcKey> WebBackend::ReadKey() {
   for (;;) {
-    if (BreakRequested()) return std::nullopt;
+    if (console::BreakRequested()) return std::nullopt;
     if (!keys_.empty()) {
-      const PcKey key = keys_.front();
+      const pc::PcKey key = keys_.front();
       keys_.pop_front();
       return key;
     }
@@ -119,7 +120,7 @@ std::optional<PcKey> WebBackend::ReadKey() {
     PageWait(display_.Blinks() ? static_cast<double>(display_.MsToBlink(NowMs())) : kIdleWaitMs, true);
     if (display_.Blink(NowMs())) {
       Show(display_.picture(), display_.dac(), display_.cursor_shown(),
-           DotRect{display_.cursor_x(), display_.cursor_y(), kCellWidth, kCellHeight});
+           DotRect{display_.cursor_x(), display_.cursor_y(), pc::kCellWidth, pc::kCellHeight});
     }
   }
 }
@@ -127,7 +128,7 @@ std::optional<PcKey> WebBackend::ReadKey() {
 void WebBackend::SleepMs(unsigned ms) {
   const std::uint64_t until_ms = NowMs() + ms;
   for (;;) {
-    if (BreakRequested()) return;
+    if (console::BreakRequested()) return;
     const std::uint64_t now_ms = NowMs();
     if (now_ms >= until_ms) return;
     PageWait(static_cast<double>(until_ms - now_ms), false);
@@ -148,31 +149,31 @@ void WebBackend::Terminate(int exit_code) {
     std::free(errors);
   }
   // The page as the terminal is left: what the program wrote, no cursor.
-  const VgaDac dac;
-  Picture picture;
-  Rasterize(EndScreen(end_text_), dac, false, picture);
+  const pc::VgaDac dac;
+  pc::Picture picture;
+  pc::Rasterize(EndScreen(end_text_), dac, false, picture);
   Show(picture, dac, false, kWholePicture);
   if (!end_text_.empty()) PageSay(end_text_.c_str());
   PageEnded(exit_code);
   std::exit(exit_code);
 }
 
-}  // namespace platform
+}  // namespace platform::web
 
 // The page's key presses, by the contract of page_keys.h: whose the key is.
 extern "C" EMSCRIPTEN_KEEPALIVE int TrimelPageKey(const char* code, const char* key, int modifiers) {
-  namespace keys = platform::page_keys;
-  if (platform::live_backend == nullptr) return keys::kBrowsersKey;
-  const platform::PageModifiers m{(modifiers & keys::kShift) != 0, (modifiers & keys::kCtrl) != 0,
-                                  (modifiers & keys::kAlt) != 0,   (modifiers & keys::kAltGraph) != 0,
-                                  (modifiers & keys::kMeta) != 0,  (modifiers & keys::kNumLock) != 0};
-  switch (platform::live_backend->TakeKey(platform::MapPageKey(code, key, m))) {
-    case platform::PageKey::Kind::kBrowser:
+  namespace keys = platform::web::page_keys;
+  if (platform::web::live_backend == nullptr) return keys::kBrowsersKey;
+  const platform::web::PageModifiers m{(modifiers & keys::kShift) != 0, (modifiers & keys::kCtrl) != 0,
+                                       (modifiers & keys::kAlt) != 0,   (modifiers & keys::kAltGraph) != 0,
+                                       (modifiers & keys::kMeta) != 0,  (modifiers & keys::kNumLock) != 0};
+  switch (platform::web::live_backend->TakeKey(platform::web::MapPageKey(code, key, m))) {
+    case platform::web::PageKey::Kind::kBrowser:
       return keys::kBrowsersKey;
-    case platform::PageKey::Kind::kKey:
-    case platform::PageKey::Kind::kBreak:
+    case platform::web::PageKey::Kind::kKey:
+    case platform::web::PageKey::Kind::kBreak:
       return keys::kReadersKey;
-    case platform::PageKey::Kind::kToggleFullScreen:
+    case platform::web::PageKey::Kind::kToggleFullScreen:
       return keys::kFullScreenKey;
   }
   return keys::kBrowsersKey;

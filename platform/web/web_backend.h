@@ -15,9 +15,9 @@
 #include "platform/web/screen_text.h"
 #include "platform/web/web_key_map.h"
 
-namespace platform {
+namespace platform::web {
 
-class WebBackend final : public ConsoleBackend {
+class WebBackend final : public console::ConsoleBackend {
  public:
   WebBackend();
   ~WebBackend() override;
@@ -25,8 +25,8 @@ class WebBackend final : public ConsoleBackend {
   WebBackend& operator=(const WebBackend&) = delete;
 
   void Open() override;
-  void Present(const ScreenModel& screen, const VgaDac& dac) override;
-  std::optional<PcKey> ReadKey() override;
+  void Present(const pc::ScreenModel& screen, const pc::VgaDac& dac) override;
+  std::optional<pc::PcKey> ReadKey() override;
   void DropKeys() override { keys_.clear(); }
   void SleepMs(unsigned ms) override;
   std::uint64_t NowMs() override;
@@ -46,18 +46,18 @@ class WebBackend final : public ConsoleBackend {
   struct DotRect {
     int x, y, width, height;
   };
-  static constexpr DotRect kWholePicture{0, 0, kPictureWidth, kPictureHeight};
+  static constexpr DotRect kWholePicture{0, 0, pc::kPictureWidth, pc::kPictureHeight};
   // Hands the page the picture, of which the dots in changed are new.
-  void Show(const Picture& picture, const VgaDac& dac, bool cursor_shown, const DotRect& changed);
+  void Show(const pc::Picture& picture, const pc::VgaDac& dac, bool cursor_shown, const DotRect& changed);
 
-  VgaDisplay display_{};
-  ScreenModel said_{};  // the screen as the screen reader last heard it
+  pc::VgaDisplay display_{};
+  pc::ScreenModel said_{};  // the screen as the screen reader last heard it
   FocusArea focus_area_{};
   std::vector<std::uint8_t> rgba_;  // the picture as the canvas takes it
   std::string end_text_{};          // standard output once closed
   bool open_ = false;
   bool closed_ = false;
-  std::deque<PcKey> keys_{};  // typed ahead, as the PC's keyboard buffer holds them
+  std::deque<pc::PcKey> keys_{};  // typed ahead, as the PC's keyboard buffer holds them
 };
 
-}  // namespace platform
+}  // namespace platform::web

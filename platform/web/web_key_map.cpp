@@ -5,57 +5,57 @@
 #include "platform/pc/key_rules.h"
 #include "platform/pc/utf8.h"
 
-namespace platform {
+namespace platform::web {
 namespace {
 
 using Kind = PageKey::Kind;
 
-PageKey Key(std::optional<PcKey> key) { return key ? PageKey{Kind::kKey, *key} : PageKey{}; }
+PageKey Key(std::optional<pc::PcKey> key) { return key ? PageKey{Kind::kKey, *key} : PageKey{}; }
 
 // The browser's names of the keys that the PC names.
 struct NamedCode {
   std::string_view code;
-  PcNamedKey key;
+  pc::PcNamedKey key;
 };
 constexpr NamedCode kNamedCodes[] = {
-    {"ArrowUp", PcNamedKey::kUp},
-    {"ArrowDown", PcNamedKey::kDown},
-    {"ArrowLeft", PcNamedKey::kLeft},
-    {"ArrowRight", PcNamedKey::kRight},
-    {"Home", PcNamedKey::kHome},
-    {"End", PcNamedKey::kEnd},
-    {"PageUp", PcNamedKey::kPageUp},
-    {"PageDown", PcNamedKey::kPageDown},
-    {"Insert", PcNamedKey::kInsert},
-    {"Delete", PcNamedKey::kDelete},
-    {"Numpad0", PcNamedKey::kPad0},
-    {"Numpad1", PcNamedKey::kPad1},
-    {"Numpad2", PcNamedKey::kPad2},
-    {"Numpad3", PcNamedKey::kPad3},
-    {"Numpad4", PcNamedKey::kPad4},
-    {"Numpad5", PcNamedKey::kPad5},
-    {"Numpad6", PcNamedKey::kPad6},
-    {"Numpad7", PcNamedKey::kPad7},
-    {"Numpad8", PcNamedKey::kPad8},
-    {"Numpad9", PcNamedKey::kPad9},
-    {"NumpadDecimal", PcNamedKey::kPadPoint},
-    {"NumpadComma", PcNamedKey::kPadComma},
-    {"NumpadEnter", PcNamedKey::kPadEnter},
-    {"NumpadAdd", PcNamedKey::kPadPlus},
-    {"NumpadSubtract", PcNamedKey::kPadMinus},
-    {"NumpadMultiply", PcNamedKey::kPadMultiply},
-    {"NumpadDivide", PcNamedKey::kPadDivide},
-    {"NumpadEqual", PcNamedKey::kPadEquals},
-    {"Enter", PcNamedKey::kEnter},
-    {"Escape", PcNamedKey::kEscape},
-    {"Backspace", PcNamedKey::kBackspace},
-    {"Space", PcNamedKey::kSpace},
+    {"ArrowUp", pc::PcNamedKey::kUp},
+    {"ArrowDown", pc::PcNamedKey::kDown},
+    {"ArrowLeft", pc::PcNamedKey::kLeft},
+    {"ArrowRight", pc::PcNamedKey::kRight},
+    {"Home", pc::PcNamedKey::kHome},
+    {"End", pc::PcNamedKey::kEnd},
+    {"PageUp", pc::PcNamedKey::kPageUp},
+    {"PageDown", pc::PcNamedKey::kPageDown},
+    {"Insert", pc::PcNamedKey::kInsert},
+    {"Delete", pc::PcNamedKey::kDelete},
+    {"Numpad0", pc::PcNamedKey::kPad0},
+    {"Numpad1", pc::PcNamedKey::kPad1},
+    {"Numpad2", pc::PcNamedKey::kPad2},
+    {"Numpad3", pc::PcNamedKey::kPad3},
+    {"Numpad4", pc::PcNamedKey::kPad4},
+    {"Numpad5", pc::PcNamedKey::kPad5},
+    {"Numpad6", pc::PcNamedKey::kPad6},
+    {"Numpad7", pc::PcNamedKey::kPad7},
+    {"Numpad8", pc::PcNamedKey::kPad8},
+    {"Numpad9", pc::PcNamedKey::kPad9},
+    {"NumpadDecimal", pc::PcNamedKey::kPadPoint},
+    {"NumpadComma", pc::PcNamedKey::kPadComma},
+    {"NumpadEnter", pc::PcNamedKey::kPadEnter},
+    {"NumpadAdd", pc::PcNamedKey::kPadPlus},
+    {"NumpadSubtract", pc::PcNamedKey::kPadMinus},
+    {"NumpadMultiply", pc::PcNamedKey::kPadMultiply},
+    {"NumpadDivide", pc::PcNamedKey::kPadDivide},
+    {"NumpadEqual", pc::PcNamedKey::kPadEquals},
+    {"Enter", pc::PcNamedKey::kEnter},
+    {"Escape", pc::PcNamedKey::kEscape},
+    {"Backspace", pc::PcNamedKey::kBackspace},
+    {"Space", pc::PcNamedKey::kSpace},
 };
 
 // The one character that key types, if it types one.
 std::optional<char32_t> TypedCharacter(std::string_view key) {
   if (key.empty()) return std::nullopt;
-  const utf8::Decoded decoded = utf8::DecodeFront(key);
+  const pc::utf8::Decoded decoded = pc::utf8::DecodeFront(key);
   if (decoded.length != key.size()) return std::nullopt;
   return decoded.code_point;
 }
@@ -117,23 +117,23 @@ PageKey MapPageKey(std::string_view code, std::string_view key, PageModifiers m)
   }
   if (BrowsersOwn(code, key, m)) return PageKey{};
 
-  const PcModifiers pc{m.shift, m.ctrl, m.alt};
+  const pc::PcModifiers pc{m.shift, m.ctrl, m.alt};
   if (code.size() >= 2 && code.size() <= 3 && code[0] == 'F') {
     int number = 0;
     for (char digit : code.substr(1))
       number = digit >= '0' && digit <= '9' ? number * 10 + (digit - '0') : 99;
-    if (number >= 1 && number <= 12) return Key(FunctionKeyCode(number, pc));
+    if (number >= 1 && number <= 12) return Key(pc::FunctionKeyCode(number, pc));
   }
   for (const NamedCode& k : kNamedCodes) {
-    if (k.code == code) return Key(NamedKeyCode(k.key, pc, m.num_lock));
+    if (k.code == code) return Key(pc::NamedKeyCode(k.key, pc, m.num_lock));
   }
   if (pc.ctrl || pc.alt) {
     const std::optional<char32_t> letter = ChordCharacter(code, key);
-    return letter ? Key(CharacterKeyCode(*letter, pc)) : PageKey{};
+    return letter ? Key(pc::CharacterKeyCode(*letter, pc)) : PageKey{};
   }
   // A character key alone types its character, Shift and the layout applied.
   const std::optional<char32_t> typed = TypedCharacter(key);
-  return typed ? Key(CharacterKeyCode(*typed, PcModifiers{})) : PageKey{};
+  return typed ? Key(pc::CharacterKeyCode(*typed, pc::PcModifiers{})) : PageKey{};
 }
 
-}  // namespace platform
+}  // namespace platform::web

@@ -8,7 +8,7 @@
 
 #include "platform/pc/key_codes.h"
 
-namespace platform {
+namespace platform::web {
 
 // The modifiers of a key press, as the page reads them off the event.
 struct PageModifiers {
@@ -28,7 +28,7 @@ struct PageKey {
     kToggleFullScreen,  // Alt+Enter
   };
   Kind kind = Kind::kBrowser;
-  PcKey key{};
+  pc::PcKey key{};
   bool operator==(const PageKey&) const = default;
 };
 
@@ -40,4 +40,4 @@ struct PageKey {
 // and every key with the system's key held.
 PageKey MapPageKey(std::string_view code, std::string_view key, PageModifiers modifiers);
 
-}  // namespace platform
+}  // namespace platform::web

@@ -6,7 +6,7 @@
 #include "platform/console/emergency_end.h"
 #include "platform/window/module.h"
 
-namespace platform {
+namespace platform::window {
 namespace {
 
 bool Named(const char* variable) {
@@ -18,7 +18,7 @@ bool Named(const char* variable) {
 
 bool DisplayAvailable() { return Named("DISPLAY") || Named("WAYLAND_DISPLAY") || Named("SDL_VIDEODRIVER"); }
 
-std::unique_ptr<ConsoleBackend> LoadWindowBackend(std::string& error) {
+std::unique_ptr<console::ConsoleBackend> LoadWindowBackend(std::string& error) {
   // Never unloaded: SDL's threads and handlers stay valid until the process ends.
   void* const module = dlopen(kWindowModuleFile, RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
@@ -31,7 +31,8 @@ std::unique_ptr<ConsoleBackend> LoadWindowBackend(std::string& error) {
     error = dlerror();
     return nullptr;
   }
-  return std::unique_ptr<ConsoleBackend>(open(&RequestBreak, &BreakRequested, &RunEmergencyEndHook));
+  return std::unique_ptr<console::ConsoleBackend>(
+      open(&console::RequestBreak, &console::BreakRequested, &console::RunEmergencyEndHook));
 }
 
-}  // namespace platform
+}  // namespace platform::window

@@ -4,7 +4,8 @@
 
 #include "platform/window/window_backend.h"
 
-extern "C" __attribute__((visibility("default"))) platform::ConsoleBackend* TrimelOpenWindow(
+extern "C" __attribute__((visibility("default"))) platform::console::ConsoleBackend* TrimelOpenWindow(
     void (*request_break)(), bool (*break_requested)(), void (*end_hook)()) {
-  return new platform::WindowBackend(platform::BreakFlag{request_break, break_requested}, end_hook);
+  return new platform::window::WindowBackend(platform::window::BreakFlag{request_break, break_requested},
+                                             end_hook);
 }

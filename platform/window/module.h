@@ -7,10 +7,10 @@
 
 #include "platform/console/console_backend.h"
 
-extern "C" platform::ConsoleBackend* TrimelOpenWindow(void (*request_break)(), bool (*break_requested)(),
-                                                      void (*end_hook)());
+extern "C" platform::console::ConsoleBackend* TrimelOpenWindow(void (*request_break)(),
+                                                               bool (*break_requested)(), void (*end_hook)());
 
-namespace platform {
+namespace platform::window {
 
 // The file the reader finds through its run path: beside it in the build.
 inline constexpr const char* kWindowModuleFile = "libtrimel-window.so";
@@ -21,6 +21,6 @@ bool DisplayAvailable();
 
 // The window backend from the module; null, with the reason in error, when
 // the module cannot be loaded.
-std::unique_ptr<ConsoleBackend> LoadWindowBackend(std::string& error);
+std::unique_ptr<console::ConsoleBackend> LoadWindowBackend(std::string& error);
 
-}  // namespace platform
+}  // namespace platform::window

@@ -14,7 +14,7 @@
 #include "platform/window/window_key_map.h"
 #include "platform/window/x11_display.h"
 
-namespace platform {
+namespace platform::window {
 namespace {
 
 bool Named(const char* variable) {
@@ -41,8 +41,8 @@ void CatchStopSignals(void (*request)()) {
 int StartScale() {
   SDL_DisplayMode mode{};
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 1;
-  const int by_width = mode.w * 9 / 10 / kPictureWidth;
-  const int by_height = mode.h * 9 / 10 / kPictureHeight;
+  const int by_width = mode.w * 9 / 10 / pc::kPictureWidth;
+  const int by_height = mode.h * 9 / 10 / pc::kPictureHeight;
   return std::max(1, std::min(by_width, by_height));
 }
 
@@ -72,17 +72,18 @@ void WindowBackend::Open() {
     NoWindow("video");
   }
   const int scale = StartScale();
-  window_ = SDL_CreateWindow("trimel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth * scale,
-                             kPictureHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ =
+      SDL_CreateWindow("trimel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pc::kPictureWidth * scale,
+                       pc::kPictureHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) NoWindow("window");
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) NoWindow("renderer");
   // Whole multiples of the picture, black bars around it.
-  SDL_RenderSetLogicalSize(renderer_, kPictureWidth, kPictureHeight);
+  SDL_RenderSetLogicalSize(renderer_, pc::kPictureWidth, pc::kPictureHeight);
   SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, kPictureWidth,
-                               kPictureHeight);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                               pc::kPictureWidth, pc::kPictureHeight);
   if (texture_ == nullptr) NoWindow("texture");
   SDL_StartTextInput();
   CatchStopSignals(flag_.request);
@@ -98,14 +99,14 @@ void WindowBackend::Draw() {
 
 void WindowBackend::Show() {
   SDL_UpdateTexture(texture_, nullptr, display_.picture().pixels.data(),
-                    kPictureWidth * static_cast<int>(sizeof(Rgb8)));
+                    pc::kPictureWidth * static_cast<int>(sizeof(pc::Rgb8)));
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
 }
 
-void WindowBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
+void WindowBackend::Present(const pc::ScreenModel& screen, const pc::VgaDac& dac) {
   display_.Take(screen, dac);
   ++frames_;
   Draw();
@@ -177,7 +178,7 @@ void WindowBackend::TakeEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       // Text that a key press already gave as a code (Alt+letter, the keypad) is not typed twice.
       if (!text_follows_) return;
-      for (const PcKey& key : MapWindowText(event.text.text)) keys_.push_back(key);
+      for (const pc::PcKey& key : MapWindowText(event.text.text)) keys_.push_back(key);
       return;
     default:
       return;
@@ -194,12 +195,12 @@ void WindowBackend::TakeEvents(std::uint64_t wait_ms) {
   while (SDL_PollEvent(&event)) TakeEvent(event);
 }
 
-std::optional<PcKey> WindowBackend::ReadKey() {
+std::optional<pc::PcKey> WindowBackend::ReadKey() {
   for (;;) {
     if (flag_.requested()) return std::nullopt;
-    if (closing_) return PcKey{pc_key::kEscape, 0};
+    if (closing_) return pc::PcKey{pc::pc_key::kEscape, 0};
     if (!keys_.empty()) {
-      const PcKey key = keys_.front();
+      const pc::PcKey key = keys_.front();
       keys_.pop_front();
       return key;
     }
@@ -261,4 +262,4 @@ void WindowBackend::Terminate(int exit_code) {
   std::exit(exit_code);
 }
 
-}  // namespace platform
+}  // namespace platform::window

@@ -15,7 +15,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
 
-namespace platform {
+namespace platform::window {
 
 // How the window reaches the program's Ctrl-Break flag: the program's own
 // functions, passed in, as the window lives in a module of its own.
@@ -24,7 +24,7 @@ struct BreakFlag {
   bool (*requested)() = nullptr;
 };
 
-class WindowBackend final : public ConsoleBackend {
+class WindowBackend final : public console::ConsoleBackend {
  public:
   // end_hook: the program's work for an end by a signal (async-signal-safe),
   // run too when the display is lost.
@@ -34,8 +34,8 @@ class WindowBackend final : public ConsoleBackend {
   WindowBackend& operator=(const WindowBackend&) = delete;
 
   void Open() override;
-  void Present(const ScreenModel& screen, const VgaDac& dac) override;
-  std::optional<PcKey> ReadKey() override;
+  void Present(const pc::ScreenModel& screen, const pc::VgaDac& dac) override;
+  std::optional<pc::PcKey> ReadKey() override;
   void DropKeys() override { keys_.clear(); }
   void SleepMs(unsigned ms) override;
   std::uint64_t NowMs() override;
@@ -44,10 +44,10 @@ class WindowBackend final : public ConsoleBackend {
   [[noreturn]] void Terminate(int exit_code) override;
 
   // What the window shows, for tests and inspection.
-  const Picture& picture() const { return display_.picture(); }
+  const pc::Picture& picture() const { return display_.picture(); }
   SDL_Window* sdl_window() const { return window_; }
   // Called with every frame presented.
-  std::function<void(const Picture&)> on_frame;
+  std::function<void(const pc::Picture&)> on_frame;
   int frames() const { return frames_; }
   bool full_screen() const { return full_screen_; }
   // The close button was pressed: the window is gone, and the program is
@@ -67,7 +67,7 @@ class WindowBackend final : public ConsoleBackend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool video_started_ = false;
-  VgaDisplay display_{};          // the frame as last presented, redrawn when the cursor blinks
+  pc::VgaDisplay display_{};      // the frame as last presented, redrawn when the cursor blinks
   std::uint64_t skipped_ms_ = 0;  // waits skipped once closing, added to the clock
   int frames_ = 0;
   bool full_screen_ = false;
@@ -76,8 +76,8 @@ class WindowBackend final : public ConsoleBackend {
     int x = 0, y = 0, w = 0, h = 0;
   } windowed_;  // where it stood before
   bool closing_ = false;
-  bool text_follows_ = false;  // the last key press types its character as text
-  std::deque<PcKey> keys_{};   // typed ahead, as the PC's keyboard buffer holds them
+  bool text_follows_ = false;     // the last key press types its character as text
+  std::deque<pc::PcKey> keys_{};  // typed ahead, as the PC's keyboard buffer holds them
 };
 
-}  // namespace platform
+}  // namespace platform::window

@@ -10,7 +10,7 @@
 
 #include "platform/console/console_backend.h"
 
-namespace platform {
+namespace platform::window {
 
 struct WindowKey {
   enum class Kind {
@@ -21,7 +21,7 @@ struct WindowKey {
     kToggleFullScreen,  // Alt+Enter
   };
   Kind kind = Kind::kNone;
-  PcKey key{};
+  pc::PcKey key{};
   bool operator==(const WindowKey&) const = default;
 };
 
@@ -31,6 +31,6 @@ struct WindowKey {
 WindowKey MapWindowKey(SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t modifiers);
 
 // Typed text (UTF-8): one PC key per character the PC has.
-std::vector<PcKey> MapWindowText(std::string_view utf8);
+std::vector<pc::PcKey> MapWindowText(std::string_view utf8);
 
-}  // namespace platform
+}  // namespace platform::window

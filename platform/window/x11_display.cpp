@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace platform::window {
 namespace {
 
 void (*volatile end_hook_now)() = nullptr;
@@ -69,4 +69,4 @@ bool FullScreenByHand(SDL_Window* window) {
   return !Supported(display, XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
 }
 
-}  // namespace platform
+}  // namespace platform::window

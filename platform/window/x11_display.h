@@ -4,7 +4,7 @@
 
 struct SDL_Window;
 
-namespace platform {
+namespace platform::window {
 
 // From now on a lost X display ends the program at once: one line on
 // standard error, then end_hook (async-signal-safe; may be null), then exit
@@ -20,4 +20,4 @@ void EndAtOnceWhenTheDisplayIsLost(SDL_Window* window, void (*end_hook)());
 // The window is then moved and sized by hand.
 bool FullScreenByHand(SDL_Window* window);
 
-}  // namespace platform
+}  // namespace platform::window

@@ -10,9 +10,10 @@ namespace {
 using content::MoveFor;
 using content::PagerMove;
 
-using platform::pc_scan::kDown, platform::pc_scan::kRight, platform::pc_scan::kUp, platform::pc_scan::kLeft;
-using platform::pc_scan::kPageDown, platform::pc_scan::kPageUp, platform::pc_scan::kEnd,
-    platform::pc_scan::kHome;
+using platform::pc::pc_scan::kDown, platform::pc::pc_scan::kRight, platform::pc::pc_scan::kUp,
+    platform::pc::pc_scan::kLeft;
+using platform::pc::pc_scan::kPageDown, platform::pc::pc_scan::kPageUp, platform::pc::pc_scan::kEnd,
+    platform::pc::pc_scan::kHome;
 
 TEST(PagerMovesTest, EveryKeyOfTheTableOnTextsOfEveryShape) {
   struct Case {
@@ -87,7 +88,7 @@ TEST(PagerMovesTest, EveryKeyOfTheTableOnTextsOfEveryShape) {
 
 TEST(PagerMovesTest, OtherScanCodesAreNoMove) {
   // F1, F10, Insert, Delete, Alt+Q, the keypad 5 and others outside the table.
-  namespace scan = platform::pc_scan;
+  namespace scan = platform::pc::pc_scan;
   for (const int scan :
        {scan::kF1, scan::kF10, scan::kInsert, scan::kDelete, scan::kLetterKeys['q' - 'a'], std::uint8_t{76},
         std::uint8_t{0}, std::uint8_t{13}, scan::kAltF10, std::uint8_t{255}}) {

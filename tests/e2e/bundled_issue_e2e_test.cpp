@@ -47,7 +47,7 @@ std::string SourceLine(const std::string& section, int n) {
   for (int i = 1; i < n; ++i) at = magazine.find("\r\n", at) + 2;
   std::string line;
   for (char c : magazine.substr(at, magazine.find("\r\n", at) - at))
-    line += platform::Cp437Utf8(static_cast<std::uint8_t>(c));
+    line += platform::pc::Cp437Utf8(static_cast<std::uint8_t>(c));
   return Shown(line);
 }
 

@@ -7,16 +7,16 @@
 
 namespace {
 
-using platform::Rgb6;
+using platform::pc::Rgb6;
 
 class PaletteFaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::UseConsoleBackend(&backend);
+    platform::console::UseConsoleBackend(&backend);
     effects::ResetSavedPalette();
   }
-  platform::VgaDac& dac() { return platform::Dac(); }
-  platform::MemoryBackend backend;
+  platform::pc::VgaDac& dac() { return platform::console::Dac(); }
+  platform::console::MemoryBackend backend;
 };
 
 TEST_F(PaletteFaderTest, ScalesEachIntensityByLevelDiv63) {

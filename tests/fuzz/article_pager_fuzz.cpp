@@ -40,10 +40,10 @@ constexpr std::uint8_t kFinalLineEnd = 2;  // flag: the plain file's last line h
 constexpr std::uint8_t kLoneCr = 4;        // flag: the plain file's lines end in CR alone
 constexpr std::size_t kMaxKeys = 512;      // keeps one input quick
 constexpr int kWindowRows = 24;
-constexpr std::array<std::uint8_t, 8> kMoveScans = {platform::pc_scan::kDown,     platform::pc_scan::kRight,
-                                                    platform::pc_scan::kUp,       platform::pc_scan::kLeft,
-                                                    platform::pc_scan::kPageDown, platform::pc_scan::kPageUp,
-                                                    platform::pc_scan::kEnd,      platform::pc_scan::kHome};
+constexpr std::array<std::uint8_t, 8> kMoveScans = {
+    platform::pc::pc_scan::kDown, platform::pc::pc_scan::kRight,    platform::pc::pc_scan::kUp,
+    platform::pc::pc_scan::kLeft, platform::pc::pc_scan::kPageDown, platform::pc::pc_scan::kPageUp,
+    platform::pc::pc_scan::kEnd,  platform::pc::pc_scan::kHome};
 const std::string kFileName = "page.txt";
 
 // The glyphs a line shows, its colour codes taken out.
@@ -73,7 +73,7 @@ std::string PlainFile(std::string_view bytes, std::uint8_t flags, std::vector<st
   return plain;
 }
 
-namespace scan = platform::pc_scan;
+namespace scan = platform::pc::pc_scan;
 
 // The top offset after one key, by the table of moves, all in 16 bits.
 std::int16_t NextTop(std::int16_t t, std::int16_t n, std::uint8_t scan) {
@@ -158,15 +158,15 @@ struct Watch {
   std::int16_t top_offset = 0;
 };
 
-void CheckWhileWaiting(Watch& watch, const platform::MemoryBackend& console) {
-  const platform::VgaDac& dac = console.last_dac;
-  const auto full = platform::VgaDac::DefaultPalette();
+void CheckWhileWaiting(Watch& watch, const platform::console::MemoryBackend& console) {
+  const platform::pc::VgaDac& dac = console.last_dac;
+  const auto full = platform::pc::VgaDac::DefaultPalette();
   if (!std::equal(full.begin(), full.begin() + 64, dac.entries.begin())) {
     fuzz::Fail("the pager waits for a key with the palette not at full brightness");
   }
-  const platform::ScreenModel& screen = console.last_screen;
-  if (screen.cursor_column < 1 || screen.cursor_column > platform::kColumns || screen.cursor_row < 1 ||
-      screen.cursor_row > platform::kRows) {
+  const platform::pc::ScreenModel& screen = console.last_screen;
+  if (screen.cursor_column < 1 || screen.cursor_column > platform::pc::kColumns || screen.cursor_row < 1 ||
+      screen.cursor_row > platform::pc::kRows) {
     fuzz::Fail("cursor off the screen");
   }
   if (watch.shown == nullptr) return;
@@ -216,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool plain = flags & kPlainFile;
   fuzz::WriteBytes(kFileName, plain ? PlainFile(file_part, flags, shown) : std::string(file_part));
 
-  platform::MemoryBackend console;
+  platform::console::MemoryBackend console;
   for (const Key& key : keys) {
     if (key.extended) {
       console.Extended(key.code);
@@ -224,27 +224,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       console.Type(std::string(1, static_cast<char>(key.code)));
     }
   }
-  console.Type(std::string(1, static_cast<char>(platform::pc_key::kEscape)));
+  console.Type(std::string(1, static_cast<char>(platform::pc::pc_key::kEscape)));
   Watch watch{&keys, plain ? &shown : nullptr};
   console.on_read_key = [&] { CheckWhileWaiting(watch, console); };
-  platform::UseConsoleBackend(&console);
+  platform::console::UseConsoleBackend(&console);
   effects::ResetSavedPalette();
   try {
     reader::ArticlePager(kFileName);
-  } catch (const platform::ProgramEnded& ended) {
+  } catch (const platform::console::ProgramEnded& ended) {
     fuzz::Fail("run-time error " + std::to_string(ended.exit_code) + ": " + console.stdout_text);
-  } catch (const platform::KeysExhausted&) {
+  } catch (const platform::console::KeysExhausted&) {
     fuzz::Fail("the pager read past its last key, an Esc");
   }
 
-  for (const platform::Cell& cell : platform::Screen().cells) {
+  for (const platform::pc::Cell& cell : platform::console::Screen().cells) {
     if (cell.glyph != ' ') fuzz::Fail("the screen is not blank after the pager");
   }
   for (int i = 0; i < 64; ++i) {
-    if (platform::Dac().entries[static_cast<std::size_t>(i)] != platform::Rgb6{}) {
+    if (platform::console::Dac().entries[static_cast<std::size_t>(i)] != platform::pc::Rgb6{}) {
       fuzz::Fail("the palette is not black after the pager");
     }
   }
-  platform::UseConsoleBackend(nullptr);
+  platform::console::UseConsoleBackend(nullptr);
   return 0;
 }

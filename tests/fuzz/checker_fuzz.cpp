@@ -67,15 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::InOwnTempDir in_own_dir;
   const std::string_view bytes = fuzz::AsText(data, size);
   fuzz::WriteBytes("trimel.dat", bytes);
-  platform::MemoryBackend console;
-  platform::UseConsoleBackend(&console);
+  platform::console::MemoryBackend console;
+  platform::console::UseConsoleBackend(&console);
   const std::vector<std::string> lines = ReaderLines("trimel.dat");
-  platform::UseConsoleBackend(nullptr);
+  platform::console::UseConsoleBackend(nullptr);
 
-  const std::vector<tools::Finding> findings = tools::CheckMagazine(bytes);
+  const std::vector<tools::check::Finding> findings = tools::check::CheckMagazine(bytes);
   // The same in pieces, their sizes drawn from the input's own bytes.
-  std::vector<tools::Finding> pieces;
-  tools::MagazineChecker checker([&pieces](const tools::Finding& finding) { pieces.push_back(finding); });
+  std::vector<tools::check::Finding> pieces;
+  tools::check::MagazineChecker checker(
+      [&pieces](const tools::check::Finding& finding) { pieces.push_back(finding); });
   for (std::size_t at = 0, k = 0; at < bytes.size(); ++k) {
     const std::size_t piece =
         std::min<std::size_t>(bytes.size() - at, 1 + static_cast<std::uint8_t>(bytes[k % bytes.size()]));
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A Ctrl-Z behind the last line end stands on the line after the last.
   const std::size_t last_line = std::max<std::size_t>(lines.size(), 1);
   for (std::size_t i = 0; i < findings.size(); ++i) {
-    const tools::Finding& finding = findings[i];
+    const tools::check::Finding& finding = findings[i];
     if (finding.message.empty()) fuzz::Fail("a finding without a message");
     if (finding.line < 1 || finding.line > last_line + 1) {
       fuzz::Fail("finding on line " + std::to_string(finding.line) + " of a text of " +
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // By the key the finding names, not by its message, which shortens a
     // long key.
     const auto said = std::find_if(findings.begin(), findings.end(),
-                                   [&](const tools::Finding& f) { return f.missing_key == key; });
+                                   [&](const tools::check::Finding& f) { return f.missing_key == key; });
     const bool present = std::find(lines.begin(), lines.end(), key) != lines.end();
     if (present == (said != findings.end())) {
       fuzz::Fail("the checker and the reader disagree on whether " + key + " is there");

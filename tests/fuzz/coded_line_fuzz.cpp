@@ -20,9 +20,9 @@
 
 namespace {
 
-using platform::kColumns;
-using platform::kRows;
-using platform::ScreenModel;
+using platform::pc::kColumns;
+using platform::pc::kRows;
+using platform::pc::ScreenModel;
 
 constexpr std::uint8_t kBeep = 7;
 constexpr std::size_t kLineLimit = 255;
@@ -38,7 +38,7 @@ void CheckInvariants(const ScreenModel& screen, std::string_view line) {
                which);
   }
   if (screen.foreground != 7 || screen.background != 0) fuzz::Fail("colours not light grey on black" + which);
-  for (const platform::Cell& cell : screen.cells) {
+  for (const platform::pc::Cell& cell : screen.cells) {
     if (cell.attribute >= 0x80) fuzz::Fail("a blinking cell" + which);
   }
 }
@@ -75,7 +75,7 @@ bool ExpectedScreen(const ScreenModel& before, std::string_view line, ScreenMode
     }
     if (row == kRows && column == kColumns) return false;  // the last cell scrolls the screen
     expected.At(column, row) =
-        platform::Cell{ch.byte, static_cast<std::uint8_t>(ch.background * 16 + ch.foreground)};
+        platform::pc::Cell{ch.byte, static_cast<std::uint8_t>(ch.background * 16 + ch.foreground)};
     if (++column > kColumns) {
       column = 1;
       ++row;
@@ -93,11 +93,11 @@ bool ExpectedScreen(const ScreenModel& before, std::string_view line, ScreenMode
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  platform::MemoryBackend console;
-  platform::UseConsoleBackend(&console);
-  platform::MoveCursor(1 + data[0] % kColumns, 1 + data[1] % kRows);
-  platform::SetForeground(data[2] & 0x0F);
-  platform::SetBackground((data[2] >> 4) & 0x07);
+  platform::console::MemoryBackend console;
+  platform::console::UseConsoleBackend(&console);
+  platform::console::MoveCursor(1 + data[0] % kColumns, 1 + data[1] % kRows);
+  platform::console::SetForeground(data[2] & 0x0F);
+  platform::console::SetBackground((data[2] >> 4) & 0x07);
   const char separator = static_cast<char>(data[3]);
 
   std::string_view rest = fuzz::AsText(data + 4, size - 4);
@@ -105,12 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t end = rest.find(separator);
     const std::string_view line = rest.substr(0, std::min({end, rest.size(), kLineLimit}));
     CheckPieces(line);
-    const ScreenModel before = platform::Screen();
+    const ScreenModel before = platform::console::Screen();
     ScreenModel expected;
     int beeps = 0;
     const bool predictable = ExpectedScreen(before, line, expected, beeps);
     reader::RenderCodedLine(line);
-    const ScreenModel& after = platform::Screen();
+    const ScreenModel& after = platform::console::Screen();
     CheckInvariants(after, line);
     if (predictable) {
       if (after.cells != expected.cells) fuzz::Fail("the cells written differ from the rule's reading");
@@ -120,6 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);
   }
-  platform::UseConsoleBackend(nullptr);
+  platform::console::UseConsoleBackend(nullptr);
   return 0;
 }

@@ -22,9 +22,9 @@
 
 namespace {
 
-using platform::KeyDecoder;
-using platform::PcKey;
-using platform::TerminalReply;
+using platform::pc::PcKey;
+using platform::terminal::KeyDecoder;
+using platform::terminal::TerminalReply;
 
 constexpr std::size_t kLongestAnswer = 256;
 

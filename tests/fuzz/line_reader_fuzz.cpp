@@ -150,8 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteBytes(magazine_name, bytes);
   const Lines model = fuzz::ModelLines(bytes);
 
-  platform::MemoryBackend console;
-  platform::UseConsoleBackend(&console);
+  platform::console::MemoryBackend console;
+  platform::console::UseConsoleBackend(&console);
   try {
     if (ReadThroughTextFile(magazine_name) != model) fuzz::Fail("TextFile reads other lines than the model");
     if (ReadThroughScanner(bytes) != model)
@@ -165,12 +165,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto end = std::find(model.begin(), model.end(), content::kEndLine);
     if (end != model.end() && end + 1 != model.end()) keys.push_back(*(end + 1));
     for (const std::string& key : keys) ExtractAndCompare(model, key);
-  } catch (const platform::ProgramEnded& ended) {
+  } catch (const platform::console::ProgramEnded& ended) {
     fuzz::Fail("run-time error " + std::to_string(ended.exit_code) +
                " on a readable file: " + console.stdout_text);
   }
   (void)reader::Magazine().MagazineFile.Close();
   (void)reader::Magazine().TempSectionFile.Close();
-  platform::UseConsoleBackend(nullptr);
+  platform::console::UseConsoleBackend(nullptr);
   return 0;
 }

@@ -6,6 +6,6 @@
 #include "tools/check/magazine_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  tools::CheckMagazine(std::string_view(reinterpret_cast<const char*>(data), size));
+  tools::check::CheckMagazine(std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }

@@ -11,9 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const tools::PackResult result = tools::PackMagazine({{"Guest.txt", text}});
+  const tools::pack::PackResult result = tools::pack::PackMagazine({{"Guest.txt", text}});
   if (!result.problems.empty()) return 0;
-  for (const tools::Finding& finding : tools::CheckMagazine(result.magazine)) {
+  for (const tools::check::Finding& finding : tools::check::CheckMagazine(result.magazine)) {
     const bool expected = finding.message.rfind("end of the text: no section", 0) == 0 ||
                           finding.message.rfind("the first line of", 0) == 0;
     if (!expected) std::abort();

@@ -18,14 +18,14 @@
 
 namespace {
 
-namespace hsc = music::hsc;
-using music::tunec::CompiledTune;
+namespace hsc = music::synth::hsc;
+using tools::tune_compiler::CompiledTune;
 
 void CheckRefused(const CompiledTune& tune, std::string_view text) {
   if (!tune.bytes.empty()) fuzz::Fail("a refused tune has module bytes");
   const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   for (std::size_t i = 0; i < tune.errors.size(); ++i) {
-    const music::tunec::Diagnostic& error = tune.errors[i];
+    const tools::tune_compiler::Diagnostic& error = tune.errors[i];
     if (error.message.empty()) fuzz::Fail("an error without a message");
     if (error.line < 1 || static_cast<std::size_t>(error.line) > lines) {
       fuzz::Fail("an error on line " + std::to_string(error.line) + " of " + std::to_string(lines));
@@ -63,12 +63,13 @@ void CheckModule(const std::vector<std::uint8_t>& bytes) {
         if (note != hsc::kNoteNone && note != hsc::kNoteOff && note > hsc::kNoteCount) {
           fuzz::Fail("note byte " + std::to_string(note) + " is no note");
         }
-        if (!music::tunec::CheckEffect(effect).empty()) fuzz::Fail(music::tunec::CheckEffect(effect));
+        if (!tools::tune_compiler::CheckEffect(effect).empty())
+          fuzz::Fail(tools::tune_compiler::CheckEffect(effect));
       }
     }
   }
 
-  const music::TuneFacts facts = music::ExamineTune(bytes);
+  const music::synth::TuneFacts facts = music::synth::ExamineTune(bytes);
   if (!facts.loads) fuzz::Fail("the player refuses an accepted tune");
   if (static_cast<std::size_t>(facts.orders) != orders) {
     fuzz::Fail("the player counts " + std::to_string(facts.orders) + " orders, the module has " +
@@ -80,8 +81,8 @@ void CheckModule(const std::vector<std::uint8_t>& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::AsText(data, size);
-  const CompiledTune tune = music::tunec::CompileTune(text);
-  const CompiledTune again = music::tunec::CompileTune(text);
+  const CompiledTune tune = tools::tune_compiler::CompileTune(text);
+  const CompiledTune again = tools::tune_compiler::CompileTune(text);
   if (again.bytes != tune.bytes || again.errors.size() != tune.errors.size()) {
     fuzz::Fail("the same text compiles twice to different results");
   }

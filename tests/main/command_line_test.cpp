@@ -15,7 +15,7 @@ struct RunCase {
   bool mute;
   int tune;  // -1: the random pick
   std::string issue;
-  music::SynthCore synth = music::SynthCore::kNuked;
+  music::synth::SynthCore synth = music::synth::SynthCore::kNuked;
   std::string section = "";  // the key to look at alone, "" for none
 };
 
@@ -32,11 +32,16 @@ TEST(CommandLine, ChoosesTheRunAsWritten) {
       {{"issue.dat", "--mute"}, true, -1, "issue.dat"},
       {{"--", "--mute"}, false, -1, "--mute"},  // after "--" a name, however it looks
       {{"--tune=1", "--tune=3"}, false, 3, ""},
-      {{"--synth=woody"}, false, -1, "", music::SynthCore::kWoody},
-      {{"-s", "nuked"}, false, -1, "", music::SynthCore::kNuked},
-      {{"-mswoody", "issue.dat"}, true, -1, "issue.dat", music::SynthCore::kWoody},
-      {{"--section", "Opener"}, false, -1, "", music::SynthCore::kNuked, "=Opener="},
-      {{"-S=Crew-News=", "issue.dat"}, false, -1, "issue.dat", music::SynthCore::kNuked, "=Crew-News="},
+      {{"--synth=woody"}, false, -1, "", music::synth::SynthCore::kWoody},
+      {{"-s", "nuked"}, false, -1, "", music::synth::SynthCore::kNuked},
+      {{"-mswoody", "issue.dat"}, true, -1, "issue.dat", music::synth::SynthCore::kWoody},
+      {{"--section", "Opener"}, false, -1, "", music::synth::SynthCore::kNuked, "=Opener="},
+      {{"-S=Crew-News=", "issue.dat"},
+       false,
+       -1,
+       "issue.dat",
+       music::synth::SynthCore::kNuked,
+       "=Crew-News="},
   };
   for (const RunCase& c : cases) {
     std::string written;

@@ -22,9 +22,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::MemoryBackend;
+using platform::console::MemoryBackend;
 
-std::string Row(const platform::ScreenModel& s, int row, int column = 1, int length = 80) {
+std::string Row(const platform::pc::ScreenModel& s, int row, int column = 1, int length = 80) {
   std::string text;
   for (int c = column; c < column + length; ++c) text += static_cast<char>(s.At(c, row).glyph);
   return text;
@@ -43,9 +43,9 @@ std::vector<Section> FixtureArticles() {
 struct KeyWait {
   std::string row1;
   std::vector<std::string> menu_rows;
-  platform::Rgb6 white_entry;
+  platform::pc::Rgb6 white_entry;
   int frames_before;
-  platform::ScreenModel screen;
+  platform::pc::ScreenModel screen;
 };
 
 class ProgramTest : public ::testing::Test {
@@ -59,7 +59,7 @@ class ProgramTest : public ::testing::Test {
     old_ = fs::current_path();
     fs::current_path(dir_);
     WriteIssue();
-    platform::UseConsoleBackend(&backend);
+    platform::console::UseConsoleBackend(&backend);
     effects::ResetSavedPalette();
     backend.on_read_key = [this] { OnKeyWait(); };
   }
@@ -89,7 +89,7 @@ class ProgramTest : public ::testing::Test {
   }
 
   void OnKeyWait() {
-    const platform::ScreenModel& s = backend.last_screen;
+    const platform::pc::ScreenModel& s = backend.last_screen;
     KeyWait w{Row(s, 1), {}, backend.last_dac.entries[63], backend.frames, s};
     for (int row = 13; row <= 19; ++row) w.menu_rows.push_back(Row(s, row, 54, 18));
     waits.push_back(w);
@@ -100,7 +100,7 @@ class ProgramTest : public ::testing::Test {
     run.control = trimel::ProgramControl{};
     try {
       trimel::RunProgram(run, options);
-    } catch (const platform::ProgramEnded& end) {
+    } catch (const platform::console::ProgramEnded& end) {
       return end.exit_code;
     }
     return -1;
@@ -122,13 +122,13 @@ TEST_F(ProgramTest, ShowsTheCoverThenTheMenuAndEndsThroughTheCover) {
   EXPECT_EQ(waits[1].row1.substr(1, 18), "HE MENU SCREEN    ");
   EXPECT_EQ(waits[1].menu_rows[3], "   Issue Opener   ");
   EXPECT_EQ(waits[1].menu_rows[0], "  Gallery Notes   ");
-  EXPECT_EQ(waits[1].white_entry, (platform::Rgb6{63, 63, 63})) << "the menu has faded in";
+  EXPECT_EQ(waits[1].white_entry, (platform::pc::Rgb6{63, 63, 63})) << "the menu has faded in";
   EXPECT_EQ(waits[2].row1.substr(0, 9), "THE COVER");
 
   // The end: temporary file gone, palette back, cursor on row 20 in light grey on black.
   EXPECT_FALSE(fs::exists("$$$$$$$$.$$$"));
-  EXPECT_EQ(platform::Dac().entries, platform::VgaDac::DefaultPalette());
-  const platform::ScreenModel& s = platform::Screen();
+  EXPECT_EQ(platform::console::Dac().entries, platform::pc::VgaDac::DefaultPalette());
+  const platform::pc::ScreenModel& s = platform::console::Screen();
   EXPECT_EQ(s.cursor_column, 1);
   EXPECT_EQ(s.cursor_row, 20);
   EXPECT_EQ(s.foreground, 7);
@@ -164,14 +164,14 @@ TEST_F(ProgramTest, AnArticleReturnsToTheSameMenuPictureFadedIn) {
   EXPECT_EQ(waits[2].row1.substr(0, 17), "OPENER FIRST LINE");
   EXPECT_EQ(waits[3].menu_rows, waits[1].menu_rows);
   EXPECT_EQ(waits[3].row1, waits[1].row1);
-  EXPECT_EQ(waits[3].white_entry, (platform::Rgb6{63, 63, 63}));
+  EXPECT_EQ(waits[3].white_entry, (platform::pc::Rgb6{63, 63, 63}));
 }
 
 TEST_F(ProgramTest, AnUnknownKeyRedrawsTheRowsWithoutAFade) {
   backend.Type("\r");
   backend.Type("x");
-  backend.Extended(platform::pc_scan::kLeft);      // two passes, nothing happens
-  backend.Extended(platform::pc_scan::kPageDown);  // leaves like "Q"
+  backend.Extended(platform::pc::pc_scan::kLeft);      // two passes, nothing happens
+  backend.Extended(platform::pc::pc_scan::kPageDown);  // leaves like "Q"
   backend.Type("\r");
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(waits.size(), 5u);
@@ -227,7 +227,7 @@ void ExpectSights(const std::vector<Sight>& expected, const std::vector<KeyWait>
       EXPECT_EQ(waits[i].row1.substr(1, 14), "HE MENU SCREEN") << "wait " << i;
       EXPECT_EQ(waits[i].menu_rows, expected[i].menu) << "wait " << i;
     }
-    EXPECT_EQ(waits[i].white_entry, (platform::Rgb6{63, 63, 63})) << "wait " << i << ": faded in";
+    EXPECT_EQ(waits[i].white_entry, (platform::pc::Rgb6{63, 63, 63})) << "wait " << i << ": faded in";
   }
 }
 
@@ -257,11 +257,11 @@ TEST_F(ProgramTest, TheMagazinesOwnMenuRollsOpensEachEntryAndQuitsWhereItStands)
       backend.Type("\x1b");
       expected.push_back({"", RowsAround(titles, selection)});
     }
-    backend.Extended(platform::pc_scan::kDown);
+    backend.Extended(platform::pc::pc_scan::kDown);
   }
   for (int selection = 1; selection < 6; ++selection) {
     expected.push_back({"", RowsAround(titles, selection)});
-    backend.Extended(platform::pc_scan::kDown);
+    backend.Extended(platform::pc::pc_scan::kDown);
   }
   expected.push_back({"", RowsAround(titles, 6)});
   backend.Type("\r");
@@ -319,7 +319,7 @@ TEST_P(BundledIssueTest, EntryOpensItsArticleAndComesBackToTheSameMenu) {
   for (const content::MenuEntry& e : content::MenuTable) titles.emplace_back(e.title);
   backend.Type("\r");
   for (int e = 4; e != entry; e = e % static_cast<int>(titles.size()) + 1)
-    backend.Extended(platform::pc_scan::kDown);
+    backend.Extended(platform::pc::pc_scan::kDown);
   backend.Type("\r");    // open the entry
   backend.Type("\x1b");  // back to the menu
   backend.Type("\x1b");  // to the cover
@@ -329,18 +329,18 @@ TEST_P(BundledIssueTest, EntryOpensItsArticleAndComesBackToTheSameMenu) {
   const std::size_t moves = static_cast<std::size_t>((entry - 4 + 15) % 15);
   ASSERT_EQ(waits.size(), moves + 5);
   bool cover_note = false;
-  for (int row = 1; row <= platform::kRows; ++row)
+  for (int row = 1; row <= platform::pc::kRows; ++row)
     cover_note = cover_note || Row(waits[0].screen, row).find("Enter, Esc or Q goes on") != std::string::npos;
   EXPECT_TRUE(cover_note) << "the cover";
   const KeyWait& menu = waits[moves + 1];
   EXPECT_EQ(menu.menu_rows, RowsAround(titles, entry));
 
-  const platform::ScreenModel& article = waits[moves + 2].screen;
+  const platform::pc::ScreenModel& article = waits[moves + 2].screen;
   for (int row = 1; row <= static_cast<int>(content::kMenuScreenLines); ++row) {
     const std::size_t n = static_cast<std::size_t>(row - 1);
     const content::ShownLine shown = content::ShowLine(n < lines.size() ? lines[n] : "");
     std::string text;
-    for (std::size_t k = 0; k < shown.chars.size() && k < platform::kColumns; ++k) {
+    for (std::size_t k = 0; k < shown.chars.size() && k < platform::pc::kColumns; ++k) {
       const content::ShownChar& ch = shown.chars[k];
       text += static_cast<char>(ch.byte);
       EXPECT_EQ(article.At(static_cast<int>(k) + 1, row).attribute, ch.background * 16 + ch.foreground)
@@ -351,12 +351,12 @@ TEST_P(BundledIssueTest, EntryOpensItsArticleAndComesBackToTheSameMenu) {
     on_screen.erase(on_screen.find_last_not_of(' ') + 1);
     EXPECT_EQ(on_screen, text) << key << " row " << row;
   }
-  EXPECT_EQ(waits[moves + 2].white_entry, (platform::Rgb6{63, 63, 63})) << "the article has faded in";
+  EXPECT_EQ(waits[moves + 2].white_entry, (platform::pc::Rgb6{63, 63, 63})) << "the article has faded in";
 
   const KeyWait& back = waits[moves + 3];
   EXPECT_EQ(back.menu_rows, menu.menu_rows) << "back on the same entry";
   EXPECT_TRUE(back.screen.cells == menu.screen.cells) << "the same menu picture";
-  EXPECT_EQ(back.white_entry, (platform::Rgb6{63, 63, 63}));
+  EXPECT_EQ(back.white_entry, (platform::pc::Rgb6{63, 63, 63}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryArticle, BundledIssueTest, ::testing::ValuesIn(ArticleEntries()),

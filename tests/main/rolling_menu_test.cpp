@@ -38,7 +38,7 @@ void RecordOpen(std::string_view key) { opened.emplace_back(key); }
 class RollingMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::UseConsoleBackend(&backend);
+    platform::console::UseConsoleBackend(&backend);
     program = ProgramControl{};
     content::FillTitleRing(program);
     program.show_article = RecordOpen;
@@ -50,7 +50,7 @@ class RollingMenuTest : public ::testing::Test {
     program.LastKey = key;
     trimel::HandleMenuKey(program);
   }
-  platform::MemoryBackend backend;
+  platform::console::MemoryBackend backend;
   ProgramControl program;
 };
 
@@ -58,7 +58,7 @@ TEST_F(RollingMenuTest, StartsOnEntryFourWithEntriesOneToSevenInView) {
   EXPECT_EQ(program.Selection, 4);
   ExpectRingMatchesSelection(program, "start");
   reader::DrawMenuRows(program);
-  const platform::ScreenModel& s = platform::Screen();
+  const platform::pc::ScreenModel& s = platform::console::Screen();
   auto row_text = [&](int row) {
     std::string text;
     for (int col = 54; col <= 71; ++col) text += static_cast<char>(s.At(col, row).glyph);
@@ -70,15 +70,15 @@ TEST_F(RollingMenuTest, StartsOnEntryFourWithEntriesOneToSevenInView) {
 }
 
 TEST_F(RollingMenuTest, DrawsEachRowInItsColoursWithTheBarOnRowSixteen) {
-  platform::ClearScreen();
+  platform::console::ClearScreen();
   reader::DrawMenuRows(program);
-  const platform::ScreenModel& s = platform::Screen();
+  const platform::pc::ScreenModel& s = platform::console::Screen();
   const std::uint8_t expected[7] = {0x02, 0x0A, 0x0F, 0x20, 0x0F, 0x0A, 0x02};
   for (int row = 13; row <= 19; ++row) {
     for (int col = 54; col <= 71; ++col)
       ASSERT_EQ(s.At(col, row).attribute, expected[row - 13]) << "row " << row << " col " << col;
-    EXPECT_EQ(s.At(53, row), (platform::Cell{' ', 0x07})) << "left of row " << row;
-    EXPECT_EQ(s.At(72, row), (platform::Cell{' ', 0x07})) << "right of row " << row;
+    EXPECT_EQ(s.At(53, row), (platform::pc::Cell{' ', 0x07})) << "left of row " << row;
+    EXPECT_EQ(s.At(72, row), (platform::pc::Cell{' ', 0x07})) << "right of row " << row;
   }
   // Ends in green on black, the cursor behind row 19's text.
   EXPECT_EQ(s.foreground, 2);

@@ -15,7 +15,7 @@
 #include "music/synth/memory_provider.h"
 #include "tools/tune_compiler/tune_compiler.h"
 
-namespace music {
+namespace music::player {
 namespace {
 
 // The shapes the tunes keep whatever their notes: stored patterns and the
@@ -30,17 +30,18 @@ constexpr std::size_t kTunes = std::size(kShapes);
 // The order list up to its end marker.
 std::vector<int> OrderList(Module module) {
   std::vector<int> orders;
-  for (std::size_t i = 0; i < hsc::kOrderListBytes; ++i) {
-    const std::uint8_t entry = module[hsc::kOrderListOffset + i];
-    if (entry == hsc::kOrderEnd) break;
+  for (std::size_t i = 0; i < synth::hsc::kOrderListBytes; ++i) {
+    const std::uint8_t entry = module[synth::hsc::kOrderListOffset + i];
+    if (entry == synth::hsc::kOrderEnd) break;
     orders.push_back(entry);
   }
   return orders;
 }
 
-std::unique_ptr<ChscPlayer> LoadedPlayer(Copl& chip, Module module, const std::string& name = kModuleName) {
+std::unique_ptr<ChscPlayer> LoadedPlayer(Copl& chip, Module module,
+                                         const std::string& name = synth::kModuleName) {
   auto player = std::make_unique<ChscPlayer>(&chip);
-  if (!player->load(name, MemoryFileProvider(module))) return nullptr;
+  if (!player->load(name, synth::MemoryFileProvider(module))) return nullptr;
   return player;
 }
 
@@ -49,14 +50,16 @@ TEST(MusicModules, HaveTheirShapes) {
   for (std::size_t i = 0; i < kTunes; ++i) {
     const Module module = MusicModules()[i];
     const Shape& shape = kShapes[i];
-    EXPECT_EQ(module.size(), hsc::ModuleBytes(static_cast<std::size_t>(shape.patterns))) << "tune " << i;
+    EXPECT_EQ(module.size(), synth::hsc::ModuleBytes(static_cast<std::size_t>(shape.patterns)))
+        << "tune " << i;
     const std::vector<int> orders = OrderList(module);
     EXPECT_EQ(static_cast<int>(orders.size()), shape.orders) << "tune " << i;
     // Only pattern numbers: no jumps, and none that the loader would end the list at.
     for (int entry : orders) EXPECT_LT(entry, shape.patterns) << "tune " << i;
     // After the end marker the list holds only end markers.
-    for (std::size_t at = orders.size(); at < hsc::kOrderListBytes; ++at) {
-      EXPECT_EQ(module[hsc::kOrderListOffset + at], hsc::kOrderEnd) << "tune " << i << " order byte " << at;
+    for (std::size_t at = orders.size(); at < synth::hsc::kOrderListBytes; ++at) {
+      EXPECT_EQ(module[synth::hsc::kOrderListOffset + at], synth::hsc::kOrderEnd)
+          << "tune " << i << " order byte " << at;
     }
   }
 }
@@ -91,7 +94,7 @@ TEST(MusicModules, AreTheTuneTextsCompiled) {
     ASSERT_TRUE(in) << kTexts[i];
     std::ostringstream text;
     text << in.rdbuf();
-    const tunec::CompiledTune tune = tunec::CompileTune(text.str());
+    const tools::tune_compiler::CompiledTune tune = tools::tune_compiler::CompileTune(text.str());
     ASSERT_TRUE(tune.ok()) << kTexts[i];
     const Module module = MusicModules()[i];
     EXPECT_TRUE(std::equal(tune.bytes.begin(), tune.bytes.end(), module.begin(), module.end())) << kTexts[i];
@@ -120,7 +123,7 @@ class RecordingChip : public Copl {
 
 TEST(MusicModules, TheChipGetsTheKeyScalingTheTextAsksFor) {
   // Instrument 0 on channel 0: modulator level at 0x40, carrier at 0x43.
-  const tunec::CompiledTune tune = tunec::CompileTune(
+  const tools::tune_compiler::CompiledTune tune = tools::tune_compiler::CompileTune(
       "title \"KSL\"\ninstrument 0\n  modulator ksl=3 tl=20\n  carrier ksl=6 tl=5\n"
       "instrument 1\n  modulator ksl=1.5 tl=7\n  carrier ksl=0 tl=9\norder 0\npattern 0\n");
   ASSERT_TRUE(tune.ok());
@@ -133,17 +136,17 @@ TEST(MusicModules, TheChipGetsTheKeyScalingTheTextAsksFor) {
 }
 
 TEST(MemoryFileProvider, HandsThePlayerTheBytesUnderAnHscName) {
-  std::vector<std::uint8_t> smallest(hsc::ModuleBytes(1), 0);
-  smallest[hsc::kOrderListOffset] = 0;
-  smallest[hsc::kOrderListOffset + 1] = hsc::kOrderEnd;
+  std::vector<std::uint8_t> smallest(synth::hsc::ModuleBytes(1), 0);
+  smallest[synth::hsc::kOrderListOffset] = 0;
+  smallest[synth::hsc::kOrderListOffset + 1] = synth::hsc::kOrderEnd;
   CSilentopl chip;
   EXPECT_NE(LoadedPlayer(chip, smallest), nullptr) << "the stream's size is the buffer's";
   EXPECT_NE(LoadedPlayer(chip, smallest, "TUNE.HSC"), nullptr);
   EXPECT_EQ(LoadedPlayer(chip, smallest, "tune.bin"), nullptr);
   const std::vector<std::uint8_t> short_by_one(smallest.begin(), smallest.end() - 1);
   EXPECT_EQ(LoadedPlayer(chip, short_by_one), nullptr);
-  MemoryFileProvider(smallest).close(nullptr);  // the player closes a failed open too
+  synth::MemoryFileProvider(smallest).close(nullptr);  // the player closes a failed open too
 }
 
 }  // namespace
-}  // namespace music
+}  // namespace music::player

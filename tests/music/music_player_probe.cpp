@@ -2,7 +2,7 @@
 
 #include "music/player/sound_device.h"
 
-namespace music {
+namespace music::player {
 
 bool MusicPlayerProbe::HasDevice(MusicPlayer& player) { return player.Sound() != nullptr; }
 
@@ -16,4 +16,4 @@ std::uint64_t MusicPlayerProbe::Ticks(MusicPlayer& player) {
   return sound != nullptr ? sound->Ticks() : 0;
 }
 
-}  // namespace music
+}  // namespace music::player

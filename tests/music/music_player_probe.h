@@ -5,7 +5,7 @@
 
 #include "music/player/music_player.h"
 
-namespace music {
+namespace music::player {
 
 struct MusicPlayerProbe {
   // An audio device is open.
@@ -16,4 +16,4 @@ struct MusicPlayerProbe {
   static std::uint64_t Ticks(MusicPlayer& player);
 };
 
-}  // namespace music
+}  // namespace music::player

@@ -24,7 +24,7 @@
 #include "tests/music/music_player_probe.h"
 #include "tests/support/memory_backend.h"
 
-namespace music {
+namespace music::player {
 namespace {
 
 using Probe = MusicPlayerProbe;
@@ -46,16 +46,16 @@ void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 class MusicPlayerTest : public testing::Test {
  protected:
   void SetUp() override {
-    platform::UseConsoleBackend(&backend_);
+    platform::console::UseConsoleBackend(&backend_);
     UseDriver("dummy");
   }
   void TearDown() override {
     player_.Destroy();
-    platform::UseConsoleBackend(nullptr);
+    platform::console::UseConsoleBackend(nullptr);
     unsetenv("SDL_AUDIODRIVER");
   }
 
-  platform::MemoryBackend backend_;
+  platform::console::MemoryBackend backend_;
   MusicPlayer player_;
 };
 
@@ -204,19 +204,19 @@ TEST_F(MusicPlayerTest, EveryWayOutStopsTheMusic) {
     int exit_code;
   };
   const WayOut ways[] = {
-      {"normal end", [] { platform::ExitProgram(0); }, 0},
-      {"run-time error", [] { platform::RunError(2, "opening trimel.dat"); }, 2},
+      {"normal end", [] { platform::console::ExitProgram(0); }, 0},
+      {"run-time error", [] { platform::console::RunError(2, "opening trimel.dat"); }, 2},
       {"Ctrl-Break",
        [] {
-         platform::RequestBreak();
-         platform::WaitMs(1);
+         platform::console::RequestBreak();
+         platform::console::WaitMs(1);
        },
        255},
   };
   for (const WayOut& way : ways) {
     const DiskDriver disk;
-    platform::MemoryBackend backend;
-    platform::UseConsoleBackend(&backend);
+    platform::console::MemoryBackend backend;
+    platform::console::UseConsoleBackend(&backend);
     MusicPlayer player;
     player.Create();
     player.SetModule(MusicModules()[0]);
@@ -227,7 +227,7 @@ TEST_F(MusicPlayerTest, EveryWayOutStopsTheMusic) {
     int exit_code = -1;
     try {
       way.leave();
-    } catch (const platform::ProgramEnded& ended) {
+    } catch (const platform::console::ProgramEnded& ended) {
       exit_code = ended.exit_code;
     }
     EXPECT_EQ(exit_code, way.exit_code) << way.what;
@@ -248,7 +248,7 @@ TEST_F(MusicPlayerTest, EveryWayOutStopsTheMusic) {
       steepest = std::max(steepest, std::abs(samples[i] - samples[i - 2]));
     EXPECT_LE(steepest, 32767 / 100) << way.what << ": a step in the last 1 ms before the silence";
   }
-  platform::UseConsoleBackend(&backend_);
+  platform::console::UseConsoleBackend(&backend_);
 }
 
 TEST_F(MusicPlayerTest, TheDiskDriverRecordsMusicSilenceAndMusicAgain) {
@@ -290,4 +290,4 @@ TEST_F(MusicPlayerTest, TheDiskDriverRecordsMusicSilenceAndMusicAgain) {
 }
 
 }  // namespace
-}  // namespace music
+}  // namespace music::player

@@ -19,7 +19,7 @@
 #include "music/synth/tune_facts.h"
 #include "music/synth/tune_renderer.h"
 
-namespace music {
+namespace music::synth {
 namespace {
 
 constexpr int kRate = TuneRenderer::kRateHz;
@@ -69,7 +69,7 @@ std::vector<std::int16_t> Render(TuneRenderer& renderer, double seconds) {
 
 class EachTune : public testing::TestWithParam<int> {
  protected:
-  Module module() const { return MusicModules()[static_cast<std::size_t>(GetParam())]; }
+  player::Module module() const { return player::MusicModules()[static_cast<std::size_t>(GetParam())]; }
 };
 
 TEST_P(EachTune, SoundsWithinItsFirstTwoSeconds) {
@@ -143,15 +143,15 @@ TEST_P(EachTune, StaysUnderFullScaleInTheHotterEmulatorCores) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tunes, EachTune, testing::Range(0, static_cast<int>(MusicModules().size())));
+INSTANTIATE_TEST_SUITE_P(Tunes, EachTune, testing::Range(0, static_cast<int>(player::MusicModules().size())));
 
 // The lighter core plays every tune as audibly and without clipping, and it
 // is a core of its own, not the default under another name.
 TEST(TuneRenderer, TheWoodyCorePlaysEachTuneAudiblyWithoutClipping) {
-  for (std::size_t number = 0; number < MusicModules().size(); ++number) {
+  for (std::size_t number = 0; number < player::MusicModules().size(); ++number) {
     TuneRenderer woody(SynthCore::kWoody), nuked(SynthCore::kNuked);
-    ASSERT_TRUE(woody.Load(MusicModules()[number]));
-    ASSERT_TRUE(nuked.Load(MusicModules()[number]));
+    ASSERT_TRUE(woody.Load(player::MusicModules()[number]));
+    ASSERT_TRUE(nuked.Load(player::MusicModules()[number]));
     const std::vector<std::int16_t> samples = Render(woody, 4.0);
     Level level;
     level.Add(samples);
@@ -164,7 +164,7 @@ TEST(TuneRenderer, TheWoodyCorePlaysEachTuneAudiblyWithoutClipping) {
 TEST(TuneRenderer, TicksAtThePcTimerRate) {
   // Ticks fall at k * 44100 / 18.2065 samples, the first at sample 0.
   TuneRenderer renderer;
-  ASSERT_TRUE(renderer.Load(MusicModules()[4]));
+  ASSERT_TRUE(renderer.Load(player::MusicModules()[4]));
   Render(renderer, 1.0);
   EXPECT_EQ(renderer.ticks(), 19u);
   Render(renderer, 9.0);
@@ -173,7 +173,7 @@ TEST(TuneRenderer, TicksAtThePcTimerRate) {
 
 TEST(TuneRenderer, TheFirstRowPlaysAtTheFirstSample) {
   TuneRenderer renderer;
-  ASSERT_TRUE(renderer.Load(MusicModules()[0]));
+  ASSERT_TRUE(renderer.Load(player::MusicModules()[0]));
   EXPECT_EQ(renderer.ticks(), 0u);
   std::vector<std::int16_t> one_frame(TuneRenderer::kChannels);
   renderer.Render(one_frame);
@@ -184,11 +184,11 @@ TEST(TuneRenderer, TheFirstRowPlaysAtTheFirstSample) {
 
 TEST(TuneRenderer, GivesTheSameSamplesWhateverTheBlockSizes) {
   TuneRenderer whole;
-  ASSERT_TRUE(whole.Load(MusicModules()[2]));
+  ASSERT_TRUE(whole.Load(player::MusicModules()[2]));
   const std::vector<std::int16_t> expected = Render(whole, 3.0);
 
   TuneRenderer pieces;
-  ASSERT_TRUE(pieces.Load(MusicModules()[2]));
+  ASSERT_TRUE(pieces.Load(player::MusicModules()[2]));
   std::vector<std::int16_t> got;
   const std::size_t sizes[] = {1, 2, 3, 511, 1024, 2422, 2423, 2424, 7};
   for (std::size_t i = 0; got.size() < expected.size(); ++i) {
@@ -212,8 +212,8 @@ TEST(TuneRenderer, FadeOutEndsTheMusicSmoothlyWithin30Ms) {
   for (int tune : {0, 2, 4}) {
     TuneRenderer faded;
     TuneRenderer plain;
-    ASSERT_TRUE(faded.Load(MusicModules()[static_cast<std::size_t>(tune)]));
-    ASSERT_TRUE(plain.Load(MusicModules()[static_cast<std::size_t>(tune)]));
+    ASSERT_TRUE(faded.Load(player::MusicModules()[static_cast<std::size_t>(tune)]));
+    ASSERT_TRUE(plain.Load(player::MusicModules()[static_cast<std::size_t>(tune)]));
     Render(faded, 2.0);
     Render(plain, 2.0);
     faded.FadeOut();
@@ -245,7 +245,7 @@ TEST(TuneRenderer, FadeOutEndsTheMusicSmoothlyWithin30Ms) {
 
 TEST(TuneRenderer, SilenceStopsTheTicksAndTheSoundAndALoadStartsAfresh) {
   TuneRenderer renderer;
-  ASSERT_TRUE(renderer.Load(MusicModules()[1]));
+  ASSERT_TRUE(renderer.Load(player::MusicModules()[1]));
   Render(renderer, 3.0);
   const std::uint64_t ticks = renderer.ticks();
   renderer.Silence();
@@ -254,7 +254,7 @@ TEST(TuneRenderer, SilenceStopsTheTicksAndTheSoundAndALoadStartsAfresh) {
   EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](std::int16_t s) { return s == 0; }));
   EXPECT_EQ(renderer.ticks(), ticks);
 
-  ASSERT_TRUE(renderer.Load(MusicModules()[1]));
+  ASSERT_TRUE(renderer.Load(player::MusicModules()[1]));
   EXPECT_EQ(renderer.ticks(), 0u);
   EXPECT_EQ(renderer.order(), 0u);
   EXPECT_EQ(renderer.row(), 0u);
@@ -271,7 +271,7 @@ TEST(HscPlayer, SoundsTheSameWhateverItsMemoryHeldBefore) {
     std::memset(storage, fill, sizeof storage);
     CNemuopl chip(kRate);
     HscPlayer* player = new (storage) HscPlayer(&chip);
-    EXPECT_TRUE(player->load(kModuleName, MemoryFileProvider(MusicModules()[0])));
+    EXPECT_TRUE(player->load(kModuleName, MemoryFileProvider(player::MusicModules()[0])));
     std::vector<std::int16_t> out;
     std::vector<std::int16_t> tick(2422 * TuneRenderer::kChannels);
     for (int i = 0; i < 36; ++i) {
@@ -297,4 +297,4 @@ TEST(TuneRenderer, StaysSilentOnAModuleThePlayerRefuses) {
 }
 
 }  // namespace
-}  // namespace music
+}  // namespace music::synth

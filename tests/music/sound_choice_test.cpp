@@ -14,7 +14,7 @@
 
 #include "tests/support/scratch_folder.h"
 
-namespace music {
+namespace music::player {
 namespace {
 
 namespace fs = std::filesystem;
@@ -89,4 +89,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& c) { return c.param.name; });
 
 }  // namespace
-}  // namespace music
+}  // namespace music::player

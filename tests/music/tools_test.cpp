@@ -16,7 +16,7 @@
 #include "music/synth/tune_facts.h"
 #include "tests/support/scratch_folder.h"
 
-namespace music {
+namespace music::player {
 namespace {
 
 struct Outcome {
@@ -87,7 +87,7 @@ TEST(TunesTool, ListsEveryTuneWithItsFacts) {
   std::getline(lines, line);  // the heading
   for (std::size_t i = 0; i < CompiledTunes().size(); ++i) {
     ASSERT_TRUE(std::getline(lines, line)) << "no line for tune " << i;
-    const TuneFacts facts = ExamineTune(CompiledTunes()[i].bytes);
+    const synth::TuneFacts facts = synth::ExamineTune(CompiledTunes()[i].bytes);
     char tempo[32];
     std::snprintf(tempo, sizeof tempo, "%.3g ticks/row", facts.mean_ticks_per_row());
     EXPECT_EQ(line.rfind(std::to_string(i) + " ", 0), 0u) << line;
@@ -138,4 +138,4 @@ TEST(TunesTool, GivesUsageOnBadArguments) {
 }
 
 }  // namespace
-}  // namespace music
+}  // namespace music::player

@@ -9,7 +9,7 @@
 #include "platform/web/web_key_map.h"
 #include "platform/window/window_key_map.h"
 
-namespace platform {
+namespace platform::pc {
 namespace {
 
 struct AllNames {
@@ -70,8 +70,8 @@ bool BrowsersOwn(std::string_view page, bool ctrl, bool alt) {
           page == "NumpadSubtract");
 }
 
-PageModifiers PageMods(bool shift, bool ctrl, bool alt) {
-  PageModifiers m;
+web::PageModifiers PageMods(bool shift, bool ctrl, bool alt) {
+  web::PageModifiers m;
   m.shift = shift;
   m.ctrl = ctrl;
   m.alt = alt;
@@ -84,19 +84,21 @@ TEST(KeysAgreeTest, TheTerminalTheWindowAndThePageGiveOneCodeForEachKeyAndModifi
       const bool shift = mods & 1, ctrl = mods & 2, alt = mods & 4;
       // Window-only: Alt+Enter is full screen there.
       if (alt && !ctrl && (k.window == SDL_SCANCODE_RETURN || k.window == SDL_SCANCODE_KP_ENTER)) continue;
-      const TerminalKey terminal = TerminalKey::Named(k.terminal, PcModifiers{shift, ctrl, alt});
+      const terminal::TerminalKey terminal =
+          terminal::TerminalKey::Named(k.terminal, PcModifiers{shift, ctrl, alt});
       const std::uint16_t window_mods = static_cast<std::uint16_t>(
           (shift ? KMOD_LSHIFT : 0) | (ctrl ? KMOD_LCTRL : 0) | (alt ? KMOD_LALT : 0));
-      const WindowKey window = MapWindowKey(k.window, SDL_GetKeyFromScancode(k.window), window_mods);
+      const window::WindowKey window =
+          window::MapWindowKey(k.window, SDL_GetKeyFromScancode(k.window), window_mods);
       const std::optional<PcKey> from_window =
-          window.kind == WindowKey::Kind::kKey ? std::optional(window.key) : std::nullopt;
+          window.kind == window::WindowKey::Kind::kKey ? std::optional(window.key) : std::nullopt;
       const std::string with =
           std::string(k.name) + (shift ? " +Shift" : "") + (ctrl ? " +Ctrl" : "") + (alt ? " +Alt" : "");
-      EXPECT_EQ(Describe(MapKey(terminal)), Describe(from_window)) << with;
+      EXPECT_EQ(Describe(terminal::MapKey(terminal)), Describe(from_window)) << with;
       if (BrowsersOwn(k.page, ctrl, alt)) continue;
-      const PageKey page = MapPageKey(k.page, "", PageMods(shift, ctrl, alt));
+      const web::PageKey page = web::MapPageKey(k.page, "", PageMods(shift, ctrl, alt));
       EXPECT_EQ(Describe(from_window),
-                Describe(page.kind == PageKey::Kind::kKey ? std::optional(page.key) : std::nullopt))
+                Describe(page.kind == web::PageKey::Kind::kKey ? std::optional(page.key) : std::nullopt))
           << with << " in the page";
     }
   }
@@ -106,16 +108,19 @@ TEST(KeysAgreeTest, FunctionKeysAgree) {
   for (int number = 1; number <= 12; ++number) {
     for (int mods = 0; mods < 8; ++mods) {
       const bool shift = mods & 1, ctrl = mods & 2, alt = mods & 4;
-      const TerminalKey terminal = TerminalKey::Function(number, PcModifiers{shift, ctrl, alt});
+      const terminal::TerminalKey terminal =
+          terminal::TerminalKey::Function(number, PcModifiers{shift, ctrl, alt});
       const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + number - 1);
       const std::uint16_t window_mods = static_cast<std::uint16_t>(
           (shift ? KMOD_LSHIFT : 0) | (ctrl ? KMOD_LCTRL : 0) | (alt ? KMOD_LALT : 0));
-      const WindowKey window = MapWindowKey(scancode, SDL_GetKeyFromScancode(scancode), window_mods);
-      EXPECT_EQ(Describe(MapKey(terminal)), Describe(window.key)) << "F" << number << " mods " << mods;
+      const window::WindowKey window =
+          window::MapWindowKey(scancode, SDL_GetKeyFromScancode(scancode), window_mods);
+      EXPECT_EQ(Describe(terminal::MapKey(terminal)), Describe(window.key))
+          << "F" << number << " mods " << mods;
       // The page leaves F5 (reload, with Shift or Ctrl too), and plain F11
       // (full screen) and F12 (the tools) to the browser.
       if ((number == 5 && !alt) || ((number == 11 || number == 12) && mods == 0)) continue;
-      const PageKey page = MapPageKey("F" + std::to_string(number), "", PageMods(shift, ctrl, alt));
+      const web::PageKey page = web::MapPageKey("F" + std::to_string(number), "", PageMods(shift, ctrl, alt));
       EXPECT_EQ(Describe(window.key), Describe(page.key))
           << "F" << number << " mods " << mods << " in the page";
     }
@@ -123,4 +128,4 @@ TEST(KeysAgreeTest, FunctionKeysAgree) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::pc

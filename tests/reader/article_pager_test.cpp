@@ -13,12 +13,13 @@
 namespace content_test {
 namespace {
 
-using platform::Screen;
+using platform::console::Screen;
 
-using platform::pc_scan::kDown, platform::pc_scan::kRight, platform::pc_scan::kUp, platform::pc_scan::kLeft;
-using platform::pc_scan::kF1, platform::pc_scan::kInsert;
-using platform::pc_scan::kPageDown, platform::pc_scan::kPageUp, platform::pc_scan::kEnd,
-    platform::pc_scan::kHome;
+using platform::pc::pc_scan::kDown, platform::pc::pc_scan::kRight, platform::pc::pc_scan::kUp,
+    platform::pc::pc_scan::kLeft;
+using platform::pc::pc_scan::kF1, platform::pc::pc_scan::kInsert;
+using platform::pc::pc_scan::kPageDown, platform::pc::pc_scan::kPageUp, platform::pc::pc_scan::kEnd,
+    platform::pc::pc_scan::kHome;
 
 const std::string kPage = "page.txt";
 
@@ -69,7 +70,7 @@ class ArticlePagerTest : public WithConsole {
   // the next read it tells whether the window was drawn in between.
   void Watch() {
     mem.on_read_key = [this] {
-      platform::ScreenModel& screen = Screen();
+      platform::pc::ScreenModel& screen = Screen();
       Seen now;
       for (int row = 1; row <= 25; ++row) now.rows[static_cast<std::size_t>(row - 1)] = RowText(row);
       now.redrawn = screen.cursor_column == 1 && screen.cursor_row == 25;
@@ -82,7 +83,7 @@ class ArticlePagerTest : public WithConsole {
   void Run(const std::string& file_name = kPage) {
     try {
       reader::ArticlePager(file_name);
-    } catch (const platform::KeysExhausted&) {
+    } catch (const platform::console::KeysExhausted&) {
       ADD_FAILURE() << "the pager was still waiting after the last key";
     }
   }
@@ -234,19 +235,19 @@ TEST_F(ArticlePagerTest, ALineReachingColumn80OnRow24ScrollsTheScreen) {
 TEST_F(ArticlePagerTest, TheFirstDrawingBeginsInTheCallersColoursTheNextInLightGrey) {
   WriteBytes(kPage, "ab@X1Ec\r\nd\r\n");
   mem.keep_frames = true;
-  platform::SetForeground(0);  // as every pass of the main loop leaves them
-  platform::SetBackground(0);
+  platform::console::SetForeground(0);  // as every pass of the main loop leaves them
+  platform::console::SetBackground(0);
   Script({Char('q')});
   Run();
   // Frames 64 to 127 are the fade-in, between the first drawing and the second.
   ASSERT_GT(mem.frame_log.size(), 128u);
-  const platform::ScreenModel& first = mem.frame_log[64].screen;
+  const platform::pc::ScreenModel& first = mem.frame_log[64].screen;
   EXPECT_EQ(first.At(1, 1).attribute, 0x00) << "black on black up to the first code";
   EXPECT_EQ(first.At(2, 1).attribute, 0x00);
   EXPECT_EQ(first.At(3, 1).attribute, 0x1E);
   EXPECT_EQ(first.At(1, 2).attribute, kGreyOnBlack) << "the next line begins light grey on black";
   EXPECT_EQ(first.At(1, 3).attribute, 0x00) << "cleared in black on black";
-  const platform::ScreenModel& second = mem.frame_log[128].screen;  // at the key read
+  const platform::pc::ScreenModel& second = mem.frame_log[128].screen;  // at the key read
   EXPECT_EQ(second.At(1, 1).attribute, kGreyOnBlack);
   EXPECT_EQ(second.At(3, 1).attribute, 0x1E);
 }
@@ -268,12 +269,14 @@ TEST_F(ArticlePagerTest, FadesOutInAndOutAndReturnsBlackOnACleanScreen) {
   EXPECT_EQ(levels, expected);
   EXPECT_EQ(mem.sleeps_ms, std::vector<unsigned>(192, 10u)) << "10 ms after every level";
 
-  for (int i = 0; i < 64; ++i) EXPECT_EQ(platform::Dac().entries[i], platform::Rgb6{}) << "entry " << i;
+  for (int i = 0; i < 64; ++i)
+    EXPECT_EQ(platform::console::Dac().entries[i], platform::pc::Rgb6{}) << "entry " << i;
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(row), "") << "row " << row;
   EXPECT_EQ(Screen().cursor_column, 1);
   EXPECT_EQ(Screen().cursor_row, 1);
   EXPECT_EQ(Screen().At(1, 1).attribute, kGreyOnBlack);
-  EXPECT_EQ(effects::SavedPalette()[63], (platform::Rgb6{63, 63, 63})) << "the palette was saved on entry";
+  EXPECT_EQ(effects::SavedPalette()[63], (platform::pc::Rgb6{63, 63, 63}))
+      << "the palette was saved on entry";
 }
 
 TEST_F(ArticlePagerTest, AFileBeyond32767LinesIsShownUpToItsLine32767) {
@@ -308,7 +311,7 @@ TEST_F(ArticlePagerTest, AMissingFileIsCode2) {
   try {
     reader::ArticlePager("absent.txt");
     FAIL() << "the pager returned";
-  } catch (const platform::ProgramEnded& end) {
+  } catch (const platform::console::ProgramEnded& end) {
     EXPECT_EQ(end.exit_code, 2);
   }
   EXPECT_EQ(mem.stdout_text, "Runtime error 002 at ArticlePager, opening absent.txt.\r\n");
@@ -318,7 +321,7 @@ TEST_F(ArticlePagerTest, AFailedReadIsCode100) {
   try {
     reader::ArticlePager("/proc/self/mem");
     FAIL() << "the pager returned";
-  } catch (const platform::ProgramEnded& end) {
+  } catch (const platform::console::ProgramEnded& end) {
     EXPECT_EQ(end.exit_code, 100);
   }
   EXPECT_EQ(mem.stdout_text, "Runtime error 100 at ArticlePager, reading /proc/self/mem.\r\n");
@@ -354,7 +357,7 @@ TEST_F(ShowArticleTest, AFullDiskIsReportedAtTheFlush) {
   try {
     reader::ShowArticle("=Cover=");
     FAIL() << "ShowArticle returned";
-  } catch (const platform::ProgramEnded& end) {
+  } catch (const platform::console::ProgramEnded& end) {
     EXPECT_EQ(end.exit_code, 101);
   }
   EXPECT_EQ(mem.stdout_text, "Runtime error 101 at ShowArticle, flushing $$$$$$$$.$$$.\r\n");

@@ -10,7 +10,7 @@
 namespace content_test {
 namespace {
 
-using platform::Screen;
+using platform::console::Screen;
 using reader::RenderCodedFile;
 using reader::RenderCodedLine;
 
@@ -48,9 +48,9 @@ TEST_F(RenderCodedLineTest, ColourCodesAreTakenOutAndSwitchTheColours) {
       {"empty line", "", "", {}},
   };
   for (const Case& c : cases) {
-    platform::ClearScreen();
-    platform::SetForeground(2);
-    platform::SetBackground(5);
+    platform::console::ClearScreen();
+    platform::console::SetForeground(2);
+    platform::console::SetBackground(5);
     RenderCodedLine(c.line);
     EXPECT_EQ(RowText(1), c.shown) << c.name;
     for (std::size_t i = 0; i < c.attributes.size(); ++i) {
@@ -68,23 +68,23 @@ TEST_F(RenderCodedLineTest, ColourCodesAreTakenOutAndSwitchTheColours) {
 }
 
 TEST_F(RenderCodedLineTest, ALineOf80CharactersWrapsAndItsLineEndSkipsARow) {
-  platform::MoveCursor(1, 2);
-  platform::WriteText(Repeat('#', 80));
-  platform::MoveCursor(1, 1);
+  platform::console::MoveCursor(1, 2);
+  platform::console::WriteText(Repeat('#', 80));
+  platform::console::MoveCursor(1, 1);
   RenderCodedLine(Repeat('a', 80));
   EXPECT_EQ(RowText(1), Repeat('a', 80));
   EXPECT_EQ(RowText(2), Repeat('#', 80)) << "the row below is left untouched";
   EXPECT_EQ(Screen().cursor_row, 3);
 
-  platform::MoveCursor(1, 5);
+  platform::console::MoveCursor(1, 5);
   RenderCodedLine(Repeat('b', 80) + "cd");
   EXPECT_EQ(RowText(6), "cd");
   EXPECT_EQ(Screen().cursor_row, 7);
 }
 
 TEST_F(RenderCodedLineTest, ALineEndOnRow25ScrollsTheScreen) {
-  platform::WriteText("top");
-  platform::MoveCursor(1, 25);
+  platform::console::WriteText("top");
+  platform::console::MoveCursor(1, 25);
   RenderCodedLine("@X4Fbottom");
   EXPECT_EQ(RowText(24), "bottom");
   EXPECT_EQ(Screen().At(1, 24).attribute, 0x4F);
@@ -130,7 +130,7 @@ TEST_F(RenderCodedFileTest, TheLastLineWithoutALineEndIsWrittenToo) {
 
 TEST_F(RenderCodedFileTest, AnEmptyFileWritesNothingAndLeavesTheCursor) {
   WriteBytes("text", "");
-  platform::MoveCursor(5, 7);
+  platform::console::MoveCursor(5, 7);
   const int descriptors = OpenDescriptors();
   RenderCodedFile("text");
   EXPECT_EQ(Screen().cursor_column, 5);
@@ -142,7 +142,7 @@ TEST_F(RenderCodedFileTest, AMissingFileIsCode2) {
   try {
     RenderCodedFile("absent");
     FAIL() << "RenderCodedFile returned";
-  } catch (const platform::ProgramEnded& end) {
+  } catch (const platform::console::ProgramEnded& end) {
     EXPECT_EQ(end.exit_code, 2);
   }
   EXPECT_EQ(mem.stdout_text, "Runtime error 002 at RenderCodedFile, opening absent.\r\n");
@@ -153,7 +153,7 @@ using ShowMenuScreenTest = WithConsole;
 TEST_F(ShowMenuScreenTest, DrawsTheWholeSectionFromTheCursorAndClosesBothFiles) {
   WriteBytes(std::string(content::kMagazineFileName),
              "=Cover=\r\ncover\r\n=End=\r\n=Menu=\r\n@X1Emenu one\r\nmenu two\r\n=End=\r\n");
-  platform::MoveCursor(3, 4);
+  platform::console::MoveCursor(3, 4);
   reader::ShowMenuScreen("=Menu=");
   EXPECT_EQ(RowText(4), "  menu one");
   EXPECT_EQ(Screen().At(3, 4).attribute, 0x1E);
@@ -168,7 +168,7 @@ TEST_F(ShowMenuScreenTest, AMissingMagazineFileIsCode2) {
   try {
     reader::ShowMenuScreen("=Menu=");
     FAIL() << "ShowMenuScreen returned";
-  } catch (const platform::ProgramEnded& end) {
+  } catch (const platform::console::ProgramEnded& end) {
     EXPECT_EQ(end.exit_code, 2);
   }
   EXPECT_EQ(mem.stdout_text, "Runtime error 002 at ExtractSection, opening trimel.dat.\r\n");

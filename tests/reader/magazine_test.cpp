@@ -106,11 +106,11 @@ TEST_F(ExtractSectionTest, EveryCallStartsAtTheTopAndEmptiesTheTemporaryFile) {
 using ExtractSectionErrorTest = WithConsole;
 
 // Runs ExtractSection and returns the run-time error report it ended with.
-std::string FailingExtract(platform::MemoryBackend& mem, std::string_view key, int expected_code) {
+std::string FailingExtract(platform::console::MemoryBackend& mem, std::string_view key, int expected_code) {
   try {
     ExtractSection(key);
     ADD_FAILURE() << "ExtractSection returned";
-  } catch (const platform::ProgramEnded& end) {
+  } catch (const platform::console::ProgramEnded& end) {
     EXPECT_EQ(end.exit_code, expected_code);
   }
   return mem.stdout_text;

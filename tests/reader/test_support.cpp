@@ -27,12 +27,12 @@ void InTempDir::TearDown() {
 
 void WithConsole::SetUp() {
   InTempDir::SetUp();
-  platform::UseConsoleBackend(&mem);
+  platform::console::UseConsoleBackend(&mem);
   effects::ResetSavedPalette();
 }
 
 void WithConsole::TearDown() {
-  platform::UseConsoleBackend(nullptr);
+  platform::console::UseConsoleBackend(nullptr);
   InTempDir::TearDown();
 }
 
@@ -49,8 +49,8 @@ std::string ReadBytes(const std::string& name) {
 
 std::string RowText(int row) {
   std::string text;
-  for (int column = 1; column <= platform::kColumns; ++column) {
-    text += static_cast<char>(platform::Screen().At(column, row).glyph);
+  for (int column = 1; column <= platform::pc::kColumns; ++column) {
+    text += static_cast<char>(platform::console::Screen().At(column, row).glyph);
   }
   text.erase(text.find_last_not_of(' ') + 1);
   return text;

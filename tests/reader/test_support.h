@@ -34,7 +34,7 @@ class WithConsole : public InTempDir {
  protected:
   void SetUp() override;
   void TearDown() override;
-  platform::MemoryBackend mem{};
+  platform::console::MemoryBackend mem{};
 };
 
 void WriteBytes(const std::string& name, std::string_view bytes);

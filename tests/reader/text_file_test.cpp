@@ -451,11 +451,11 @@ TEST_F(CheckTest, CtrlBreakEndsALongReadBeforeItsNextBuffer) {
   ASSERT_EQ(file.OpenRead("text"), 0);
   Line line;
   ASSERT_EQ(file.ReadLine(line), 0);
-  platform::RequestBreak();
+  platform::console::RequestBreak();
   try {
     for (int i = 0; i < 10000; ++i) (void)file.SkipLine();
     FAIL() << "the whole file was read with Ctrl-Break pending";
-  } catch (const platform::ProgramEnded& end) {
+  } catch (const platform::console::ProgramEnded& end) {
     EXPECT_EQ(end.exit_code, 255);
   }
   EXPECT_EQ(mem.stdout_text, "^C\r\n");
@@ -466,7 +466,7 @@ TEST_F(CheckTest, ACodeEndsTheProgramWithTheReport) {
   try {
     reader::Check(2, "ExtractSection", "opening", "trimel.dat");
     FAIL() << "Check returned";
-  } catch (const platform::ProgramEnded& end) {
+  } catch (const platform::console::ProgramEnded& end) {
     EXPECT_EQ(end.exit_code, 2);
   }
   EXPECT_EQ(mem.stdout_text, "Runtime error 002 at ExtractSection, opening trimel.dat.\r\n");

@@ -2,24 +2,24 @@
 
 #include "platform/console/ctrl_break.h"
 
-namespace platform {
+namespace platform::console {
 
 void MemoryBackend::Type(std::string_view characters) {
-  for (char ch : characters) script_.push_back({PcKey{static_cast<std::uint8_t>(ch), 0}, false});
+  for (char ch : characters) script_.push_back({pc::PcKey{static_cast<std::uint8_t>(ch), 0}, false});
 }
 
-void MemoryBackend::Extended(std::uint8_t scan) { script_.push_back({PcKey{0, scan}, false}); }
+void MemoryBackend::Extended(std::uint8_t scan) { script_.push_back({pc::PcKey{0, scan}, false}); }
 
-void MemoryBackend::Break() { script_.push_back({PcKey{}, true}); }
+void MemoryBackend::Break() { script_.push_back({pc::PcKey{}, true}); }
 
-void MemoryBackend::Present(const ScreenModel& screen, const VgaDac& dac) {
+void MemoryBackend::Present(const pc::ScreenModel& screen, const pc::VgaDac& dac) {
   ++frames;
   last_screen = screen;
   last_dac = dac;
   if (keep_frames) frame_log.push_back(Frame{screen, dac});
 }
 
-std::optional<PcKey> MemoryBackend::ReadKey() {
+std::optional<pc::PcKey> MemoryBackend::ReadKey() {
   ++key_reads;
   if (on_read_key) on_read_key();
   if (script_.empty()) throw KeysExhausted();
@@ -37,4 +37,4 @@ void MemoryBackend::SleepMs(unsigned ms) {
   now_ms += ms + oversleep_ms;
 }
 
-}  // namespace platform
+}  // namespace platform::console

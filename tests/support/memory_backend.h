@@ -11,7 +11,7 @@
 
 #include "platform/console/console_backend.h"
 
-namespace platform {
+namespace platform::console {
 
 // Thrown by MemoryBackend::Terminate, so that a test sees the way out.
 struct ProgramEnded {
@@ -26,8 +26,8 @@ struct KeysExhausted : std::runtime_error {
 class MemoryBackend final : public ConsoleBackend {
  public:
   struct Frame {
-    ScreenModel screen;
-    VgaDac dac;
+    pc::ScreenModel screen;
+    pc::VgaDac dac;
   };
 
   // Keys to hand out, in order. A plain byte is a character; use Extended()
@@ -40,8 +40,8 @@ class MemoryBackend final : public ConsoleBackend {
   std::function<void()> on_read_key;
 
   void Open() override { opened = true; }
-  void Present(const ScreenModel& screen, const VgaDac& dac) override;
-  std::optional<PcKey> ReadKey() override;
+  void Present(const pc::ScreenModel& screen, const pc::VgaDac& dac) override;
+  std::optional<pc::PcKey> ReadKey() override;
   void DropKeys() override { script_.clear(); }
   void SleepMs(unsigned ms) override;
   std::uint64_t NowMs() override { return now_ms; }
@@ -57,17 +57,17 @@ class MemoryBackend final : public ConsoleBackend {
   bool keep_frames = false;           // store every frame, not only the count
   int frames = 0;                     // Present calls
   std::vector<Frame> frame_log{};     // when keep_frames
-  ScreenModel last_screen{};          // as last presented
-  VgaDac last_dac{};
+  pc::ScreenModel last_screen{};      // as last presented
+  pc::VgaDac last_dac{};
   int key_reads = 0;
   std::string stdout_text{};
 
  private:
   struct Scripted {
-    PcKey key;
+    pc::PcKey key;
     bool is_break = false;
   };
   std::deque<Scripted> script_{};
 };
 
-}  // namespace platform
+}  // namespace platform::console

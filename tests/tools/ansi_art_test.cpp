@@ -7,7 +7,7 @@
 
 #include "tools/pack/magazine_pack.h"
 
-namespace tools {
+namespace tools::pack {
 namespace {
 
 // A SAUCE record as the editors write it: "SAUCE00", title, author, group,
@@ -146,4 +146,4 @@ TEST(PackMagazine, PacksAnsiArtWithItsCreditsInFrontOfTheMarker) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::pack

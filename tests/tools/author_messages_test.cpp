@@ -10,7 +10,7 @@
 #include "tools/check/magazine_check.h"
 #include "tools/pack/magazine_pack.h"
 
-namespace tools {
+namespace tools::pack {
 namespace {
 
 std::vector<std::string> Formatted(const std::vector<PackProblem>& problems) {
@@ -241,7 +241,8 @@ std::string Dat(const std::vector<std::string>& lines) {
 
 std::vector<std::string> CheckedLines(const std::string& bytes) {
   std::vector<std::string> texts;
-  for (const Finding& finding : CheckMagazine(bytes)) texts.push_back(FormatFinding("t.dat", finding));
+  for (const check::Finding& finding : check::CheckMagazine(bytes))
+    texts.push_back(check::FormatFinding("t.dat", finding));
   return texts;
 }
 
@@ -318,4 +319,4 @@ TEST(AuthorMessages, TheCheckerHoldsTheFileAgainstItsOwnContents) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::pack

@@ -9,7 +9,7 @@
 
 #include "content/menu_table.h"
 
-namespace tools {
+namespace tools::check {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -333,4 +333,4 @@ TEST(CheckMagazine, SurvivesGarbage) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::check

@@ -10,7 +10,7 @@
 
 #include "platform/pc/cp437.h"
 
-namespace tools {
+namespace tools::pack {
 namespace {
 
 // Bytes that have a glyph but that the reader acts on instead of showing:
@@ -28,7 +28,7 @@ std::string Padded(std::string line, std::size_t visible) { return line + std::s
 TEST(ConvertLine, EveryShowableGlyphPacksToItsOwnByte) {
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
-    const std::string glyph(platform::Cp437Utf8(byte));
+    const std::string glyph(platform::pc::Cp437Utf8(byte));
     const ConvertedLine converted = ConvertLine(glyph);
     if (kUnshownBytes.count(b) != 0) {
       ASSERT_EQ(converted.problems.size(), 1u) << "byte " << b;
@@ -42,7 +42,7 @@ TEST(ConvertLine, EveryShowableGlyphPacksToItsOwnByte) {
     // Byte 0 shows blank, as a space does: its glyph packs to the space.
     const auto expected = static_cast<std::uint8_t>(b == 0 ? 0x20 : b);
     EXPECT_EQ(static_cast<std::uint8_t>(converted.bytes[0]), expected) << "byte " << b;
-    EXPECT_EQ(platform::Cp437Utf8(expected), glyph) << "byte " << b << " shows another glyph";
+    EXPECT_EQ(platform::pc::Cp437Utf8(expected), glyph) << "byte " << b << " shows another glyph";
   }
 }
 
@@ -55,7 +55,7 @@ TEST(PackMagazine, AllShowableGlyphsRoundTripThroughASection) {
     std::string expected;
     for (int b = row * 16; b < row * 16 + 16; ++b) {
       if (kUnshownBytes.count(b) != 0) continue;
-      source += platform::Cp437Utf8(static_cast<std::uint8_t>(b));
+      source += platform::pc::Cp437Utf8(static_cast<std::uint8_t>(b));
       expected += static_cast<char>(b == 0 ? 0x20 : b);
     }
     source += "\n";
@@ -212,9 +212,9 @@ TEST(PackMagazine, OutputIsStable) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::pack
 
-namespace tools {
+namespace tools::pack {
 namespace {
 
 // Files an include may name, as a reader that finds only these.
@@ -307,4 +307,4 @@ TEST(PackMagazine, AnIncludeLineStandsForTheFilesLines) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace tools::pack

@@ -10,10 +10,10 @@
 #include "music/synth/tune_renderer.h"
 #include "tools/tune_compiler/cell_notation.h"
 
-namespace music::tunec {
+namespace tools::tune_compiler {
 namespace {
 
-namespace hsc = music::hsc;
+namespace hsc = music::synth::hsc;
 
 // The frequency of a steady tone in the left channel of interleaved stereo,
 // from the first to the last rising zero crossing at or after frame from,
@@ -31,7 +31,7 @@ double RisingCrossingsHz(const std::vector<std::int16_t>& stereo, std::size_t fr
     }
   }
   if (crossings < 2) return 0.0;
-  return (crossings - 1) * TuneRenderer::kRateHz / (last - first);
+  return (crossings - 1) * music::synth::TuneRenderer::kRateHz / (last - first);
 }
 
 constexpr const char* kFixture = R"(; a comment line
@@ -55,7 +55,7 @@ TEST(TuneCompiler, WritesTheModuleBytes) {
   const CompiledTune tune = CompileTune(kFixture);
   ASSERT_TRUE(tune.ok()) << FormatDiagnostic("fixture", tune.errors.front());
   EXPECT_EQ(tune.title, "Fixture; with a semicolon");
-  ASSERT_EQ(tune.bytes.size(), hsc::ModuleBytes(2));
+  ASSERT_EQ(tune.bytes.size(), music::synth::hsc::ModuleBytes(2));
 
   // Instrument 0 in file order: c20 m20 c40 m40 c60 m60 c80 m80 C0 cw mw fine.
   // KSL 6 dB (chip code 11) is stored as 01 and 3 dB (01) as 11, so that the
@@ -65,16 +65,16 @@ TEST(TuneCompiler, WritesTheModuleBytes) {
                                                0x27, 0x56, 0x0B, 0x01, 0x02, 0x90};
   EXPECT_EQ(instrument0, expected0);
   // KSL 1.5 dB is code 10, which the loader leaves alone.
-  EXPECT_EQ(tune.bytes[9 * 12 + hsc::instrument::kModulatorLevel], 0x81);
-  EXPECT_EQ(tune.bytes[9 * 12 + hsc::instrument::kCarrierLevel], 0x02);
+  EXPECT_EQ(tune.bytes[9 * 12 + music::synth::hsc::instrument::kModulatorLevel], 0x81);
+  EXPECT_EQ(tune.bytes[9 * 12 + music::synth::hsc::instrument::kCarrierLevel], 0x02);
   // Undefined instruments stay zero.
-  EXPECT_EQ(tune.bytes[5 * 12 + hsc::instrument::kCarrierAttack], 0x00);
+  EXPECT_EQ(tune.bytes[5 * 12 + music::synth::hsc::instrument::kCarrierAttack], 0x00);
 
-  EXPECT_EQ(tune.bytes[hsc::kOrderListOffset + 0], 0);
-  EXPECT_EQ(tune.bytes[hsc::kOrderListOffset + 1], 1);
-  EXPECT_EQ(tune.bytes[hsc::kOrderListOffset + 2], 0);
-  for (std::size_t i = 3; i < hsc::kOrderListBytes; ++i)
-    EXPECT_EQ(tune.bytes[hsc::kOrderListOffset + i], 0xFF);
+  EXPECT_EQ(tune.bytes[music::synth::hsc::kOrderListOffset + 0], 0);
+  EXPECT_EQ(tune.bytes[music::synth::hsc::kOrderListOffset + 1], 1);
+  EXPECT_EQ(tune.bytes[music::synth::hsc::kOrderListOffset + 2], 0);
+  for (std::size_t i = 3; i < music::synth::hsc::kOrderListBytes; ++i)
+    EXPECT_EQ(tune.bytes[music::synth::hsc::kOrderListOffset + i], 0xFF);
 
   struct CellCase {
     std::size_t row, channel;
@@ -91,12 +91,13 @@ TEST(TuneCompiler, WritesTheModuleBytes) {
       {1, 0, 0, 0},  // omitted row
   };
   for (const CellCase& c : cells) {
-    const std::size_t at = hsc::CellOffset(0, c.row, c.channel);
+    const std::size_t at = music::synth::hsc::CellOffset(0, c.row, c.channel);
     EXPECT_EQ(tune.bytes[at], c.note) << "row " << c.row << " channel " << c.channel;
     EXPECT_EQ(tune.bytes[at + 1], c.effect) << "row " << c.row << " channel " << c.channel;
   }
   // Pattern 1 is stored, and empty.
-  for (std::size_t i = hsc::CellOffset(1, 0, 0); i < tune.bytes.size(); ++i) ASSERT_EQ(tune.bytes[i], 0) << i;
+  for (std::size_t i = music::synth::hsc::CellOffset(1, 0, 0); i < tune.bytes.size(); ++i)
+    ASSERT_EQ(tune.bytes[i], 0) << i;
 }
 
 // What a byte sounds is pinned by the pitch test below; here, which spellings
@@ -112,7 +113,7 @@ TEST(TuneCompiler, ReadsNotesInTrackerTerms) {
     EXPECT_EQ(ParseNote(c.text), ParseNote(c.same)) << c.text;
   }
   EXPECT_EQ(ParseNote("C#0"), 1) << "the lowest note the player has";
-  EXPECT_EQ(ParseNote("C-8"), hsc::kNoteCount) << "the highest";
+  EXPECT_EQ(ParseNote("C-8"), music::synth::hsc::kNoteCount) << "the highest";
   EXPECT_EQ(ParseNote("C-5"), ParseNote("B-4") + 1);
   EXPECT_EQ(ParseNote("C-4") + 12, ParseNote("C-5"));
   for (const char* text :
@@ -138,12 +139,13 @@ TEST(TuneCompiler, NotesSoundAsTheirNames) {
                                 "  carrier mult=1 eg=1 ar=15\norder 0\npattern 0\n00 | ") +
                     c.note + "\n");
     ASSERT_TRUE(tune.ok()) << c.note;
-    TuneRenderer renderer;
+    music::synth::TuneRenderer renderer;
     ASSERT_TRUE(renderer.Load(tune.bytes));
-    std::vector<std::int16_t> samples(TuneRenderer::kRateHz * TuneRenderer::kChannels * 3 / 2);
+    std::vector<std::int16_t> samples(music::synth::TuneRenderer::kRateHz *
+                                      music::synth::TuneRenderer::kChannels * 3 / 2);
     renderer.Render(samples);
     // The left channel from 0.5 s on, once the note and the output have settled.
-    const double hz = RisingCrossingsHz(samples, TuneRenderer::kRateHz / 2);
+    const double hz = RisingCrossingsHz(samples, music::synth::TuneRenderer::kRateHz / 2);
     const double cents = 1200.0 * std::log2(hz / c.hz);
     EXPECT_LT(std::abs(cents), 15.0) << c.note << " sounds " << hz << " Hz, " << cents << " cents off";
   }
@@ -270,4 +272,4 @@ TEST(TuneCompiler, FormatsAMistakeAsFileLineMessage) {
 }
 
 }  // namespace
-}  // namespace music::tunec
+}  // namespace tools::tune_compiler

@@ -36,8 +36,8 @@ class WebFolderTest : public ::testing::Test {
     Write(page_ / "trimel.wasm", "wasm");
     Write(page_ / "trimel.js", "js");
     Write(page_ / "tunes" / "tune-0.json", "{}");
-    Write(page_ / "index.html.in",
-          std::string("<title>@TITLE@</title>") + std::string(web::kGeneratorMark) + "<h1>@TITLE@</h1>");
+    Write(page_ / "index.html.in", std::string("<title>@TITLE@</title>") +
+                                       std::string(tools::web::kGeneratorMark) + "<h1>@TITLE@</h1>");
     issue_ = root_ / "harbour.dat";
     Write(issue_, "=Cover=\r\nhello\r\n=End=\r\n");
   }
@@ -47,21 +47,21 @@ class WebFolderTest : public ::testing::Test {
 };
 
 TEST(WebTitleTest, TheTitleIsTheIssuesNameOrItsFolders) {
-  EXPECT_EQ(web::TitleFor("/srv/issues/harbour.dat"), "harbour");
-  EXPECT_EQ(web::TitleFor("issues/phosphor9.dat"), "phosphor9");
-  EXPECT_EQ(web::TitleFor("/srv/issues/winter-2026/trimel.dat"), "winter-2026");
-  EXPECT_EQ(web::TitleFor("/"), "trimel");
+  EXPECT_EQ(tools::web::TitleFor("/srv/issues/harbour.dat"), "harbour");
+  EXPECT_EQ(tools::web::TitleFor("issues/phosphor9.dat"), "phosphor9");
+  EXPECT_EQ(tools::web::TitleFor("/srv/issues/winter-2026/trimel.dat"), "winter-2026");
+  EXPECT_EQ(tools::web::TitleFor("/"), "trimel");
 }
 
 TEST(WebTitleTest, TheTitleIsEscapedWhereverThePageNamesIt) {
-  EXPECT_EQ(web::IndexPage("<title>@TITLE@</title><h1>@TITLE@</h1>", "Tom & \"Jerry\" <3"),
+  EXPECT_EQ(tools::web::IndexPage("<title>@TITLE@</title><h1>@TITLE@</h1>", "Tom & \"Jerry\" <3"),
             "<title>Tom &amp; &quot;Jerry&quot; &lt;3</title><h1>Tom &amp; &quot;Jerry&quot; &lt;3</h1>");
 }
 
 TEST_F(WebFolderTest, WritesThePageTheIssueAndTheTitleAndWritesItAgain) {
   const fs::path out = root_ / "site" / "harbour";
   for (int round = 0; round < 2; ++round) {
-    const web::FolderResult result = web::WriteWebFolder(page_, issue_, "The Harbour", out);
+    const tools::web::FolderResult result = tools::web::WriteWebFolder(page_, issue_, "The Harbour", out);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.files, 5);
   }
@@ -74,7 +74,8 @@ TEST_F(WebFolderTest, WritesThePageTheIssueAndTheTitleAndWritesItAgain) {
 
 TEST_F(WebFolderTest, AFolderHoldingTrimelDatIsAnIssueToo) {
   Write(root_ / "winter" / "trimel.dat", "=Cover=\r\n=End=\r\n");
-  const web::FolderResult result = web::WriteWebFolder(page_, root_ / "winter", "winter", root_ / "out");
+  const tools::web::FolderResult result =
+      tools::web::WriteWebFolder(page_, root_ / "winter", "winter", root_ / "out");
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(Read(root_ / "out" / "trimel.dat"), "=Cover=\r\n=End=\r\n");
 }
@@ -82,7 +83,7 @@ TEST_F(WebFolderTest, AFolderHoldingTrimelDatIsAnIssueToo) {
 TEST_F(WebFolderTest, RefusesWhatIsNotAnIssueAPageOrItsOwnFolder) {
   // Somebody's own site: left as it was.
   Write(root_ / "theirs" / "index.html", "<p>my site</p>");
-  web::FolderResult result = web::WriteWebFolder(page_, issue_, "x", root_ / "theirs");
+  tools::web::FolderResult result = tools::web::WriteWebFolder(page_, issue_, "x", root_ / "theirs");
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find("is not a page that trimel-web wrote"), std::string::npos) << result.error;
   EXPECT_EQ(Read(root_ / "theirs" / "index.html"), "<p>my site</p>");
@@ -91,19 +92,19 @@ TEST_F(WebFolderTest, RefusesWhatIsNotAnIssueAPageOrItsOwnFolder) {
   Write(root_ / "home" / "notes.txt", "mine");
   fs::create_directory_symlink(root_ / "home", root_ / "link");
   for (const char* name : {"home", "link"}) {
-    result = web::WriteWebFolder(page_, issue_, "x", root_ / name);
+    result = tools::web::WriteWebFolder(page_, issue_, "x", root_ / name);
     EXPECT_NE(result.error.find("holds files of its own"), std::string::npos) << name << ": " << result.error;
   }
   EXPECT_FALSE(fs::exists(root_ / "home" / "index.html"));
   EXPECT_FALSE(fs::exists(root_ / "home" / "trimel.dat"));
   // A FIFO would be read without end.
   ASSERT_EQ(mkfifo((root_ / "fifo.dat").c_str(), 0600), 0);
-  result = web::WriteWebFolder(page_, root_ / "fifo.dat", "x", root_ / "out");
+  result = tools::web::WriteWebFolder(page_, root_ / "fifo.dat", "x", root_ / "out");
   EXPECT_NE(result.error.find("not a magazine file"), std::string::npos) << result.error;
-  result = web::WriteWebFolder(page_, root_ / "missing.dat", "x", root_ / "out");
+  result = tools::web::WriteWebFolder(page_, root_ / "missing.dat", "x", root_ / "out");
   EXPECT_NE(result.error.find("No such file"), std::string::npos) << result.error;
   // No page built.
-  result = web::WriteWebFolder(root_ / "nowhere", issue_, "x", root_ / "out");
+  result = tools::web::WriteWebFolder(root_ / "nowhere", issue_, "x", root_ / "out");
   EXPECT_NE(result.error.find("make web"), std::string::npos) << result.error;
   EXPECT_FALSE(fs::exists(root_ / "out"));
 }

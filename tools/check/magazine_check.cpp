@@ -18,7 +18,7 @@
 #include "platform/pc/cp437.h"
 #include "platform/pc/visible_text.h"
 
-namespace tools {
+namespace tools::check {
 namespace {
 
 using content::kCoverKey;
@@ -71,7 +71,7 @@ struct FileLine {
 // terminal spelled out, a long text shortened.
 std::string Quote(std::string_view text) {
   std::string quoted =
-      "\"" + platform::VisibleText(text.substr(0, kQuoteLength), platform::QuotedBytes::kCp437);
+      "\"" + platform::pc::VisibleText(text.substr(0, kQuoteLength), platform::pc::QuotedBytes::kCp437);
   if (text.size() > kQuoteLength) quoted += "...";
   return quoted + "\"";
 }
@@ -87,7 +87,7 @@ std::string UnderTheMenu() {
 bool IsBlank(std::uint8_t byte) { return byte == ' ' || byte == 0x00 || byte == 0xFF; }
 
 std::string Glyph(char c) {
-  return "'" + std::string(platform::Cp437Utf8(static_cast<std::uint8_t>(c))) + "'";
+  return "'" + std::string(platform::pc::Cp437Utf8(static_cast<std::uint8_t>(c))) + "'";
 }
 
 std::string HexByte(char c) {
@@ -599,4 +599,4 @@ std::string FormatFinding(std::string_view file_name, const Finding& finding) {
   return std::string(file_name) + ":" + std::to_string(finding.line) + ": " + finding.message;
 }
 
-}  // namespace tools
+}  // namespace tools::check

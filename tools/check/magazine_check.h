@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tools {
+namespace tools::check {
 
 // One thing in the file that the reader would show otherwise than meant.
 // Its message quotes the file's bytes visibly (platform/pc/visible_text.h).
@@ -49,4 +49,4 @@ std::vector<Finding> CheckMagazine(std::string_view bytes);
 // "file:line: message".
 std::string FormatFinding(std::string_view file_name, const Finding& finding);
 
-}  // namespace tools
+}  // namespace tools::check

@@ -40,11 +40,13 @@ command line.
 )";
 
 // One line on standard error, every byte of what it quotes shown.
-void Say(const std::string& text) { std::cerr << platform::TerminalText("trimel-check: " + text) << "\n"; }
+void Say(const std::string& text) {
+  std::cerr << platform::pc::TerminalText("trimel-check: " + text) << "\n";
+}
 
 // Feeds the file to the checker as it is read; false with errno's value in
 // error_number when it cannot be read.
-bool CheckFile(const std::string& path, tools::MagazineChecker& checker, int& error_number) {
+bool CheckFile(const std::string& path, tools::check::MagazineChecker& checker, int& error_number) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     error_number = errno;
@@ -97,9 +99,9 @@ int main(int argc, char** argv) {
   }
   // Findings go out as they are found, so that memory stays flat whatever the file holds.
   bool found = false;
-  tools::MagazineChecker checker([&](const tools::Finding& finding) {
+  tools::check::MagazineChecker checker([&](const tools::check::Finding& finding) {
     found = true;
-    std::cout << platform::TerminalText(tools::FormatFinding(path, finding)) << "\n";
+    std::cout << platform::pc::TerminalText(tools::check::FormatFinding(path, finding)) << "\n";
   });
   int error_number = 0;
   if (!CheckFile(path, checker, error_number)) {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace tools {
+namespace tools::common {
 
 namespace {
 
@@ -140,4 +140,4 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, int& error_
   return ok;
 }
 
-}  // namespace tools
+}  // namespace tools::common

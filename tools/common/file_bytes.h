@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace tools {
+namespace tools::common {
 
 // The most bytes a source or an included file may hold: far more than any
 // issue's text or picture, far less than a device that never ends.
@@ -29,4 +29,4 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, int&
 // value in error_number when it cannot.
 bool WriteNewFile(const std::string& path, const std::string& bytes, int& error_number);
 
-}  // namespace tools
+}  // namespace tools::common

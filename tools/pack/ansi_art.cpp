@@ -11,7 +11,7 @@
 #include "platform/pc/utf8.h"
 #include "platform/pc/vga_dac.h"
 
-namespace tools {
+namespace tools::pack {
 namespace {
 
 // The magazine's screen, of which a line may fill all columns but the last
@@ -287,7 +287,7 @@ class Canvas {
   }
 
   static std::uint8_t AnsiToPc(int ansi) {
-    return static_cast<std::uint8_t>(platform::SwapSgrAndPcOrder(ansi));
+    return static_cast<std::uint8_t>(platform::pc::SwapSgrAndPcOrder(ansi));
   }
 
   std::uint8_t Background() const {
@@ -347,9 +347,9 @@ class Canvas {
 // instead of showing give way to their look-alikes.
 std::string_view SourceGlyph(std::uint8_t byte) {
   if (IsBlank(byte)) return " ";
-  if (byte == 0x07) return platform::Cp437Utf8(0xF9);  // the bullet: a small dot
-  if (byte == 0x08) return platform::Cp437Utf8(0xDB);  // the inverse bullet: a full block
-  return platform::Cp437Utf8(byte);
+  if (byte == 0x07) return platform::pc::Cp437Utf8(0xF9);  // the bullet: a small dot
+  if (byte == 0x08) return platform::pc::Cp437Utf8(0xDB);  // the inverse bullet: a full block
+  return platform::pc::Cp437Utf8(byte);
 }
 
 // One row as a coded line: a colour code wherever what shows changes (for a
@@ -451,10 +451,10 @@ class RowEncoder {
 char32_t Utf8Glyph(std::string_view picture) {
   char32_t first = 0;
   while (!picture.empty()) {
-    const platform::utf8::Decoded decoded = platform::utf8::DecodeFront(picture);
+    const platform::pc::utf8::Decoded decoded = platform::pc::utf8::DecodeFront(picture);
     if (decoded.length == 0) return 0;
     if (decoded.length > 1) {
-      if (!platform::Cp437FromCodePoint(decoded.code_point)) return 0;
+      if (!platform::pc::Cp437FromCodePoint(decoded.code_point)) return 0;
       if (first == 0) first = decoded.code_point;
     }
     picture.remove_prefix(decoded.length);
@@ -467,10 +467,10 @@ char32_t Utf8Glyph(std::string_view picture) {
 std::string Cp437Bytes(std::string_view picture, std::vector<ArtFinding>& findings) {
   std::string bytes;
   bool told = false;
-  platform::utf8::ForEachCodePoint(picture, [&](char32_t c) {
+  platform::pc::utf8::ForEachCodePoint(picture, [&](char32_t c) {
     const std::optional<std::uint8_t> byte = c < 0x80
                                                  ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(c))
-                                                 : platform::Cp437FromCodePoint(c);
+                                                 : platform::pc::Cp437FromCodePoint(c);
     if (byte && c != 0xFFFD) {
       bytes += static_cast<char>(*byte);
       return;
@@ -497,7 +497,7 @@ ImportedArt ImportAnsiArt(std::string_view bytes, bool utf8) {
   } else if (const char32_t glyph = Utf8Glyph(picture); glyph != 0) {
     art.findings.push_back(
         {0, 0,
-         "the picture is UTF-8 text (\"" + platform::utf8::Encode(glyph) +
+         "the picture is UTF-8 text (\"" + platform::pc::utf8::Encode(glyph) +
              "\" and more), not the CP437 bytes an art editor saves, and shows garbled as "
              "packed; to have it read as UTF-8, name the file so that it ends in .utf8.ans"});
   }
@@ -524,4 +524,4 @@ std::vector<std::string> SauceCommentLines(const SauceInfo& sauce) {
   return lines;
 }
 
-}  // namespace tools
+}  // namespace tools::pack

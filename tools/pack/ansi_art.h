@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tools {
+namespace tools::pack {
 
 // Something of the picture that the magazine cannot show as drawn, and the
 // nearest choice the import made instead. Line and column count the
@@ -46,4 +46,4 @@ ImportedArt ImportAnsiArt(std::string_view bytes, bool utf8 = false);
 // CP437 bytes without line ends; none can be read as a marker line.
 std::vector<std::string> SauceCommentLines(const SauceInfo& sauce);
 
-}  // namespace tools
+}  // namespace tools::pack

@@ -6,7 +6,7 @@
 #include "content/menu_table.h"
 #include "content/nearest_name.h"
 
-namespace tools {
+namespace tools::pack {
 namespace {
 
 constexpr std::string_view kQuit = "QUIT";
@@ -161,4 +161,4 @@ std::vector<PackedContentsLine> PackContents(std::string_view path,
   return packed;
 }
 
-}  // namespace tools
+}  // namespace tools::pack

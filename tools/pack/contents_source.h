@@ -13,7 +13,7 @@
 
 #include "tools/pack/magazine_pack.h"
 
-namespace tools {
+namespace tools::pack {
 
 struct ContentsSourceLine {
   std::size_t number = 0;  // from 1
@@ -35,4 +35,4 @@ std::vector<PackedContentsLine> PackContents(std::string_view path,
                                              const std::vector<std::string>& section_keys,
                                              std::vector<PackProblem>& problems);
 
-}  // namespace tools
+}  // namespace tools::pack

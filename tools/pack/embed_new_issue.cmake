@@ -26,7 +26,7 @@ file(WRITE ${OUTPUT}.new "// Written by tools/pack/embed_new_issue.cmake from to
 
 #include <array>
 
-namespace tools {
+namespace tools::pack {
 namespace {
 
 ${arrays}
@@ -37,7 +37,7 @@ ${entries}}};
 
 std::span<const NewIssueFile> NewIssueFiles() { return kFiles; }
 
-}  // namespace tools
+}  // namespace tools::pack
 ")
 file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUTPUT}.new)

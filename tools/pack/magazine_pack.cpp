@@ -20,7 +20,7 @@
 #include "tools/pack/ansi_art.h"
 #include "tools/pack/contents_source.h"
 
-namespace tools {
+namespace tools::pack {
 namespace {
 
 using content::kEndLine;
@@ -81,7 +81,7 @@ std::string Suggestion(char32_t c) {
 }
 
 // The source text of one character of a converted line, for messages.
-std::string GlyphText(char c) { return std::string(platform::Cp437Utf8(static_cast<std::uint8_t>(c))); }
+std::string GlyphText(char c) { return std::string(platform::pc::Cp437Utf8(static_cast<std::uint8_t>(c))); }
 
 char Capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -95,7 +95,7 @@ std::vector<LineProblem> CodeProblems(const content::ShownLine& shown, std::stri
   std::vector<LineProblem> problems;
   for (const content::CodedPiece& code : shown.codes) {
     const std::string text =
-        platform::VisibleText(bytes.substr(code.index, code.length), platform::QuotedBytes::kCp437);
+        platform::pc::VisibleText(bytes.substr(code.index, code.length), platform::pc::QuotedBytes::kCp437);
     const std::string written =
         "colour code \"@X" + GlyphText(code.background_char) + GlyphText(code.foreground_char);
     if (code.length < 4) {
@@ -321,11 +321,11 @@ std::vector<SourceLine> ExpandSource(const SectionSource& source, const SourceRe
 
 std::string FormatProblem(const PackProblem& problem) {
   // A finding about the whole issue stands at no file.
-  if (problem.path.empty()) return "trimel-pack: " + platform::VisibleText(problem.message);
+  if (problem.path.empty()) return "trimel-pack: " + platform::pc::VisibleText(problem.message);
   std::string text = problem.path;
   if (problem.line != 0) text += ":" + std::to_string(problem.line);
   if (problem.line != 0 && problem.column != 0) text += ":" + std::to_string(problem.column);
-  return platform::VisibleText(text + ": " + problem.message);
+  return platform::pc::VisibleText(text + ": " + problem.message);
 }
 
 std::string SectionKeyFor(std::string_view path) {
@@ -346,7 +346,7 @@ ConvertedLine ConvertLine(std::string_view utf8) {
     converted.bytes += '?';
   };
   while (!utf8.empty()) {
-    const platform::utf8::Decoded decoded = platform::utf8::DecodeFront(utf8);
+    const platform::pc::utf8::Decoded decoded = platform::pc::utf8::DecodeFront(utf8);
     if (decoded.length == 0) {
       refuse("invalid UTF-8 byte 0x" + Hex(static_cast<std::uint8_t>(utf8.front()), 2));
       // The bytes that would have continued it go with it: one character, one problem.
@@ -359,7 +359,7 @@ ConvertedLine ConvertLine(std::string_view utf8) {
     const std::string character(utf8.substr(0, decoded.length));
     const char32_t c = decoded.code_point;
     utf8.remove_prefix(decoded.length);
-    const std::optional<std::uint8_t> byte = platform::Cp437FromCodePoint(c);
+    const std::optional<std::uint8_t> byte = platform::pc::Cp437FromCodePoint(c);
     if (c < 0x20 || c == 0x7F) {
       refuse("control character " + CodePointName(c) + " is not text; write spaces or its glyph");
     } else if (!byte) {
@@ -468,11 +468,11 @@ void TellCheckerFindings(std::string_view magazine, const std::vector<Origin>& o
   constexpr std::string_view kAtEnd = "end of the text: ";
   // A pack of a few sources misses many: those are told in one line.
   constexpr std::size_t kMissingTold = 3;
-  const std::vector<Finding> findings = CheckMagazine(magazine);
+  const std::vector<check::Finding> findings = check::CheckMagazine(magazine);
   std::vector<std::string> missing;
-  for (const Finding& finding : findings)
+  for (const check::Finding& finding : findings)
     if (!finding.missing_key.empty()) missing.push_back(finding.missing_key);
-  for (const Finding& finding : findings) {
+  for (const check::Finding& finding : findings) {
     if (!finding.missing_key.empty() && missing.size() > kMissingTold) continue;
     if (finding.at_end) {
       std::string message = finding.message;
@@ -547,4 +547,4 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
   return result;
 }
 
-}  // namespace tools
+}  // namespace tools::pack

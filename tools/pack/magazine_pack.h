@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tools {
+namespace tools::pack {
 
 // One section's source: where it came from (for messages and its key) and
 // its text, UTF-8 with LF or CR LF line ends.
@@ -67,4 +67,4 @@ struct PackResult {
 using SourceReader = std::function<bool(const std::string& path, std::string& bytes, std::string& error)>;
 PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceReader& read = nullptr);
 
-}  // namespace tools
+}  // namespace tools::pack

@@ -12,7 +12,7 @@
 #include "platform/pc/cp437.h"
 #include "platform/pc/visible_text.h"
 
-namespace tools {
+namespace tools::pack {
 namespace {
 
 // What the packer adds behind a line of every section but the menu screen:
@@ -37,9 +37,9 @@ std::string SourceText(std::string_view bytes, const std::string& where, std::ve
   for (const char c : bytes) {
     const auto byte = static_cast<std::uint8_t>(c);
     if (byte == 0x07 || byte == 0x08 || byte == 0x0A)
-      notes.push_back(where + ": byte " + platform::VisibleText(std::string_view(&c, 1)) +
+      notes.push_back(where + ": byte " + platform::pc::VisibleText(std::string_view(&c, 1)) +
                       " is written as its glyph, which the packer refuses: the reader does not show it");
-    text += platform::Cp437Utf8(byte);
+    text += platform::pc::Cp437Utf8(byte);
   }
   return text;
 }
@@ -95,7 +95,7 @@ UnpackResult UnpackMagazine(std::string_view bytes) {
   const auto close = [&](bool ended) {
     const std::string name = open->key.substr(1, open->key.size() - 2);
     const std::string where = "line " + std::to_string(open->marker) + ", " +
-                              platform::VisibleText(open->key, platform::QuotedBytes::kCp437);
+                              platform::pc::VisibleText(open->key, platform::pc::QuotedBytes::kCp437);
     if (!ended)
       result.notes.push_back(where + ": the section has no \"=End=\"; it runs to the end of the text");
     if (!keys.insert(open->key).second) {
@@ -142,4 +142,4 @@ UnpackResult UnpackMagazine(std::string_view bytes) {
   return result;
 }
 
-}  // namespace tools
+}  // namespace tools::pack

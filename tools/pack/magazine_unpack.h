@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tools {
+namespace tools::pack {
 
 struct UnpackedFile {
   std::string name{};  // "Cover.txt"; no folder part
@@ -25,4 +25,4 @@ struct UnpackResult {
 // section of one key and text behind a Ctrl-Z are left out and noted.
 UnpackResult UnpackMagazine(std::string_view bytes);
 
-}  // namespace tools
+}  // namespace tools::pack

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace tools {
+namespace tools::pack {
 
 struct NewIssueFile {
   std::string_view name;
@@ -18,4 +18,4 @@ struct NewIssueFile {
 // In the order they are packed.
 std::span<const NewIssueFile> NewIssueFiles();
 
-}  // namespace tools
+}  // namespace tools::pack

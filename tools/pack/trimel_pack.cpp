@@ -90,17 +90,17 @@ Example:
 )";
 
 // One line on standard error, every byte of what it quotes shown.
-void Say(const std::string& text) { std::cerr << platform::TerminalText("trimel-pack: " + text) << "\n"; }
+void Say(const std::string& text) { std::cerr << platform::pc::TerminalText("trimel-pack: " + text) << "\n"; }
 
 // Packs the sources into output once; read, when given, collects every
 // file read, included ones too.
 int PackOnce(const std::string& output, const std::vector<std::string>& inputs,
              std::vector<std::string>* read_files) {
-  std::vector<tools::SectionSource> sources;
+  std::vector<tools::pack::SectionSource> sources;
   for (const std::string& path : inputs) {
-    tools::SectionSource source{path, {}};
+    tools::pack::SectionSource source{path, {}};
     std::string error;
-    if (!tools::ReadSourceFile(path, tools::SourcePlace::kAnywhere, source.text, error)) {
+    if (!tools::common::ReadSourceFile(path, tools::common::SourcePlace::kAnywhere, source.text, error)) {
       std::error_code ignored;
       const bool folder = std::filesystem::is_directory(path, ignored);
       Say("cannot read " + path + ": " + error +
@@ -114,19 +114,19 @@ int PackOnce(const std::string& output, const std::vector<std::string>& inputs,
 
   const auto read = [read_files](const std::string& path, std::string& bytes, std::string& error) {
     if (read_files != nullptr) read_files->push_back(path);
-    return tools::ReadSourceFile(path, tools::SourcePlace::kInItsFolder, bytes, error);
+    return tools::common::ReadSourceFile(path, tools::common::SourcePlace::kInItsFolder, bytes, error);
   };
-  const tools::PackResult result = tools::PackMagazine(sources, read);
-  for (const tools::PackProblem& warning : result.warnings)
-    std::cerr << platform::TerminalText(tools::FormatProblem(warning)) << " (warning)\n";
+  const tools::pack::PackResult result = tools::pack::PackMagazine(sources, read);
+  for (const tools::pack::PackProblem& warning : result.warnings)
+    std::cerr << platform::pc::TerminalText(tools::pack::FormatProblem(warning)) << " (warning)\n";
   if (!result.problems.empty()) {
-    for (const tools::PackProblem& problem : result.problems)
-      std::cerr << platform::TerminalText(tools::FormatProblem(problem)) << "\n";
+    for (const tools::pack::PackProblem& problem : result.problems)
+      std::cerr << platform::pc::TerminalText(tools::pack::FormatProblem(problem)) << "\n";
     Say(output + " not written");
     return kExitRefused;
   }
   int error_number = 0;
-  if (!tools::WriteFileAtomically(output, result.magazine, error_number)) {
+  if (!tools::common::WriteFileAtomically(output, result.magazine, error_number)) {
     Say("cannot write " + output + ": " + std::strerror(error_number));
     return kExitTrouble;
   }
@@ -141,7 +141,7 @@ void TellPackCommand(const std::string& what, const std::string& folder,
   for (const std::string& source : sources) pack += " " + source;
   for (const std::string& line : {"trimel-pack: " + what, "  cd " + folder, pack,
                                   std::string("  trimel-check trimel.dat && trimel trimel.dat")})
-    std::cout << platform::TerminalText(line) << "\n";
+    std::cout << platform::pc::TerminalText(line) << "\n";
 }
 
 struct FolderFile {
@@ -171,7 +171,7 @@ bool WriteIntoFolder(const std::string& folder, const std::vector<FolderFile>& f
   for (const FolderFile& file : files) {
     const std::string path = folder + "/" + file.name;
     int error_number = 0;
-    if (!tools::WriteNewFile(path, std::string(file.bytes), error_number)) {
+    if (!tools::common::WriteNewFile(path, std::string(file.bytes), error_number)) {
       Say("cannot write " + path + ": " + std::strerror(error_number));
       return false;
     }
@@ -182,7 +182,7 @@ bool WriteIntoFolder(const std::string& folder, const std::vector<FolderFile>& f
 int NewIssue(const std::string& folder) {
   std::vector<FolderFile> files;
   std::vector<std::string> sources;
-  for (const tools::NewIssueFile& file : tools::NewIssueFiles()) {
+  for (const tools::pack::NewIssueFile& file : tools::pack::NewIssueFiles()) {
     files.push_back({std::string(file.name), file.bytes});
     if (file.source) sources.emplace_back(file.name);
   }
@@ -195,11 +195,11 @@ int NewIssue(const std::string& folder) {
 int Unpack(const std::string& magazine, const std::string& folder) {
   std::string bytes;
   std::string error;
-  if (!tools::ReadSourceFile(magazine, tools::SourcePlace::kAnywhere, bytes, error)) {
+  if (!tools::common::ReadSourceFile(magazine, tools::common::SourcePlace::kAnywhere, bytes, error)) {
     Say("cannot read " + magazine + ": " + error);
     return kExitTrouble;
   }
-  const tools::UnpackResult result = tools::UnpackMagazine(bytes);
+  const tools::pack::UnpackResult result = tools::pack::UnpackMagazine(bytes);
   for (const std::string& note : result.notes) Say(magazine + ": " + note);
   if (result.files.empty()) {
     Say(magazine + " holds no sections; nothing is written");
@@ -207,7 +207,7 @@ int Unpack(const std::string& magazine, const std::string& folder) {
   }
   std::vector<FolderFile> files;
   std::vector<std::string> sources;
-  for (const tools::UnpackedFile& file : result.files) {
+  for (const tools::pack::UnpackedFile& file : result.files) {
     files.push_back({file.name, file.text});
     sources.push_back(file.name);
   }
@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
 
   if (!watch) return PackOnce(output, inputs, nullptr);
   std::string error;
-  tools::WatchSources(
+  tools::pack::WatchSources(
       inputs,
       [&] {
         std::vector<std::string> read = inputs;

@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-namespace tools {
+namespace tools::pack {
 namespace {
 
 constexpr std::uint32_t kSaved = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE;
@@ -93,4 +93,4 @@ void WatchSources(const std::vector<std::string>& sources,
   close(fd);
 }
 
-}  // namespace tools
+}  // namespace tools::pack

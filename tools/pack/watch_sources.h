@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tools {
+namespace tools::pack {
 
 // pack packs once and returns the files it read (sources and included
 // files); sources are watched from before the first pack. Watches their
@@ -16,4 +16,4 @@ namespace tools {
 void WatchSources(const std::vector<std::string>& sources,
                   const std::function<std::vector<std::string>()>& pack, std::string& error);
 
-}  // namespace tools
+}  // namespace tools::pack

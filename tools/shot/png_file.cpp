@@ -8,26 +8,26 @@
 #include <cstring>
 #include <vector>
 
-namespace shot {
+namespace tools::shot {
 namespace {
 
-constexpr int kMonitorHeight = platform::kPictureWidth * 3 / 4;  // 540
+constexpr int kMonitorHeight = platform::pc::kPictureWidth * 3 / 4;  // 540
 
 // The picture row that an image row shows.
 int SourceRow(const PngShape& shape, int image_row) {
   const int row = image_row / shape.scale;
-  return shape.monitor_aspect ? row * platform::kPictureHeight / kMonitorHeight : row;
+  return shape.monitor_aspect ? row * platform::pc::kPictureHeight / kMonitorHeight : row;
 }
 
 }  // namespace
 
-int PngWidth(const PngShape& shape) { return platform::kPictureWidth * shape.scale; }
+int PngWidth(const PngShape& shape) { return platform::pc::kPictureWidth * shape.scale; }
 
 int PngHeight(const PngShape& shape) {
-  return (shape.monitor_aspect ? kMonitorHeight : platform::kPictureHeight) * shape.scale;
+  return (shape.monitor_aspect ? kMonitorHeight : platform::pc::kPictureHeight) * shape.scale;
 }
 
-bool WritePng(const std::string& path, const platform::Picture& picture, const PngShape& shape,
+bool WritePng(const std::string& path, const platform::pc::Picture& picture, const PngShape& shape,
               std::string& error) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
@@ -58,7 +58,7 @@ bool WritePng(const std::string& path, const platform::Picture& picture, const P
   for (int y = 0; y < height; ++y) {
     const int source = SourceRow(shape, y);
     for (int x = 0; x < width; ++x) {
-      const platform::Rgb8 dot = picture.At(x / shape.scale, source);
+      const platform::pc::Rgb8 dot = picture.At(x / shape.scale, source);
       png_byte* out = &row[static_cast<std::size_t>(x) * 3];
       out[0] = dot.red;
       out[1] = dot.green;
@@ -75,4 +75,4 @@ bool WritePng(const std::string& path, const platform::Picture& picture, const P
   return true;
 }
 
-}  // namespace shot
+}  // namespace tools::shot

@@ -6,7 +6,7 @@
 
 #include "platform/pc/rasterizer.h"
 
-namespace shot {
+namespace tools::shot {
 
 struct PngShape {
   int scale = 1;                // each dot becomes scale x scale pixels
@@ -18,7 +18,7 @@ int PngWidth(const PngShape& shape);
 int PngHeight(const PngShape& shape);
 
 // Writes the file; false with the reason in error when it cannot.
-bool WritePng(const std::string& path, const platform::Picture& picture, const PngShape& shape,
+bool WritePng(const std::string& path, const platform::pc::Picture& picture, const PngShape& shape,
               std::string& error);
 
-}  // namespace shot
+}  // namespace tools::shot

@@ -17,7 +17,7 @@
 #include "reader/magazine_menu.h"
 #include "reader/menu_rows.h"
 
-namespace shot {
+namespace tools::shot {
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,19 +30,19 @@ struct SceneStopped {
 
 // A console backend that hands out the scene's keys and keeps the frame
 // shown at the key wait after the last of them.
-class SceneBackend final : public platform::ConsoleBackend {
+class SceneBackend final : public platform::console::ConsoleBackend {
  public:
   explicit SceneBackend(int keys) : keys_left_(keys) {}
 
   void Open() override {}
-  void Present(const platform::ScreenModel& screen, const platform::VgaDac& dac) override {
+  void Present(const platform::pc::ScreenModel& screen, const platform::pc::VgaDac& dac) override {
     screen_ = screen;
     dac_ = dac;
   }
-  std::optional<platform::PcKey> ReadKey() override {
+  std::optional<platform::pc::PcKey> ReadKey() override {
     if (keys_left_ == 0) throw SceneStopped{0};
     --keys_left_;
-    return platform::PcKey{platform::pc_key::kExtended, platform::pc_scan::kDown};
+    return platform::pc::PcKey{platform::pc::pc_key::kExtended, platform::pc::pc_scan::kDown};
   }
   void DropKeys() override {}
   void SleepMs(unsigned ms) override { now_ms_ += ms; }
@@ -51,15 +51,15 @@ class SceneBackend final : public platform::ConsoleBackend {
   void WriteStdout(std::string_view text) override { report_ += text; }
   [[noreturn]] void Terminate(int exit_code) override { throw SceneStopped{exit_code}; }
 
-  const platform::ScreenModel& screen() const { return screen_; }
-  const platform::VgaDac& dac() const { return dac_; }
+  const platform::pc::ScreenModel& screen() const { return screen_; }
+  const platform::pc::VgaDac& dac() const { return dac_; }
   const std::string& report() const { return report_; }
 
  private:
   int keys_left_ = 0;  // Down keys still to hand out
   std::uint64_t now_ms_ = 0;
-  platform::ScreenModel screen_{};
-  platform::VgaDac dac_{};
+  platform::pc::ScreenModel screen_{};
+  platform::pc::VgaDac dac_{};
   std::string report_{};
 };
 
@@ -109,15 +109,15 @@ void DrawMenuPass(int selection) {
   if (selection == 0) selection = menu.FirstSelection;
   selection = (selection - 1) % static_cast<int>(menu.table.size()) + 1;
   while (menu.Selection != selection) content::SelectNext(menu);
-  platform::SetForeground(7);
-  platform::SetBackground(0);
-  platform::ClearScreen();
+  platform::console::SetForeground(7);
+  platform::console::SetBackground(0);
+  platform::console::ClearScreen();
   reader::ShowMenuScreen(content::kMenuKey);
   reader::ParkCursor();
   reader::DrawMenuRows(menu);
   reader::ParkCursor();
   effects::FadeIn(0);
-  platform::GetKey();  // the frame the reader shows here
+  platform::console::GetKey();  // the frame the reader shows here
 }
 
 }  // namespace
@@ -130,22 +130,22 @@ SceneResult RenderScene(const Scene& scene, const std::string& magazine_path) {
     return result;
   }
   SceneBackend backend(scene.kind == Scene::Kind::kMenu ? 0 : scene.top_line);
-  platform::UseConsoleBackend(&backend);
+  platform::console::UseConsoleBackend(&backend);
   effects::ResetSavedPalette();
   try {
-    platform::InitConsole();
+    platform::console::InitConsole();
     effects::SavePalette();
     switch (scene.kind) {
       case Scene::Kind::kCover:
         reader::RequireSection(content::kCoverKey);
-        platform::ClearScreen();
+        platform::console::ClearScreen();
         reader::ShowArticle(content::kCoverKey);
         break;
       case Scene::Kind::kArticle:
         reader::RequireSection(scene.section_key);
         // From the menu: the pass left black on black in effect.
-        platform::ClearScreen();
-        platform::SetForeground(0);
+        platform::console::ClearScreen();
+        platform::console::SetForeground(0);
         reader::ShowArticle(scene.section_key);
         break;
       case Scene::Kind::kMenu:
@@ -156,10 +156,10 @@ SceneResult RenderScene(const Scene& scene, const std::string& magazine_path) {
   } catch (const SceneStopped& stopped) {
     if (stopped.exit_code == 0) {
       // The level by the fader's own rule, from the palette the frame was shown with.
-      platform::Dac() = backend.dac();
+      platform::console::Dac() = backend.dac();
       effects::SavePalette();
       effects::SetPaletteLevel(static_cast<std::uint8_t>(scene.level));
-      platform::Rasterize(backend.screen(), platform::Dac(), scene.cursor_shown, result.picture);
+      platform::pc::Rasterize(backend.screen(), platform::console::Dac(), scene.cursor_shown, result.picture);
       result.ok = true;
     } else {
       result.error = backend.report();
@@ -168,8 +168,8 @@ SceneResult RenderScene(const Scene& scene, const std::string& magazine_path) {
       }
     }
   }
-  platform::UseConsoleBackend(nullptr);
+  platform::console::UseConsoleBackend(nullptr);
   return result;
 }
 
-}  // namespace shot
+}  // namespace tools::shot

@@ -7,7 +7,7 @@
 
 #include "platform/pc/rasterizer.h"
 
-namespace shot {
+namespace tools::shot {
 
 struct Scene {
   enum class Kind { kCover, kMenu, kArticle };
@@ -22,7 +22,7 @@ struct Scene {
 struct SceneResult {
   bool ok = false;
   std::string error{};  // the reader's run-time error report when not ok
-  platform::Picture picture{};
+  platform::pc::Picture picture{};
 };
 
 // Renders the scene from the magazine file at magazine_path. The reader's
@@ -30,4 +30,4 @@ struct SceneResult {
 // magazine file.
 SceneResult RenderScene(const Scene& scene, const std::string& magazine_path);
 
-}  // namespace shot
+}  // namespace tools::shot

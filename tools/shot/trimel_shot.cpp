@@ -47,7 +47,7 @@ bool ParseInt(const char* text, int low, int high, int& out) {
 
 // One line on standard error, every byte of what it quotes shown.
 void Say(const std::string& text) {
-  std::fprintf(stderr, "trimel-shot: %s\n", platform::TerminalText(text).c_str());
+  std::fprintf(stderr, "trimel-shot: %s\n", platform::pc::TerminalText(text).c_str());
 }
 
 int Usage(const std::string& complaint) {
@@ -63,20 +63,20 @@ std::string SectionKey(std::string_view name) {
 }
 
 // The screen asked for, after the options: 0, or the usage error's status.
-int ReadScreen(int left, char** args, shot::Scene& scene) {
+int ReadScreen(int left, char** args, tools::shot::Scene& scene) {
   if (left < 1) return Usage("which screen? (cover, menu or article KEY)");
   const std::string_view what = args[0];
   if (what == "cover" && left <= 2) {
-    scene.kind = shot::Scene::Kind::kCover;
+    scene.kind = tools::shot::Scene::Kind::kCover;
     if (left == 2 && !ParseInt(args[1], 0, INT16_MAX, scene.top_line)) return Usage("TOP is a line count");
   } else if (what == "menu" && left <= 2) {
-    scene.kind = shot::Scene::Kind::kMenu;
+    scene.kind = tools::shot::Scene::Kind::kMenu;
     // A menu shorter than the number goes round it, as the ring does.
     const int entries = static_cast<int>(content::kMostEntries);
     if (left == 2 && !ParseInt(args[1], 1, entries, scene.selection))
       return Usage("SELECTION is an entry from 1 to " + std::to_string(entries));
   } else if (what == "article" && (left == 2 || left == 3)) {
-    scene.kind = shot::Scene::Kind::kArticle;
+    scene.kind = tools::shot::Scene::Kind::kArticle;
     scene.section_key = SectionKey(args[1]);
     if (left == 3 && !ParseInt(args[2], 0, INT16_MAX, scene.top_line)) return Usage("TOP is a line count");
   } else {
@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
   if (version::AnswerVersion(argc, argv, "trimel-shot")) return 0;
   std::string magazine = "trimel.dat";
   std::string output = "trimel-shot.png";
-  shot::Scene scene;
-  shot::PngShape shape;
+  tools::shot::Scene scene;
+  tools::shot::PngShape shape;
   enum { kNoCursor = 256 };
   const option options[] = {
       {"file", required_argument, nullptr, 'f'},
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     }
   }
   if (const int usage = ReadScreen(argc - optind, argv + optind, scene); usage != 0) return usage;
-  if (scene.kind == shot::Scene::Kind::kCover) scene.section_key = content::kCoverKey;
+  if (scene.kind == tools::shot::Scene::Kind::kCover) scene.section_key = content::kCoverKey;
 
   // The reader reads its file from the top again and again: as the reader
   // does, a pipe or a device is refused (a missing file gets the reader's report).
@@ -152,13 +152,13 @@ int main(int argc, char** argv) {
     Say("'" + magazine + "' is not a magazine file");
     return 1;
   }
-  const shot::SceneResult result = shot::RenderScene(scene, magazine);
+  const tools::shot::SceneResult result = tools::shot::RenderScene(scene, magazine);
   if (!result.ok) {
     Say(magazine + ": " + result.error);
     return 1;
   }
   std::string error;
-  if (!shot::WritePng(output, result.picture, shape, error)) {
+  if (!tools::shot::WritePng(output, result.picture, shape, error)) {
     Say(error);
     return 1;
   }

@@ -7,7 +7,7 @@
 #include "tools/tune_compiler/instrument_fields.h"
 #include "tools/tune_compiler/words.h"
 
-namespace music::tunec {
+namespace tools::tune_compiler {
 namespace {
 
 // Semitone of each note letter within the tracker's octave, C first.
@@ -68,7 +68,7 @@ std::uint8_t ParseNote(std::string_view text) {
   // C#0 and byte 12 the C above it. So a name's byte is its semitone count
   // from C0, which leaves C-0 out and takes C-8 in.
   const int note = octave * 12 + semitone;
-  if (note < 1 || note > hsc::kNoteCount) return 0;
+  if (note < 1 || note > music::synth::hsc::kNoteCount) return 0;
   return static_cast<std::uint8_t>(note);
 }
 
@@ -100,20 +100,20 @@ ParsedCell ParseCell(std::string_view text) {
   const std::string_view first = words[0];
   if (first[0] == 'I' && first.size() > 1) {
     const int instrument = ParseDecimal(first.substr(1));
-    if (instrument < 0 || instrument >= static_cast<int>(hsc::kInstrumentCount)) {
+    if (instrument < 0 || instrument >= static_cast<int>(music::synth::hsc::kInstrumentCount)) {
       parsed.error = "bad instrument change '" + std::string(first) + "': I0 to I127";
     } else if (words.size() > 1) {
       parsed.error = "an instrument change takes the whole cell; put the effect '" + std::string(words[1]) +
                      "' on another row";
     } else {
-      parsed.cell = {hsc::kInstrumentChange, static_cast<std::uint8_t>(instrument)};
+      parsed.cell = {music::synth::hsc::kInstrumentChange, static_cast<std::uint8_t>(instrument)};
     }
     return parsed;
   }
   if (first == "...") {
-    parsed.cell.note = hsc::kNoteNone;
+    parsed.cell.note = music::synth::hsc::kNoteNone;
   } else if (first == "===" || first == "off") {
-    parsed.cell.note = hsc::kNoteOff;
+    parsed.cell.note = music::synth::hsc::kNoteOff;
   } else {
     parsed.cell.note = ParseNote(first);
     if (parsed.cell.note == 0) {
@@ -135,4 +135,4 @@ ParsedCell ParseCell(std::string_view text) {
   return parsed;
 }
 
-}  // namespace music::tunec
+}  // namespace tools::tune_compiler

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace music::tunec {
+namespace tools::tune_compiler {
 
 struct Cell {
   std::uint8_t note = 0;    // 0 none, 1..96 a note, 0x7F key off, 0x80 instrument change
@@ -26,4 +26,4 @@ std::uint8_t ParseNote(std::string_view text);
 // What is wrong with an effect byte, or "" when the player acts on it.
 std::string CheckEffect(std::uint8_t effect);
 
-}  // namespace music::tunec
+}  // namespace tools::tune_compiler

@@ -2,7 +2,7 @@
 
 #include "music/synth/hsc_format.h"
 
-namespace music::tunec {
+namespace tools::tune_compiler {
 namespace {
 
 struct OperatorFieldRange {
@@ -99,14 +99,14 @@ std::string SetVoiceField(InstrumentFields& instrument, std::string_view name, s
 }
 
 std::array<std::uint8_t, 12> EncodeInstrument(const InstrumentFields& instrument) {
-  namespace at = hsc::instrument;
+  namespace at = music::synth::hsc::instrument;
   const OperatorFields& car = instrument.carrier;
   const OperatorFields& mod = instrument.modulator;
   std::array<std::uint8_t, 12> bytes{};
   bytes[at::kCarrierChar] = Characteristic(car);
   bytes[at::kModulatorChar] = Characteristic(mod);
-  bytes[at::kCarrierLevel] = hsc::KslFlip(Byte(car.ksl << 6 | car.tl));
-  bytes[at::kModulatorLevel] = hsc::KslFlip(Byte(mod.ksl << 6 | mod.tl));
+  bytes[at::kCarrierLevel] = music::synth::hsc::KslFlip(Byte(car.ksl << 6 | car.tl));
+  bytes[at::kModulatorLevel] = music::synth::hsc::KslFlip(Byte(mod.ksl << 6 | mod.tl));
   bytes[at::kCarrierAttack] = Byte(car.ar << 4 | car.dr);
   bytes[at::kModulatorAttack] = Byte(mod.ar << 4 | mod.dr);
   bytes[at::kCarrierSustain] = Byte(car.sl << 4 | car.rr);
@@ -118,4 +118,4 @@ std::array<std::uint8_t, 12> EncodeInstrument(const InstrumentFields& instrument
   return bytes;
 }
 
-}  // namespace music::tunec
+}  // namespace tools::tune_compiler

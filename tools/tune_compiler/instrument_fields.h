@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace music::tunec {
+namespace tools::tune_compiler {
 
 // One operator as the chip sees it. ksl is the chip's 2-bit code
 // (0 none, 1 3.0 dB/oct, 2 1.5 dB/oct, 3 6.0 dB/oct).
@@ -45,4 +45,4 @@ std::array<std::uint8_t, 12> EncodeInstrument(const InstrumentFields& instrument
 // A decimal number that fills all of text, or -1.
 int ParseDecimal(std::string_view text);
 
-}  // namespace music::tunec
+}  // namespace tools::tune_compiler

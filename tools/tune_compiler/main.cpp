@@ -45,18 +45,19 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 // Compiles every tune; reports each mistake. False when there was one.
-bool CompileAll(const std::vector<std::string>& paths, std::vector<music::tunec::NamedModule>& modules) {
+bool CompileAll(const std::vector<std::string>& paths,
+                std::vector<tools::tune_compiler::NamedModule>& modules) {
   bool ok = true;
   for (const std::string& path : paths) {
     std::string text;
     if (!ReadFile(path, text)) {
-      std::cerr << platform::TerminalText(path + ": cannot be read") << "\n";
+      std::cerr << platform::pc::TerminalText(path + ": cannot be read") << "\n";
       ok = false;
       continue;
     }
-    music::tunec::CompiledTune tune = music::tunec::CompileTune(text);
-    for (const music::tunec::Diagnostic& error : tune.errors) {
-      std::cerr << platform::TerminalText(music::tunec::FormatDiagnostic(path, error)) << "\n";
+    tools::tune_compiler::CompiledTune tune = tools::tune_compiler::CompileTune(text);
+    for (const tools::tune_compiler::Diagnostic& error : tune.errors) {
+      std::cerr << platform::pc::TerminalText(tools::tune_compiler::FormatDiagnostic(path, error)) << "\n";
     }
     if (!tune.ok()) ok = false;
     modules.push_back({std::move(tune.title), std::move(tune.bytes)});
@@ -69,11 +70,11 @@ bool CompileAll(const std::vector<std::string>& paths, std::vector<music::tunec:
 int main(int argc, char** argv) {
   if (version::AnswerVersion(argc, argv, "trimel-tune-compiler")) return 0;
   const std::vector<std::string> args(argv + 1, argv + argc);
-  std::vector<music::tunec::NamedModule> modules;
+  std::vector<tools::tune_compiler::NamedModule> modules;
   if (args.size() >= 3 && args[0] == "--source") {
     if (!CompileAll({args.begin() + 2, args.end()}, modules)) return kExitMistakes;
-    if (!WriteFile(args[1], music::tunec::ModuleSource(modules))) {
-      std::cerr << platform::TerminalText(args[1] + ": cannot be written") << "\n";
+    if (!WriteFile(args[1], tools::tune_compiler::ModuleSource(modules))) {
+      std::cerr << platform::pc::TerminalText(args[1] + ": cannot be written") << "\n";
       return kExitMistakes;
     }
     return 0;
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
     if (!CompileAll({args[0]}, modules)) return kExitMistakes;
     const std::vector<std::uint8_t>& bytes = modules[0].bytes;
     if (!WriteFile(args[1], std::string(bytes.begin(), bytes.end()))) {
-      std::cerr << platform::TerminalText(args[1] + ": cannot be written") << "\n";
+      std::cerr << platform::pc::TerminalText(args[1] + ": cannot be written") << "\n";
       return kExitMistakes;
     }
     return 0;

@@ -1,6 +1,6 @@
 #include "tools/tune_compiler/module_source.h"
 
-namespace music::tunec {
+namespace tools::tune_compiler {
 namespace {
 
 std::string CppString(const std::string& text) {
@@ -32,7 +32,7 @@ std::string ModuleSource(const std::vector<NamedModule>& modules) {
       "// Written by trimel-tune-compiler from the tune texts in music/tunes/; edit those, not this.\n"
       "#include \"music/player/compiled_tunes.h\"\n\n"
       "#include <array>\n\n"
-      "namespace music {\nnamespace {\n";
+      "namespace music::player {\nnamespace {\n";
   for (std::size_t i = 0; i < modules.size(); ++i) {
     out += "\n// " + modules[i].title + "\nconstexpr std::uint8_t kTune" + std::to_string(i) + "[] = {";
     AppendBytes(out, modules[i].bytes);
@@ -44,8 +44,8 @@ std::string ModuleSource(const std::vector<NamedModule>& modules) {
   for (std::size_t i = 0; i < modules.size(); ++i) {
     out += "      {" + CppString(modules[i].title) + ", kTune" + std::to_string(i) + "},\n";
   }
-  out += "  }};\n  return kTunes;\n}\n\n}  // namespace music\n";
+  out += "  }};\n  return kTunes;\n}\n\n}  // namespace music::player\n";
   return out;
 }
 
-}  // namespace music::tunec
+}  // namespace tools::tune_compiler

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace music::tunec {
+namespace tools::tune_compiler {
 
 struct NamedModule {
   std::string title{};
@@ -15,4 +15,4 @@ struct NamedModule {
 
 std::string ModuleSource(const std::vector<NamedModule>& modules);
 
-}  // namespace music::tunec
+}  // namespace tools::tune_compiler

@@ -10,7 +10,7 @@
 #include "tools/tune_compiler/instrument_fields.h"
 #include "tools/tune_compiler/words.h"
 
-namespace music::tunec {
+namespace tools::tune_compiler {
 namespace {
 
 struct InstrumentDef {
@@ -29,7 +29,7 @@ struct InstrumentUse {
 struct PatternDef {
   int line = 0;
   int last_row = -1;
-  std::array<Cell, hsc::kRows * hsc::kChannels> cells{};
+  std::array<Cell, music::synth::hsc::kRows * music::synth::hsc::kChannels> cells{};
   std::vector<InstrumentUse> instrument_uses{};
 };
 
@@ -44,8 +44,8 @@ enum class Block { kNone, kInstrument, kPattern };
 struct TuneBuilder {
   std::vector<Diagnostic> errors{};
   std::optional<std::string> title{};
-  std::array<std::optional<InstrumentDef>, hsc::kInstrumentCount> instruments{};
-  std::array<std::optional<PatternDef>, hsc::kMaxPatterns> patterns{};
+  std::array<std::optional<InstrumentDef>, music::synth::hsc::kInstrumentCount> instruments{};
+  std::array<std::optional<PatternDef>, music::synth::hsc::kMaxPatterns> patterns{};
   std::vector<OrderEntry> orders{};
   Block block = Block::kNone;
   int current = 0;  // the instrument or pattern that the block belongs to
@@ -94,7 +94,7 @@ void ReadInstrument(TuneBuilder& tune, int line, std::string_view rest) {
   const std::size_t space = rest.find_first_of(" \t");
   const std::string_view number_text = rest.substr(0, space);
   const int number = ParseDecimal(number_text);
-  if (number < 0 || number >= static_cast<int>(hsc::kInstrumentCount)) {
+  if (number < 0 || number >= static_cast<int>(music::synth::hsc::kInstrumentCount)) {
     return tune.Error(line,
                       "instrument '" + std::string(number_text) + "' is not an instrument number (0 to 127)");
   }
@@ -167,11 +167,11 @@ void ReadOrder(TuneBuilder& tune, int line, const std::vector<std::string_view>&
   if (words.size() < 2) return tune.Error(line, "an order line lists pattern numbers: order 0 1 2 1");
   for (std::size_t i = 1; i < words.size(); ++i) {
     const int pattern = ParseDecimal(words[i]);
-    if (pattern < 0 || pattern >= static_cast<int>(hsc::kMaxPatterns)) {
+    if (pattern < 0 || pattern >= static_cast<int>(music::synth::hsc::kMaxPatterns)) {
       tune.Error(line, "order entry '" + std::string(words[i]) + "' is not a pattern number (0 to 49)");
       continue;
     }
-    if (tune.orders.size() == hsc::kMaxOrders) {
+    if (tune.orders.size() == music::synth::hsc::kMaxOrders) {
       return tune.Error(line, "the order list holds at most 50 entries");
     }
     tune.orders.push_back({line, pattern});
@@ -181,7 +181,7 @@ void ReadOrder(TuneBuilder& tune, int line, const std::vector<std::string_view>&
 void ReadPattern(TuneBuilder& tune, int line, const std::vector<std::string_view>& words) {
   tune.block = Block::kNone;
   const int number = words.size() == 2 ? ParseDecimal(words[1]) : -1;
-  if (number < 0 || number >= static_cast<int>(hsc::kMaxPatterns)) {
+  if (number < 0 || number >= static_cast<int>(music::synth::hsc::kMaxPatterns)) {
     return tune.Error(line, "a pattern line names one pattern number, 0 to 49: pattern 3");
   }
   std::optional<PatternDef>& def = tune.patterns[static_cast<std::size_t>(number)];
@@ -206,7 +206,7 @@ void ReadRow(TuneBuilder& tune, int line, std::string_view text) {
   }
   const std::string_view row_text = Trim(parts[0]);
   const int row = ParseDecimal(row_text);
-  if (row < 0 || row >= static_cast<int>(hsc::kRows)) {
+  if (row < 0 || row >= static_cast<int>(music::synth::hsc::kRows)) {
     return tune.Error(line, "row '" + std::string(row_text) + "' is not a row number (00 to 63)");
   }
   if (row == pattern.last_row) return tune.Error(line, "row " + std::to_string(row) + " is given twice");
@@ -215,15 +215,16 @@ void ReadRow(TuneBuilder& tune, int line, std::string_view text) {
                                 std::to_string(pattern.last_row) + "; rows go in order");
   }
   pattern.last_row = row;
-  if (parts.size() - 1 > hsc::kChannels) return tune.Error(line, "a row holds at most 9 channels");
+  if (parts.size() - 1 > music::synth::hsc::kChannels)
+    return tune.Error(line, "a row holds at most 9 channels");
   for (std::size_t channel = 0; channel + 1 < parts.size(); ++channel) {
     const ParsedCell parsed = ParseCell(parts[channel + 1]);
     if (!parsed.error.empty()) {
       tune.Error(line, "channel " + std::to_string(channel) + ": " + parsed.error);
       continue;
     }
-    pattern.cells[static_cast<std::size_t>(row) * hsc::kChannels + channel] = parsed.cell;
-    if (parsed.cell.note == hsc::kInstrumentChange)
+    pattern.cells[static_cast<std::size_t>(row) * music::synth::hsc::kChannels + channel] = parsed.cell;
+    if (parsed.cell.note == music::synth::hsc::kInstrumentChange)
       pattern.instrument_uses.push_back({line, parsed.cell.effect});
   }
 }
@@ -248,7 +249,7 @@ void ReadLine(TuneBuilder& tune, int line, std::string_view raw) {
 // that is not there.
 void CheckWhole(TuneBuilder& tune) {
   if (!tune.title) tune.Error(1, "the tune has no title line");
-  for (std::size_t i = 0; i < hsc::kInstrumentCount; ++i) {
+  for (std::size_t i = 0; i < music::synth::hsc::kInstrumentCount; ++i) {
     const std::optional<InstrumentDef>& def = tune.instruments[i];
     if (!def) continue;
     if (!def->has_modulator)
@@ -256,7 +257,7 @@ void CheckWhole(TuneBuilder& tune) {
     if (!def->has_carrier) tune.Error(def->line, "instrument " + std::to_string(i) + " has no carrier line");
   }
   std::size_t stored = 0;
-  for (std::size_t i = 0; i < hsc::kMaxPatterns; ++i) {
+  for (std::size_t i = 0; i < music::synth::hsc::kMaxPatterns; ++i) {
     if (tune.patterns[i]) stored = i + 1;
   }
   if (stored == 0) tune.Error(1, "the tune has no pattern");
@@ -287,25 +288,26 @@ void CheckWhole(TuneBuilder& tune) {
 
 std::vector<std::uint8_t> Assemble(const TuneBuilder& tune) {
   std::size_t stored = 0;
-  for (std::size_t i = 0; i < hsc::kMaxPatterns; ++i) {
+  for (std::size_t i = 0; i < music::synth::hsc::kMaxPatterns; ++i) {
     if (tune.patterns[i]) stored = i + 1;
   }
-  std::vector<std::uint8_t> bytes(hsc::ModuleBytes(stored), 0);
-  for (std::size_t i = 0; i < hsc::kInstrumentCount; ++i) {
+  std::vector<std::uint8_t> bytes(music::synth::hsc::ModuleBytes(stored), 0);
+  for (std::size_t i = 0; i < music::synth::hsc::kInstrumentCount; ++i) {
     if (!tune.instruments[i]) continue;
     const std::array<std::uint8_t, 12> voice = EncodeInstrument(tune.instruments[i]->fields);
     std::copy(voice.begin(), voice.end(),
-              bytes.begin() + static_cast<std::ptrdiff_t>(i * hsc::kInstrumentBytes));
+              bytes.begin() + static_cast<std::ptrdiff_t>(i * music::synth::hsc::kInstrumentBytes));
   }
-  std::fill_n(bytes.begin() + hsc::kOrderListOffset, hsc::kOrderListBytes, hsc::kOrderEnd);
+  std::fill_n(bytes.begin() + music::synth::hsc::kOrderListOffset, music::synth::hsc::kOrderListBytes,
+              music::synth::hsc::kOrderEnd);
   for (std::size_t i = 0; i < tune.orders.size(); ++i) {
-    bytes[hsc::kOrderListOffset + i] = static_cast<std::uint8_t>(tune.orders[i].pattern);
+    bytes[music::synth::hsc::kOrderListOffset + i] = static_cast<std::uint8_t>(tune.orders[i].pattern);
   }
   for (std::size_t p = 0; p < stored; ++p) {
-    for (std::size_t row = 0; row < hsc::kRows; ++row) {
-      for (std::size_t channel = 0; channel < hsc::kChannels; ++channel) {
-        const Cell& cell = tune.patterns[p]->cells[row * hsc::kChannels + channel];
-        const std::size_t at = hsc::CellOffset(p, row, channel);
+    for (std::size_t row = 0; row < music::synth::hsc::kRows; ++row) {
+      for (std::size_t channel = 0; channel < music::synth::hsc::kChannels; ++channel) {
+        const Cell& cell = tune.patterns[p]->cells[row * music::synth::hsc::kChannels + channel];
+        const std::size_t at = music::synth::hsc::CellOffset(p, row, channel);
         bytes[at] = cell.note;
         bytes[at + 1] = cell.effect;
       }
@@ -338,4 +340,4 @@ std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic
   return std::string(file) + ":" + std::to_string(diagnostic.line) + ": " + diagnostic.message;
 }
 
-}  // namespace music::tunec
+}  // namespace tools::tune_compiler

@@ -33,7 +33,7 @@
 #include <string_view>
 #include <vector>
 
-namespace music::tunec {
+namespace tools::tune_compiler {
 
 // One mistake, on a line counted from 1.
 struct Diagnostic {
@@ -54,4 +54,4 @@ CompiledTune CompileTune(std::string_view text);
 // "file:line: message"
 std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic);
 
-}  // namespace music::tunec
+}  // namespace tools::tune_compiler

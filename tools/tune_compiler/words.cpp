@@ -1,6 +1,6 @@
 #include "tools/tune_compiler/words.h"
 
-namespace music::tunec {
+namespace tools::tune_compiler {
 
 std::vector<std::string_view> Words(std::string_view text) {
   std::vector<std::string_view> words;
@@ -14,4 +14,4 @@ std::vector<std::string_view> Words(std::string_view text) {
   return words;
 }
 
-}  // namespace music::tunec
+}  // namespace tools::tune_compiler

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-namespace music::tunec {
+namespace tools::tune_compiler {
 
 // The runs of characters between spaces and tabs.
 std::vector<std::string_view> Words(std::string_view text);
 
-}  // namespace music::tunec
+}  // namespace tools::tune_compiler

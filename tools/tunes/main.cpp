@@ -33,7 +33,7 @@ std::string UsageText() {
          "       trimel-tunes pass N\n"
          "       trimel-tunes --help | --version\n"
          "N is a tune number, 0 to " +
-         std::to_string(music::CompiledTunes().size() - 1) +
+         std::to_string(music::player::CompiledTunes().size() - 1) +
          "; render plays one pass unless seconds are given.\n"
          "Exit status: 0 done, 1 the file cannot be written, 2 a wrong command line.\n";
 }
@@ -47,23 +47,23 @@ int Usage() {
 int TuneNumber(const std::string& text) {
   if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
   const int number = std::stoi(text);
-  return number < static_cast<int>(music::CompiledTunes().size()) ? number : -1;
+  return number < static_cast<int>(music::player::CompiledTunes().size()) ? number : -1;
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (out.flush()) return true;
-  std::cerr << platform::TerminalText("trimel-tunes: " + path + ": cannot be written") << "\n";
+  std::cerr << platform::pc::TerminalText("trimel-tunes: " + path + ": cannot be written") << "\n";
   return false;
 }
 
 int List() {
   std::printf("%-2s  %-20s %8s %6s %6s  %-13s %8s\n", "N", "name", "patterns", "orders", "bytes", "tempo",
               "pass");
-  for (std::size_t i = 0; i < music::CompiledTunes().size(); ++i) {
-    const music::CompiledTuneData& tune = music::CompiledTunes()[i];
-    const music::TuneFacts facts = music::ExamineTune(tune.bytes);
+  for (std::size_t i = 0; i < music::player::CompiledTunes().size(); ++i) {
+    const music::player::CompiledTuneData& tune = music::player::CompiledTunes()[i];
+    const music::synth::TuneFacts facts = music::synth::ExamineTune(tune.bytes);
     char tempo[32];
     std::snprintf(tempo, sizeof tempo, "%.3g ticks/row", facts.mean_ticks_per_row());
     std::printf("%-2zu  %-20s %8d %6d %6zu  %-15s %7.1fs\n", i, std::string(tune.title).c_str(),
@@ -73,22 +73,22 @@ int List() {
 }
 
 int Export(int number, const std::string& path) {
-  const music::Module module = music::MusicModules()[static_cast<std::size_t>(number)];
+  const music::player::Module module = music::player::MusicModules()[static_cast<std::size_t>(number)];
   return WriteFile(path, std::string(module.begin(), module.end())) ? 0 : kExitFailed;
 }
 
 int Render(int number, const std::string& path, double seconds) {
-  const music::Module module = music::MusicModules()[static_cast<std::size_t>(number)];
-  music::TuneRenderer renderer;
+  const music::player::Module module = music::player::MusicModules()[static_cast<std::size_t>(number)];
+  music::synth::TuneRenderer renderer;
   if (!renderer.Load(module)) {
     std::cerr << "trimel-tunes: the player refuses tune " << number << "\n";
     return kExitFailed;
   }
-  const auto frames = static_cast<std::size_t>(seconds * music::TuneRenderer::kRateHz);
-  std::vector<std::int16_t> samples(frames * music::TuneRenderer::kChannels);
+  const auto frames = static_cast<std::size_t>(seconds * music::synth::TuneRenderer::kRateHz);
+  std::vector<std::int16_t> samples(frames * music::synth::TuneRenderer::kChannels);
   renderer.Render(samples);
-  return WriteFile(path,
-                   music::WavBytes(samples, music::TuneRenderer::kRateHz, music::TuneRenderer::kChannels))
+  return WriteFile(path, tools::tunes::WavBytes(samples, music::synth::TuneRenderer::kRateHz,
+                                                music::synth::TuneRenderer::kChannels))
              ? 0
              : kExitFailed;
 }
@@ -108,12 +108,15 @@ int main(int argc, char** argv) {
   // Where a recording of the tune loops (the page's music does).
   if (args.size() == 2 && args[0] == "pass") {
     std::printf("%.9f\n",
-                music::ExamineTune(music::MusicModules()[static_cast<std::size_t>(number)]).pass_seconds);
+                music::synth::ExamineTune(music::player::MusicModules()[static_cast<std::size_t>(number)])
+                    .pass_seconds);
     return 0;
   }
   if (args.size() == 3 && args[0] == "export") return Export(number, args[2]);
   if ((args.size() == 3 || args.size() == 4) && args[0] == "render") {
-    double seconds = music::ExamineTune(music::MusicModules()[static_cast<std::size_t>(number)]).pass_seconds;
+    double seconds =
+        music::synth::ExamineTune(music::player::MusicModules()[static_cast<std::size_t>(number)])
+            .pass_seconds;
     if (args.size() == 4) {
       char* end = nullptr;
       seconds = std::strtod(args[3].c_str(), &end);

@@ -1,6 +1,6 @@
 #include "tools/tunes/wav_file.h"
 
-namespace music {
+namespace tools::tunes {
 namespace {
 
 void PutLittle(std::string& out, std::uint32_t value, int bytes) {
@@ -31,4 +31,4 @@ std::string WavBytes(std::span<const std::int16_t> interleaved, int rate_hz, int
   return out;
 }
 
-}  // namespace music
+}  // namespace tools::tunes

@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
-namespace music {
+namespace tools::tunes {
 
 // The whole file: a RIFF header and the samples, little-endian.
 std::string WavBytes(std::span<const std::int16_t> interleaved, int rate_hz, int channels);
 
-}  // namespace music
+}  // namespace tools::tunes

@@ -93,9 +93,9 @@ int main(int argc, char** argv) {
   if (argc - optind != 2) return Usage("name the ISSUE and the OUTDIR");
   const std::string issue = argv[optind];
   const std::string out = argv[optind + 1];
-  if (title.empty()) title = web::TitleFor(issue);
+  if (title.empty()) title = tools::web::TitleFor(issue);
   if (page.empty()) page = FoundPage();
-  const web::FolderResult result = web::WriteWebFolder(page, issue, title, out);
+  const tools::web::FolderResult result = tools::web::WriteWebFolder(page, issue, title, out);
   if (!result.ok) {
     std::fprintf(stderr, "trimel-web: %s\n", result.error.c_str());
     return kExitFailed;

@@ -8,7 +8,7 @@
 
 #include "tools/common/file_bytes.h"
 
-namespace web {
+namespace tools::web {
 namespace fs = std::filesystem;
 namespace {
 
@@ -118,7 +118,8 @@ FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issu
   std::string error;
   int error_number = 0;
   if (!fs::is_regular_file(page / "trimel.wasm", code) ||
-      !tools::ReadSourceFile(page / kTemplate, tools::SourcePlace::kAnywhere, page_template, error)) {
+      !tools::common::ReadSourceFile(page / kTemplate, tools::common::SourcePlace::kAnywhere, page_template,
+                                     error)) {
     result.error = "no reader's page in " + page_dir + " (make web builds it)";
     return result;
   }
@@ -134,7 +135,8 @@ FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issu
   // link to one).
   std::string index;
   if (fs::exists(out / "index.html", code)) {
-    if (!tools::ReadSourceFile(out / "index.html", tools::SourcePlace::kAnywhere, index, error) ||
+    if (!tools::common::ReadSourceFile(out / "index.html", tools::common::SourcePlace::kAnywhere, index,
+                                       error) ||
         index.find(kGeneratorMark) == std::string::npos) {
       result.error =
           (out / "index.html").string() + " is not a page that trimel-web wrote; name a new folder";
@@ -160,7 +162,7 @@ FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issu
   }
   if (!Copy(magazine, out / kMagazineName, result)) return result;
   index = IndexPage(page_template, title);
-  if (!tools::WriteFileAtomically(out / "index.html", index, error_number)) {
+  if (!tools::common::WriteFileAtomically(out / "index.html", index, error_number)) {
     result.error = Failure((out / "index.html").string(), error_number);
     return result;
   }
@@ -170,4 +172,4 @@ FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issu
   return result;
 }
 
-}  // namespace web
+}  // namespace tools::web

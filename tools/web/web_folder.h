@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace web {
+namespace tools::web {
 
 // The page's title for an issue: its file's name without the extension;
 // for trimel.dat, the reader's own name for every issue, or a folder that
@@ -38,4 +38,4 @@ struct FolderResult {
 FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issue, std::string_view title,
                             const std::string& out_dir);
 
-}  // namespace web
+}  // namespace tools::web

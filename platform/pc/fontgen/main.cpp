@@ -21,23 +21,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  const platform::PsfFont psf = platform::ParsePsf(bytes, error);
-  platform::VgaFont font{};
-  if (psf.glyph_count == 0 || !platform::FontFromPsf(psf, font, error)) {
+  const platform::pc::PsfFont psf = platform::pc::ParsePsf(bytes, error);
+  platform::pc::VgaFont font{};
+  if (psf.glyph_count == 0 || !platform::pc::FontFromPsf(psf, font, error)) {
     std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
     return 1;
   }
   std::ofstream out(argv[2]);
   out << "// Made by trimel-fontgen from " << (argc == 4 ? argv[3] : argv[1]) << "; do not edit.\n"
-      << "#include \"platform/pc/vga_font.h\"\n\nnamespace platform {\nnamespace {\n"
+      << "#include \"platform/pc/vga_font.h\"\n\nnamespace platform::pc {\nnamespace {\n"
       << "constexpr VgaFont kFont = {{\n";
-  for (const platform::GlyphRows& glyph : font) {
+  for (const platform::pc::GlyphRows& glyph : font) {
     out << "    {";
     for (std::size_t k = 0; k < glyph.size(); ++k) out << (k ? "," : "") << static_cast<int>(glyph[k]);
     out << "},\n";
   }
   out << "}};\n}  // namespace\n\nconst VgaFont& BuiltInFont() { return kFont; }\n\n}  // namespace "
-         "platform\n";
+         "platform::pc\n";
   out.close();
   if (!out) {
     std::fprintf(stderr, "%s: cannot be written\n", argv[2]);

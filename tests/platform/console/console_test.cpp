@@ -9,7 +9,7 @@
 #include "platform/pc/key_codes.h"
 #include "tests/support/memory_backend.h"
 
-namespace platform {
+namespace platform::console {
 namespace {
 
 class ConsoleTest : public ::testing::Test {
@@ -37,19 +37,19 @@ class ConsoleTest : public ::testing::Test {
 };
 
 TEST_F(ConsoleTest, InitTakesTheColoursOfTheCellUnderTheCursor) {
-  Screen().At(1, 1) = Cell{' ', 0x1E};
+  Screen().At(1, 1) = pc::Cell{' ', 0x1E};
   InitConsole();
   EXPECT_TRUE(backend.opened);
   WriteChar('x');
-  EXPECT_EQ(Screen().At(1, 1), (Cell{'x', 0x1E}));
+  EXPECT_EQ(Screen().At(1, 1), (pc::Cell{'x', 0x1E}));
 }
 
 TEST_F(ConsoleTest, ExtendedKeyGivesZeroThenTheScanCode) {
   InitConsole();
-  backend.Extended(pc_scan::kUp);
+  backend.Extended(pc::pc_scan::kUp);
   backend.Type("a");
   EXPECT_EQ(GetKey(), 0);
-  EXPECT_EQ(GetKey(), pc_scan::kUp);
+  EXPECT_EQ(GetKey(), pc::pc_scan::kUp);
   EXPECT_EQ(backend.key_reads, 1) << "the scan code comes without reading again";
   EXPECT_EQ(backend.frames, 1) << "nor presenting again";
   EXPECT_EQ(GetKey(), 'a');
@@ -176,11 +176,11 @@ TEST_F(ConsoleTest, EndHooksRunOnceInReverseOrder) {
 
 TEST_F(ConsoleTest, PortsReachTheDac) {
   InitConsole();
-  PortOut(kDacWriteIndexPort, 1);
-  for (int v : {5, 6, 7}) PortOut(kDacDataPort, static_cast<std::uint8_t>(v));
-  PortOut(kDacReadIndexPort, 1);
-  EXPECT_EQ(PortIn(kDacDataPort), 5);
-  EXPECT_EQ(Dac().entries[1], (Rgb6{5, 6, 7}));
+  PortOut(pc::kDacWriteIndexPort, 1);
+  for (int v : {5, 6, 7}) PortOut(pc::kDacDataPort, static_cast<std::uint8_t>(v));
+  PortOut(pc::kDacReadIndexPort, 1);
+  EXPECT_EQ(PortIn(pc::kDacDataPort), 5);
+  EXPECT_EQ(Dac().entries[1], (pc::Rgb6{5, 6, 7}));
 }
 
 TEST_F(ConsoleTest, RandomBelowStaysInRange) {
@@ -198,4 +198,4 @@ TEST_F(ConsoleTest, RandomBelowStaysInRange) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::console

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::pc {
 namespace {
 
 // glibc's own CP437 table, for the bytes where it shows glyphs.
@@ -57,4 +57,4 @@ TEST(Cp437Test, CodePointsFindTheirBytes) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::pc

@@ -7,7 +7,7 @@
 
 #include "platform/pc/vga_font.h"
 
-namespace platform {
+namespace platform::pc {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -112,4 +112,4 @@ TEST(PsfFontTest, BuiltInFontHasTheVgaShapes) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::pc

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::pc {
 namespace {
 
 constexpr Rgb8 kBlack{0, 0, 0};
@@ -160,4 +160,4 @@ TEST(RasterizerTest, CursorBlinksEverySixteenFramesAtSeventyHertz) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::pc

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::pc {
 namespace {
 
 constexpr std::uint8_t kOld = 0x07;      // attribute of the rows before the write
@@ -130,4 +130,4 @@ TEST(ScreenModelTest, ColoursKeepEachOtherAndNeverBlink) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::pc

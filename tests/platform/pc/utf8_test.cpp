@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::utf8 {
+namespace platform::pc::utf8 {
 namespace {
 
 TEST(Utf8Test, DecodesStrictlyAndTellsACutOffSequence) {
@@ -63,4 +63,4 @@ TEST(Utf8Test, EachMalformedByteStandsForOneReplacement) {
 }
 
 }  // namespace
-}  // namespace platform::utf8
+}  // namespace platform::pc::utf8

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace platform::pc {
 namespace {
 
 TEST(VgaDacTest, DefaultPaletteIsTheTextModeOne) {
@@ -88,4 +88,4 @@ TEST(VgaDacTest, DataKeepsSixBitsAndTheIndexWraps) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::pc

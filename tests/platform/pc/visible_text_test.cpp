@@ -7,8 +7,8 @@
 
 namespace {
 
-using platform::QuotedBytes;
-using platform::VisibleText;
+using platform::pc::QuotedBytes;
+using platform::pc::VisibleText;
 
 struct VisibleCase {
   const char* name;

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 TEST(TerminalColourTest, SixBitsWidenToEight) {
-  EXPECT_EQ(ToRgb8(Rgb6{0, 21, 42}), (Rgb8{0, 85, 170}));
-  EXPECT_EQ(ToRgb8(Rgb6{63, 1, 62}), (Rgb8{255, 4, 250}));
+  EXPECT_EQ(pc::ToRgb8(pc::Rgb6{0, 21, 42}), (pc::Rgb8{0, 85, 170}));
+  EXPECT_EQ(pc::ToRgb8(pc::Rgb6{63, 1, 62}), (pc::Rgb8{255, 4, 250}));
 }
 
 TEST(TerminalColourTest, EveryPaletteColourIsItsOwnNearest) {
@@ -16,7 +16,7 @@ TEST(TerminalColourTest, EveryPaletteColourIsItsOwnNearest) {
 
 TEST(TerminalColourTest, NearestOfThe256) {
   struct Case {
-    Rgb8 colour;
+    pc::Rgb8 colour;
     int want;
   };
   const std::vector<Case> cases = {
@@ -33,13 +33,14 @@ TEST(TerminalColourTest, NearestOfThe256) {
 TEST(TerminalColourTest, TextColoursFindTheirStandardColour) {
   // Text colour order (blue first) to SGR order (red first).
   const std::vector<int> sgr = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-  const VgaDac dac;
+  const pc::VgaDac dac;
   for (int colour = 0; colour < 16; ++colour) {
-    EXPECT_EQ(Nearest16(ToRgb8(TextColour(dac, colour))), sgr[static_cast<std::size_t>(colour)]) << colour;
+    EXPECT_EQ(Nearest16(pc::ToRgb8(pc::TextColour(dac, colour))), sgr[static_cast<std::size_t>(colour)])
+        << colour;
   }
-  EXPECT_EQ(Nearest16(ToRgb8(TextColour(dac, 15)), /*only_dark=*/true), 7);
-  EXPECT_EQ(Nearest16(ToRgb8(TextColour(dac, 9)), /*only_dark=*/true), 4);
+  EXPECT_EQ(Nearest16(pc::ToRgb8(pc::TextColour(dac, 15)), /*only_dark=*/true), 7);
+  EXPECT_EQ(Nearest16(pc::ToRgb8(pc::TextColour(dac, 9)), /*only_dark=*/true), 4);
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::terminal

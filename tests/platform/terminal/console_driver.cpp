@@ -18,33 +18,33 @@
 namespace {
 
 [[noreturn]] void Keys() {
-  platform::InitConsole();
-  platform::ClearScreen();
-  platform::WriteText("hello");
+  platform::console::InitConsole();
+  platform::console::ClearScreen();
+  platform::console::WriteText("hello");
   std::string codes;
   for (;;) {
-    const std::uint8_t key = platform::GetKey();
-    if (key == 'q') platform::ExitProgram(0);
+    const std::uint8_t key = platform::console::GetKey();
+    if (key == 'q') platform::console::ExitProgram(0);
     codes += std::to_string(key) + " ";
-    if (key == 0) codes += std::to_string(platform::GetKey()) + " ";  // the scan code, even 113
-    platform::MoveCursor(1, 2);
-    platform::WriteText(codes);
+    if (key == 0) codes += std::to_string(platform::console::GetKey()) + " ";  // the scan code, even 113
+    platform::console::MoveCursor(1, 2);
+    platform::console::WriteText(codes);
   }
 }
 
 [[noreturn]] void Wait() {
-  platform::InitConsole();
-  platform::ClearScreen();
-  platform::WriteText("waiting");
-  platform::WaitMs(60000);
-  platform::ExitProgram(3);
+  platform::console::InitConsole();
+  platform::console::ClearScreen();
+  platform::console::WriteText("waiting");
+  platform::console::WaitMs(60000);
+  platform::console::ExitProgram(3);
 }
 
 [[noreturn]] void Error() {
-  platform::InitConsole();
-  platform::WriteText("x");
-  platform::GetKey();
-  platform::RunError(2, "opening trimel.dat");
+  platform::console::InitConsole();
+  platform::console::WriteText("x");
+  platform::console::GetKey();
+  platform::console::RunError(2, "opening trimel.dat");
 }
 
 void TakeTerminal(pid_t group) {
@@ -84,8 +84,8 @@ void TakeTerminal(pid_t group) {
 
 int main(int argc, char** argv) {
   const std::string scenario = argc > 1 ? argv[1] : "";
-  static platform::TerminalBackend terminal;
-  platform::UseConsoleBackend(&terminal);
+  static platform::terminal::TerminalBackend terminal;
+  platform::console::UseConsoleBackend(&terminal);
   if (scenario == "keys") Keys();
   if (scenario == "wait") Wait();
   if (scenario == "error") Error();

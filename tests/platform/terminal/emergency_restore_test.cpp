@@ -11,7 +11,7 @@
 #include "platform/terminal/restore_sequence.h"
 #include "tests/platform/terminal/vterm_screen.h"
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 using testing::VtScreen;
@@ -21,8 +21,8 @@ TEST(EmergencyRestore, GivesTheMainScreenBackFromAnyCutOfAFrame) {
   for (ColourMode mode : {ColourMode::kTrueColour, ColourMode::kTerminalPalette}) {
     SCOPED_TRACE(static_cast<int>(mode));
     Presenter presenter(mode, TerminalSize{80, 25});
-    ScreenModel screen;
-    VgaDac dac;
+    pc::ScreenModel screen;
+    pc::VgaDac dac;
     const std::string first = presenter.Frame(screen, dac);
     // Letters and box glyphs (three UTF-8 bytes each) in runs of new
     // colours: a short frame of escape sequences and multi-byte glyphs.
@@ -35,8 +35,8 @@ TEST(EmergencyRestore, GivesTheMainScreenBackFromAnyCutOfAFrame) {
         screen.WriteChar(glyph);
       }
     }
-    dac.entries[kAttributeMap[1]] = Rgb6{10, 20, 30};
-    dac.entries[kAttributeMap[9]] = Rgb6{40, 50, 60};
+    dac.entries[pc::kAttributeMap[1]] = pc::Rgb6{10, 20, 30};
+    dac.entries[pc::kAttributeMap[9]] = pc::Rgb6{40, 50, 60};
     const std::string second = presenter.Frame(screen, dac);
     ASSERT_GT(second.size(), 40u);
     for (std::size_t cut = 0; cut <= second.size(); ++cut) {
@@ -84,4 +84,4 @@ TEST(RestoreSequence, CarriesTheKeypadAndPaletteHandedIn) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::terminal

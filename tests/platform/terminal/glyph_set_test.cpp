@@ -7,7 +7,7 @@
 
 #include "platform/pc/cp437.h"
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 // Every byte an 8-bit terminal is sent for a glyph: printable in its
@@ -33,7 +33,7 @@ void ExpectNoControls(const GlyphSet& set, const char* name) {
 TEST(GlyphSetTest, Utf8IsTheCp437Table) {
   const GlyphSet set = GlyphSet::Utf8();
   for (int b = 0; b < 256; ++b)
-    EXPECT_EQ(set.Bytes(static_cast<std::uint8_t>(b)), Cp437Utf8(static_cast<std::uint8_t>(b)));
+    EXPECT_EQ(set.Bytes(static_cast<std::uint8_t>(b)), pc::Cp437Utf8(static_cast<std::uint8_t>(b)));
 }
 
 TEST(GlyphSetTest, EightBitCharsetsGetTheirOwnBytesOrAStandIn) {
@@ -70,4 +70,4 @@ TEST(GlyphSetTest, EightBitCharsetsGetTheirOwnBytesOrAStandIn) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::terminal

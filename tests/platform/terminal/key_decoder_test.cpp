@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 // Bytes as one read gave them, and when.
@@ -24,7 +24,7 @@ struct DecoderCase {
 // Codes as GetKey hands them out, one after the other.
 std::string Codes(KeyDecoder& decoder) {
   std::string out;
-  while (const std::optional<PcKey> key = decoder.Next()) {
+  while (const std::optional<pc::PcKey> key = decoder.Next()) {
     out += std::to_string(key->code) + " ";
     if (key->code == 0) out += std::to_string(key->scan) + " ";
   }
@@ -390,7 +390,7 @@ TEST(KeyDecoderTest, AFloodOfBytesKeepsEveryKey) {
   for (int i = 0; i < 2000; ++i) downs += "\x1b[B";
   decoder.Add(downs, 0);
   int count = 0;
-  while (const std::optional<PcKey> key = decoder.Next()) {
+  while (const std::optional<pc::PcKey> key = decoder.Next()) {
     EXPECT_EQ(key->scan, 80);
     ++count;
   }
@@ -398,4 +398,4 @@ TEST(KeyDecoderTest, AFloodOfBytesKeepsEveryKey) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::terminal

@@ -11,14 +11,14 @@
 #include "platform/pc/vga_dac.h"
 #include "platform/terminal/presenter.h"
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 class ConsoleModel {
  public:
   struct Shown {
-    Rgb8 foreground{};
-    Rgb8 background{};
+    pc::Rgb8 foreground{};
+    pc::Rgb8 background{};
   };
 
   void Feed(const std::string& bytes) {
@@ -49,9 +49,10 @@ class ConsoleModel {
     if (bytes[i] == 'P') {  // ESC ] P n rr gg bb
       const auto hex = [&](std::size_t at) { return std::stoi(bytes.substr(at, 1), nullptr, 16); };
       const int n = hex(i + 1);
-      palette_[static_cast<std::size_t>(n)] = Rgb8{static_cast<std::uint8_t>(hex(i + 2) * 16 + hex(i + 3)),
-                                                   static_cast<std::uint8_t>(hex(i + 4) * 16 + hex(i + 5)),
-                                                   static_cast<std::uint8_t>(hex(i + 6) * 16 + hex(i + 7))};
+      palette_[static_cast<std::size_t>(n)] =
+          pc::Rgb8{static_cast<std::uint8_t>(hex(i + 2) * 16 + hex(i + 3)),
+                   static_cast<std::uint8_t>(hex(i + 4) * 16 + hex(i + 5)),
+                   static_cast<std::uint8_t>(hex(i + 6) * 16 + hex(i + 7))};
       return i + 8;
     }
     ADD_FAILURE() << "an OSC the console does not know: " << bytes.substr(i, 8);
@@ -114,7 +115,7 @@ class ConsoleModel {
     ++column_;
   }
 
-  std::array<Rgb8, 16> palette_{};
+  std::array<pc::Rgb8, 16> palette_{};
   struct Entries {
     int foreground = 7;
     int background = 0;
@@ -124,21 +125,22 @@ class ConsoleModel {
   bool bold_ = false;
 };
 
-ScreenModel EveryAttribute() {
-  ScreenModel screen;
+pc::ScreenModel EveryAttribute() {
+  pc::ScreenModel screen;
   for (std::size_t i = 0; i < screen.cells.size(); ++i)
-    screen.cells[i] = Cell{static_cast<std::uint8_t>('A' + i % 26), static_cast<std::uint8_t>((i * 5) % 128)};
+    screen.cells[i] =
+        pc::Cell{static_cast<std::uint8_t>('A' + i % 26), static_cast<std::uint8_t>((i * 5) % 128)};
   return screen;
 }
 
-::testing::AssertionResult ShowsTheVgaColours(const ConsoleModel& console, const ScreenModel& screen,
-                                              const VgaDac& dac) {
+::testing::AssertionResult ShowsTheVgaColours(const ConsoleModel& console, const pc::ScreenModel& screen,
+                                              const pc::VgaDac& dac) {
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      const Cell cell = screen.At(column, row);
+      const pc::Cell cell = screen.At(column, row);
       const ConsoleModel::Shown got = console.At(column, row);
-      if (got.foreground != ToRgb8(TextColour(dac, cell.attribute & 0x0F)) ||
-          got.background != ToRgb8(TextColour(dac, (cell.attribute >> 4) & 0x07))) {
+      if (got.foreground != pc::ToRgb8(pc::TextColour(dac, cell.attribute & 0x0F)) ||
+          got.background != pc::ToRgb8(pc::TextColour(dac, (cell.attribute >> 4) & 0x07))) {
         return ::testing::AssertionFailure()
                << "attribute " << int{cell.attribute} << " at " << column << "," << row;
       }
@@ -148,21 +150,21 @@ ScreenModel EveryAttribute() {
 }
 
 TEST(LinuxConsoleTest, EveryColourAndEveryFadeLevelAsTheVgaShowsThem) {
-  ScreenModel screen = EveryAttribute();
-  VgaDac dac;
+  pc::ScreenModel screen = EveryAttribute();
+  pc::VgaDac dac;
   Presenter presenter(ColourMode::kLinuxConsole);
   ConsoleModel console;
   console.Feed(presenter.Frame(screen, dac));
   EXPECT_TRUE(ShowsTheVgaColours(console, screen, dac));
 
   // A fade changes the DAC only: the frame is the palette, no cell is written.
-  const VgaDac full = dac;
+  const pc::VgaDac full = dac;
   for (int level : {40, 13, 0}) {
     for (std::size_t e = 0; e < 64; ++e) {
-      const Rgb6 c = full.entries[e];
-      dac.entries[e] =
-          Rgb6{static_cast<std::uint8_t>(c.red * level / 63), static_cast<std::uint8_t>(c.green * level / 63),
-               static_cast<std::uint8_t>(c.blue * level / 63)};
+      const pc::Rgb6 c = full.entries[e];
+      dac.entries[e] = pc::Rgb6{static_cast<std::uint8_t>(c.red * level / 63),
+                                static_cast<std::uint8_t>(c.green * level / 63),
+                                static_cast<std::uint8_t>(c.blue * level / 63)};
     }
     const std::string frame = presenter.Frame(screen, dac);
     EXPECT_EQ(frame.find("\x1b[?2026h"), std::string::npos) << "level " << level << ": cells were written";
@@ -172,15 +174,15 @@ TEST(LinuxConsoleTest, EveryColourAndEveryFadeLevelAsTheVgaShowsThem) {
   }
 
   // A cell that changes from bright to dark must not stay bright.
-  screen.cells[0] = Cell{'x', 0x0E};
-  screen.cells[1] = Cell{'y', 0x06};
+  screen.cells[0] = pc::Cell{'x', 0x0E};
+  screen.cells[1] = pc::Cell{'y', 0x06};
   console.Feed(presenter.Frame(screen, dac));
   EXPECT_TRUE(ShowsTheVgaColours(console, screen, dac));
 }
 
 TEST(LinuxConsoleTest, TheSixteenColourPathIsWrongThereWhichIsWhyTheConsoleHasItsOwn) {
-  const ScreenModel screen = EveryAttribute();
-  const VgaDac dac;
+  const pc::ScreenModel screen = EveryAttribute();
+  const pc::VgaDac dac;
   ConsoleModel console;
   console.Feed(
       "\x1b]P0000000\x1b]P10000aa\x1b]P200aa00\x1b]P300aaaa\x1b]P4aa0000\x1b]P5aa00aa\x1b]P6aa5500\x1b]"
@@ -193,4 +195,4 @@ TEST(LinuxConsoleTest, TheSixteenColourPathIsWrongThereWhichIsWhyTheConsoleHasIt
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::terminal

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 // Only an entry 0 to 15 in the rgb: form is kept: it is written back to the
@@ -63,7 +63,7 @@ TEST(TerminalPaletteTest, QueriesAndSettingsAreXtermOsc4EndedBySt) {
   for (int index = 0; index < 16; ++index) want_query += "\x1b]4;" + std::to_string(index) + ";?\x1b\\";
   EXPECT_EQ(PaletteQuery(), want_query);
   std::string set;
-  AppendPaletteEntry(12, Rgb8{0x55, 0x0a, 0xff}, set);
+  AppendPaletteEntry(12, pc::Rgb8{0x55, 0x0a, 0xff}, set);
   EXPECT_EQ(set, "\x1b]4;12;rgb:55/0a/ff\x1b\\");
 }
 
@@ -77,4 +77,4 @@ TEST(TerminalPaletteTest, TheCursorsColourIsPutBackAsReported) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::terminal

@@ -13,27 +13,29 @@
 #include "platform/terminal/palette.h"
 #include "tests/platform/terminal/vterm_screen.h"
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 using testing::VtCell;
 using testing::VtScreen;
 
 // What a terminal cell must hold for a model cell in this colour mode.
-::testing::AssertionResult Shows(const VtCell& got, const Cell& cell, const VgaDac& dac, ColourMode mode) {
+::testing::AssertionResult Shows(const VtCell& got, const pc::Cell& cell, const pc::VgaDac& dac,
+                                 ColourMode mode) {
   const char32_t glyph = got.glyph == 0 ? U' ' : got.glyph;
-  const char32_t want_glyph = Cp437Glyph(cell.glyph);
+  const char32_t want_glyph = pc::Cp437Glyph(cell.glyph);
   if (glyph != want_glyph) {
     return ::testing::AssertionFailure()
            << "glyph U+" << std::hex << static_cast<std::uint32_t>(glyph) << " for byte " << int{cell.glyph};
   }
-  const Rgb8 fg = ToRgb8(TextColour(dac, cell.attribute & 0x0F));
-  const Rgb8 bg = ToRgb8(TextColour(dac, (cell.attribute >> 4) & 0x07));
-  auto same = [&](const VTermColor& c, Rgb8 want, bool background) {
+  const pc::Rgb8 fg = pc::ToRgb8(pc::TextColour(dac, cell.attribute & 0x0F));
+  const pc::Rgb8 bg = pc::ToRgb8(pc::TextColour(dac, (cell.attribute >> 4) & 0x07));
+  auto same = [&](const VTermColor& c, pc::Rgb8 want, bool background) {
     switch (mode) {
       case ColourMode::kTerminalPalette:
         return VTERM_COLOR_IS_INDEXED(&c) &&
-               c.indexed.idx == SgrPaletteEntry(background ? (cell.attribute >> 4) & 7 : cell.attribute & 15);
+               c.indexed.idx ==
+                   pc::SgrPaletteEntry(background ? (cell.attribute >> 4) & 7 : cell.attribute & 15);
       case ColourMode::kTrueColour:
         return VTERM_COLOR_IS_RGB(&c) && c.rgb.red == want.red && c.rgb.green == want.green &&
                c.rgb.blue == want.blue;
@@ -55,10 +57,10 @@ using testing::VtScreen;
 }
 
 // The whole picture, with its top-left cell at terminal (1 + dx, 1 + dy).
-::testing::AssertionResult ShowsPicture(const VtScreen& vt, const ScreenModel& screen, const VgaDac& dac,
-                                        ColourMode mode, int dx = 0, int dy = 0) {
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
+::testing::AssertionResult ShowsPicture(const VtScreen& vt, const pc::ScreenModel& screen,
+                                        const pc::VgaDac& dac, ColourMode mode, int dx = 0, int dy = 0) {
+  for (int row = 1; row <= pc::kRows; ++row) {
+    for (int column = 1; column <= pc::kColumns; ++column) {
       ::testing::AssertionResult r = Shows(vt.At(column + dx, row + dy), screen.At(column, row), dac, mode);
       if (!r) return r << " at " << column << "," << row;
     }
@@ -67,10 +69,11 @@ using testing::VtScreen;
 }
 
 // Every glyph and every attribute somewhere on the screen.
-ScreenModel BusyScreen() {
-  ScreenModel screen;
+pc::ScreenModel BusyScreen() {
+  pc::ScreenModel screen;
   for (std::size_t i = 0; i < screen.cells.size(); ++i) {
-    screen.cells[i] = Cell{static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>((i * 7 / 3) % 128)};
+    screen.cells[i] =
+        pc::Cell{static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>((i * 7 / 3) % 128)};
   }
   return screen;
 }
@@ -92,8 +95,8 @@ const std::vector<ColourMode> kModes = {ColourMode::kTrueColour, ColourMode::kPa
                                         ColourMode::kStandard16, ColourMode::kTerminalPalette};
 
 TEST(PresenterTest, FirstFrameShowsEveryCellInEveryMode) {
-  const ScreenModel screen = BusyScreen();
-  const VgaDac dac;
+  const pc::ScreenModel screen = BusyScreen();
+  const pc::VgaDac dac;
   for (ColourMode mode : kModes) {
     SCOPED_TRACE(static_cast<int>(mode));
     Presenter presenter(mode);
@@ -104,10 +107,10 @@ TEST(PresenterTest, FirstFrameShowsEveryCellInEveryMode) {
 }
 
 TEST(PresenterTest, TrueColourIsTheDacValueAtEightBits) {
-  ScreenModel screen;
-  VgaDac dac;
-  dac.entries[kAttributeMap[3]] = Rgb6{1, 32, 63};
-  screen.At(5, 5) = Cell{'x', 0x03};
+  pc::ScreenModel screen;
+  pc::VgaDac dac;
+  dac.entries[pc::kAttributeMap[3]] = pc::Rgb6{1, 32, 63};
+  screen.At(5, 5) = pc::Cell{'x', 0x03};
   Presenter presenter(ColourMode::kTrueColour);
   VtScreen vt(80, 25);
   vt.Feed(presenter.Frame(screen, dac));
@@ -119,23 +122,23 @@ TEST(PresenterTest, TrueColourIsTheDacValueAtEightBits) {
 }
 
 TEST(PresenterTest, DiffFrameWritesOnlyTheChangedCells) {
-  ScreenModel screen = BusyScreen();
-  const VgaDac dac;
+  pc::ScreenModel screen = BusyScreen();
+  const pc::VgaDac dac;
   Presenter presenter(ColourMode::kTrueColour);
   VtScreen vt(80, 25);
   vt.Feed(presenter.Frame(screen, dac));
 
   const std::vector<std::pair<int, int>> changed = {{1, 1}, {2, 1}, {80, 1}, {1, 2}, {40, 13}, {80, 25}};
-  for (const auto& [column, row] : changed) screen.At(column, row) = Cell{'#', 0x4E};
-  const Cell kept = screen.At(10, 10);
-  screen.At(10, 10) = Cell{'!', 0x12};  // changed and changed back: nothing to send
+  for (const auto& [column, row] : changed) screen.At(column, row) = pc::Cell{'#', 0x4E};
+  const pc::Cell kept = screen.At(10, 10);
+  screen.At(10, 10) = pc::Cell{'!', 0x12};  // changed and changed back: nothing to send
   screen.At(10, 10) = kept;
 
   const std::string diff = presenter.Frame(screen, dac);
   VtScreen fresh(80, 25);
   fresh.Feed(diff);
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
+  for (int row = 1; row <= pc::kRows; ++row) {
+    for (int column = 1; column <= pc::kColumns; ++column) {
       const bool is_changed =
           std::find(changed.begin(), changed.end(), std::pair{column, row}) != changed.end();
       if (is_changed) {
@@ -152,29 +155,29 @@ TEST(PresenterTest, DiffFrameWritesOnlyTheChangedCells) {
 }
 
 TEST(PresenterTest, DacChangeRepaintsExactlyTheCellsUsingIt) {
-  ScreenModel screen;
+  pc::ScreenModel screen;
   screen.SetBackground(0);
   screen.SetForeground(7);
   screen.Clear();
-  screen.At(3, 3) = Cell{'f', 0x06};  // brown text: DAC entry 20
-  screen.At(4, 3) = Cell{'b', 0x67};  // brown background
-  screen.At(5, 3) = Cell{'o', 0x02};  // green: untouched
-  screen.At(6, 3) = Cell{'e', 0x0E};  // yellow: entry 62
-  VgaDac dac;
+  screen.At(3, 3) = pc::Cell{'f', 0x06};  // brown text: DAC entry 20
+  screen.At(4, 3) = pc::Cell{'b', 0x67};  // brown background
+  screen.At(5, 3) = pc::Cell{'o', 0x02};  // green: untouched
+  screen.At(6, 3) = pc::Cell{'e', 0x0E};  // yellow: entry 62
+  pc::VgaDac dac;
   Presenter presenter(ColourMode::kTrueColour);
   VtScreen vt(80, 25);
   vt.Feed(presenter.Frame(screen, dac));
 
-  dac.entries[6] = Rgb6{63, 0, 0};  // not in the attribute map: nothing shows it
+  dac.entries[6] = pc::Rgb6{63, 0, 0};  // not in the attribute map: nothing shows it
   EXPECT_EQ(presenter.Frame(screen, dac), "");
 
-  dac.Out(kDacWriteIndexPort, 20);
-  for (int v : {30, 15, 0}) dac.Out(kDacDataPort, static_cast<std::uint8_t>(v));
+  dac.Out(pc::kDacWriteIndexPort, 20);
+  for (int v : {30, 15, 0}) dac.Out(pc::kDacDataPort, static_cast<std::uint8_t>(v));
   const std::string frame = presenter.Frame(screen, dac);
   VtScreen fresh(80, 25);
   fresh.Feed(frame);
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
+  for (int row = 1; row <= pc::kRows; ++row) {
+    for (int column = 1; column <= pc::kColumns; ++column) {
       if (row == 3 && (column == 3 || column == 4)) {
         EXPECT_TRUE(Shows(fresh.At(column, row), screen.At(column, row), dac, ColourMode::kTrueColour));
       } else {
@@ -195,8 +198,8 @@ TEST(PresenterTest, RandomChangesKeepTheTerminalInStep) {
       SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(mode) << " size " << size.columns);
       std::mt19937 random(7);
       auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-      ScreenModel screen = BusyScreen();
-      VgaDac dac;
+      pc::ScreenModel screen = BusyScreen();
+      pc::VgaDac dac;
       Presenter presenter(mode, size);
       VtScreen vt(size.columns, size.rows);
       const int dx = (size.columns - 80) / 2, dy = (size.rows - 25) / 2;
@@ -204,12 +207,12 @@ TEST(PresenterTest, RandomChangesKeepTheTerminalInStep) {
         const int changes = pick(3) == 0 ? 300 : pick(12);
         for (int i = 0; i < changes; ++i) {
           screen.At(1 + pick(80), 1 + pick(25)) =
-              Cell{static_cast<std::uint8_t>(pick(256)), static_cast<std::uint8_t>(pick(128))};
+              pc::Cell{static_cast<std::uint8_t>(pick(256)), static_cast<std::uint8_t>(pick(128))};
         }
         if (pick(4) == 0) {
-          dac.entries[kAttributeMap[static_cast<std::size_t>(pick(16))]] =
-              Rgb6{static_cast<std::uint8_t>(pick(64)), static_cast<std::uint8_t>(pick(64)),
-                   static_cast<std::uint8_t>(pick(64))};
+          dac.entries[pc::kAttributeMap[static_cast<std::size_t>(pick(16))]] =
+              pc::Rgb6{static_cast<std::uint8_t>(pick(64)), static_cast<std::uint8_t>(pick(64)),
+                       static_cast<std::uint8_t>(pick(64))};
         }
         screen.MoveCursor(1 + pick(80), 1 + pick(25));
         vt.Feed(presenter.Frame(screen, dac));
@@ -227,39 +230,39 @@ TEST(PresenterTest, RandomChangesKeepTheTerminalInStep) {
 }
 
 TEST(PresenterTest, ColoursAndMovesOnlyWhereNeeded) {
-  ScreenModel screen;
+  pc::ScreenModel screen;
   screen.Clear();
-  screen.At(1, 1) = Cell{' ', 0x00};  // the cursor hidden, so that it does not move
-  const VgaDac dac;
+  screen.At(1, 1) = pc::Cell{' ', 0x00};  // the cursor hidden, so that it does not move
+  const pc::VgaDac dac;
   Presenter presenter(ColourMode::kTrueColour);
   presenter.Frame(screen, dac);
 
   // A row in one colour pair: one colour change, one move.
-  for (int column = 1; column <= 80; ++column) screen.At(column, 5) = Cell{'=', 0x1E};
+  for (int column = 1; column <= 80; ++column) screen.At(column, 5) = pc::Cell{'=', 0x1E};
   std::string frame = presenter.Frame(screen, dac);
   EXPECT_EQ(CountCsi(frame, 'm'), 1) << frame;
   EXPECT_EQ(CountCsi(frame, 'H'), 1) << frame;
 
   // Two cells with one unchanged cell of the same colours between them: the
   // cell between is written again rather than moved over.
-  screen.At(10, 5) = Cell{'a', 0x1E};
-  screen.At(12, 5) = Cell{'b', 0x1E};
+  screen.At(10, 5) = pc::Cell{'a', 0x1E};
+  screen.At(12, 5) = pc::Cell{'b', 0x1E};
   frame = presenter.Frame(screen, dac);
   EXPECT_EQ(CountCsi(frame, 'H'), 1) << frame;
   EXPECT_EQ(CountCsi(frame, 'm'), 0) << frame;
   EXPECT_NE(frame.find("a=b"), std::string::npos) << frame;
 
   // Further along the row the terminal's cursor is on: short relative moves.
-  screen.At(20, 5) = Cell{'c', 0x1E};
-  screen.At(70, 5) = Cell{'d', 0x1E};
+  screen.At(20, 5) = pc::Cell{'c', 0x1E};
+  screen.At(70, 5) = pc::Cell{'d', 0x1E};
   frame = presenter.Frame(screen, dac);
   EXPECT_EQ(frame, "\x1b[?2026h\x1b[7Cc\x1b[49Cd\x1b[?2026l");
 }
 
 TEST(PresenterTest, CursorFollowsTheModelAndHidesOnBlack) {
-  ScreenModel screen;
+  pc::ScreenModel screen;
   screen.Clear();  // light grey on black
-  VgaDac dac;
+  pc::VgaDac dac;
   Presenter presenter(ColourMode::kTrueColour, TerminalSize{100, 30});
   VtScreen vt(100, 30);
   screen.MoveCursor(20, 7);
@@ -268,26 +271,26 @@ TEST(PresenterTest, CursorFollowsTheModelAndHidesOnBlack) {
   EXPECT_EQ(vt.CursorColumn(), 30);
   EXPECT_EQ(vt.CursorRow(), 9);
 
-  screen.At(20, 7) = Cell{219, 0x00};  // black on black: parked out of sight
+  screen.At(20, 7) = pc::Cell{219, 0x00};  // black on black: parked out of sight
   vt.Feed(presenter.Frame(screen, dac));
   EXPECT_FALSE(vt.cursor_visible);
 
-  screen.At(20, 7) = Cell{' ', 0x07};
-  for (Rgb6& e : dac.entries) e = Rgb6{};  // faded to black
+  screen.At(20, 7) = pc::Cell{' ', 0x07};
+  for (pc::Rgb6& e : dac.entries) e = pc::Rgb6{};  // faded to black
   vt.Feed(presenter.Frame(screen, dac));
   EXPECT_FALSE(vt.cursor_visible);
 
   // Half way through a fade the terminal's own cursor would stand bright
   // on a dim picture: it waits for the last level.
   for (std::size_t e = 0; e < dac.entries.size(); ++e) {
-    const Rgb6 c = VgaDac{}.entries[e];
-    dac.entries[e] = Rgb6{static_cast<std::uint8_t>(c.red / 2), static_cast<std::uint8_t>(c.green / 2),
-                          static_cast<std::uint8_t>(c.blue / 2)};
+    const pc::Rgb6 c = pc::VgaDac{}.entries[e];
+    dac.entries[e] = pc::Rgb6{static_cast<std::uint8_t>(c.red / 2), static_cast<std::uint8_t>(c.green / 2),
+                              static_cast<std::uint8_t>(c.blue / 2)};
   }
   vt.Feed(presenter.Frame(screen, dac));
   EXPECT_FALSE(vt.cursor_visible) << "hidden at a dark level";
 
-  dac = VgaDac{};
+  dac = pc::VgaDac{};
   screen.MoveCursor(1, 1);
   vt.Feed(presenter.Frame(screen, dac));
   EXPECT_TRUE(vt.cursor_visible);
@@ -296,8 +299,8 @@ TEST(PresenterTest, CursorFollowsTheModelAndHidesOnBlack) {
 }
 
 TEST(PresenterTest, PictureStandsCentredAndTheMarginIsCleared) {
-  const ScreenModel screen = BusyScreen();
-  const VgaDac dac;
+  const pc::ScreenModel screen = BusyScreen();
+  const pc::VgaDac dac;
   Presenter presenter(ColourMode::kTrueColour);
   VtScreen vt(80, 25);
   vt.Feed(presenter.Frame(screen, dac));
@@ -325,8 +328,8 @@ TEST(PresenterTest, PictureStandsCentredAndTheMarginIsCleared) {
 }
 
 TEST(PresenterTest, SmallTerminalGetsANoticeUntilItGrows) {
-  ScreenModel screen = BusyScreen();
-  const VgaDac dac;
+  pc::ScreenModel screen = BusyScreen();
+  const pc::VgaDac dac;
   Presenter presenter(ColourMode::kTrueColour, TerminalSize{60, 20});
   VtScreen vt(60, 20);
   vt.Feed(presenter.Frame(screen, dac));
@@ -334,7 +337,7 @@ TEST(PresenterTest, SmallTerminalGetsANoticeUntilItGrows) {
   for (int row = 2; row <= 20; ++row) EXPECT_EQ(vt.RowText(row), "") << row;
   EXPECT_FALSE(vt.cursor_visible);
 
-  screen.At(1, 1) = Cell{'!', 0x0F};
+  screen.At(1, 1) = pc::Cell{'!', 0x0F};
   EXPECT_EQ(presenter.Frame(screen, dac), "") << "no picture while too small";
 
   // Too narrow for the whole notice: it is cut, not wrapped.
@@ -351,8 +354,8 @@ TEST(PresenterTest, SmallTerminalGetsANoticeUntilItGrows) {
 }
 
 TEST(PresenterTest, BeepsRingAndFramesAreSynchronized) {
-  ScreenModel screen;
-  const VgaDac dac;
+  pc::ScreenModel screen;
+  const pc::VgaDac dac;
   Presenter presenter(ColourMode::kTrueColour);
   VtScreen vt(80, 25);
   const std::string first = presenter.Frame(screen, dac);
@@ -368,8 +371,8 @@ TEST(PresenterTest, BeepsRingAndFramesAreSynchronized) {
 }
 
 TEST(PresenterTest, InvalidateRepaintsEverything) {
-  const ScreenModel screen = BusyScreen();
-  const VgaDac dac;
+  const pc::ScreenModel screen = BusyScreen();
+  const pc::VgaDac dac;
   Presenter presenter(ColourMode::kPalette256);
   presenter.Frame(screen, dac);
   presenter.Invalidate();
@@ -381,8 +384,8 @@ TEST(PresenterTest, InvalidateRepaintsEverything) {
 // The questions go with every frame that repaints it all, before the screen
 // is cleared, so that the glyph asked with never stays.
 TEST(PresenterTest, QuestionsRideOnFullRepaintsOnly) {
-  const ScreenModel screen = BusyScreen();
-  const VgaDac dac;
+  const pc::ScreenModel screen = BusyScreen();
+  const pc::VgaDac dac;
   const std::string width_question = "\x1b[2H\u2500\x1b[6n";
   struct Case {
     ColourMode mode;
@@ -414,8 +417,8 @@ TEST(PresenterTest, QuestionsRideOnFullRepaintsOnly) {
 }
 
 TEST(PresenterTest, WideBoxGlyphsGetANoticeInsteadOfThePicture) {
-  ScreenModel screen = BusyScreen();
-  const VgaDac dac;
+  pc::ScreenModel screen = BusyScreen();
+  const pc::VgaDac dac;
   Presenter presenter(ColourMode::kTrueColour);
   presenter.Ask(TerminalQuestions{.glyph_width = true});
   VtScreen vt(80, 25);
@@ -430,7 +433,7 @@ TEST(PresenterTest, WideBoxGlyphsGetANoticeInsteadOfThePicture) {
   EXPECT_EQ(vt.RowText(1), "trimel: this terminal draws box characters two columns wide; keys ignored.");
   EXPECT_NE(vt.RowText(2).find("cjk_width"), std::string::npos);
   for (int row = 5; row <= 25; ++row) EXPECT_EQ(vt.RowText(row), "") << row;
-  screen.At(1, 1) = Cell{'!', 0x0F};
+  screen.At(1, 1) = pc::Cell{'!', 0x0F};
   EXPECT_EQ(presenter.Frame(screen, dac), "") << "no picture meanwhile";
 
   presenter.GlyphWidthFound(1);  // asked again after a resize, say, in another terminal
@@ -439,30 +442,31 @@ TEST(PresenterTest, WideBoxGlyphsGetANoticeInsteadOfThePicture) {
 }
 
 // The palette entries that OSC 4 settings in the bytes leave, from those before.
-void ApplyPaletteSettings(const std::string& bytes, std::array<Rgb8, 16>& palette, int& settings) {
+void ApplyPaletteSettings(const std::string& bytes, std::array<pc::Rgb8, 16>& palette, int& settings) {
   constexpr std::string_view kSet = "\x1b]4;";
   for (std::size_t at = bytes.find(kSet); at != std::string::npos; at = bytes.find(kSet, at + 1)) {
     unsigned index = 0, red = 0, green = 0, blue = 0;
     ASSERT_EQ(
         std::sscanf(bytes.c_str() + at + kSet.size(), "%u;rgb:%2x/%2x/%2x", &index, &red, &green, &blue), 4);
     ASSERT_LT(index, 16u);
-    palette[index] = Rgb8{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
-                          static_cast<std::uint8_t>(blue)};
+    palette[index] = pc::Rgb8{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                              static_cast<std::uint8_t>(blue)};
     ++settings;
   }
 }
 
 // Every cell's colours, through the palette entries its SGR indexes name,
 // are what the DAC makes of its attribute.
-::testing::AssertionResult ShowsThroughPalette(const VtScreen& vt, const std::array<Rgb8, 16>& palette,
-                                               const ScreenModel& screen, const VgaDac& dac) {
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
+::testing::AssertionResult ShowsThroughPalette(const VtScreen& vt, const std::array<pc::Rgb8, 16>& palette,
+                                               const pc::ScreenModel& screen, const pc::VgaDac& dac) {
+  for (int row = 1; row <= pc::kRows; ++row) {
+    for (int column = 1; column <= pc::kColumns; ++column) {
       const VtCell got = vt.At(column, row);
-      const Cell& cell = screen.At(column, row);
+      const pc::Cell& cell = screen.At(column, row);
       if (!VTERM_COLOR_IS_INDEXED(&got.foreground) || !VTERM_COLOR_IS_INDEXED(&got.background) ||
-          palette[got.foreground.indexed.idx] != ToRgb8(TextColour(dac, cell.attribute & 0x0F)) ||
-          palette[got.background.indexed.idx] != ToRgb8(TextColour(dac, (cell.attribute >> 4) & 0x07))) {
+          palette[got.foreground.indexed.idx] != pc::ToRgb8(pc::TextColour(dac, cell.attribute & 0x0F)) ||
+          palette[got.background.indexed.idx] !=
+              pc::ToRgb8(pc::TextColour(dac, (cell.attribute >> 4) & 0x07))) {
         return ::testing::AssertionFailure()
                << "attribute " << int{cell.attribute} << " at " << column << "," << row;
       }
@@ -472,8 +476,8 @@ void ApplyPaletteSettings(const std::string& bytes, std::array<Rgb8, 16>& palett
 }
 
 TEST(PresenterTest, TerminalPaletteFadesInSixtyFourLevelsWithoutACellWritten) {
-  const ScreenModel screen = BusyScreen();
-  const VgaDac full;
+  const pc::ScreenModel screen = BusyScreen();
+  const pc::VgaDac full;
   Presenter presenter(ColourMode::kPalette256);
   presenter.Ask(TerminalQuestions{.palette = true});
   VtScreen vt(80, 25);
@@ -482,7 +486,7 @@ TEST(PresenterTest, TerminalPaletteFadesInSixtyFourLevelsWithoutACellWritten) {
   presenter.UseTerminalPalette();
   EXPECT_FALSE(presenter.AsksPalette()) << "its own colours would come back";
 
-  std::array<Rgb8, 16> palette{};
+  std::array<pc::Rgb8, 16> palette{};
   int settings = 0;
   const std::string first = presenter.Frame(screen, full);
   EXPECT_EQ(first.find("\x1b]4;0;?"), std::string::npos);
@@ -491,14 +495,14 @@ TEST(PresenterTest, TerminalPaletteFadesInSixtyFourLevelsWithoutACellWritten) {
   vt.Feed(first);
   EXPECT_TRUE(ShowsThroughPalette(vt, palette, screen, full));
 
-  VgaDac dac = full;
+  pc::VgaDac dac = full;
   int levels = 0;
   for (int level = 62; level >= 0; --level) {
     for (std::size_t e = 0; e < dac.entries.size(); ++e) {
-      const Rgb6 c = full.entries[e];
-      dac.entries[e] =
-          Rgb6{static_cast<std::uint8_t>(c.red * level / 63), static_cast<std::uint8_t>(c.green * level / 63),
-               static_cast<std::uint8_t>(c.blue * level / 63)};
+      const pc::Rgb6 c = full.entries[e];
+      dac.entries[e] = pc::Rgb6{static_cast<std::uint8_t>(c.red * level / 63),
+                                static_cast<std::uint8_t>(c.green * level / 63),
+                                static_cast<std::uint8_t>(c.blue * level / 63)};
     }
     const std::string frame = presenter.Frame(screen, dac);
     settings = 0;
@@ -521,20 +525,20 @@ TEST(PresenterTest, TerminalPaletteFadesInSixtyFourLevelsWithoutACellWritten) {
 // A terminal that reports its cursor's colour gets the cursor in the colour
 // of the text under it at every level, as the VGA draws it.
 TEST(PresenterTest, AColouredCursorFadesWithThePicture) {
-  ScreenModel screen;
+  pc::ScreenModel screen;
   screen.Clear();  // light grey on black
   screen.MoveCursor(5, 5);
-  const VgaDac full;
+  const pc::VgaDac full;
   Presenter presenter(ColourMode::kTrueColour);
   presenter.Ask(TerminalQuestions{.cursor_colour = true});
   const std::string first = presenter.Frame(screen, full);
   EXPECT_NE(first.find("\x1b]12;?\x1b\\"), std::string::npos) << "asked with the first picture";
   presenter.UseCursorColour();
-  VgaDac dac = full;
+  pc::VgaDac dac = full;
   for (std::size_t e = 0; e < dac.entries.size(); ++e) {
-    const Rgb6 c = full.entries[e];
-    dac.entries[e] = Rgb6{static_cast<std::uint8_t>(c.red / 2), static_cast<std::uint8_t>(c.green / 2),
-                          static_cast<std::uint8_t>(c.blue / 2)};
+    const pc::Rgb6 c = full.entries[e];
+    dac.entries[e] = pc::Rgb6{static_cast<std::uint8_t>(c.red / 2), static_cast<std::uint8_t>(c.green / 2),
+                              static_cast<std::uint8_t>(c.blue / 2)};
   }
   VtScreen vt(80, 25);
   const std::string dim = presenter.Frame(screen, dac);
@@ -544,7 +548,7 @@ TEST(PresenterTest, AColouredCursorFadesWithThePicture) {
       << "light grey (42) at half: 21, 85 at 8 bits";
   const std::string bright = presenter.Frame(screen, full);
   EXPECT_NE(bright.find("\x1b]12;rgb:aa/aa/aa\x1b\\"), std::string::npos);
-  screen.At(1, 1) = Cell{'x', 0x07};
+  screen.At(1, 1) = pc::Cell{'x', 0x07};
   EXPECT_EQ(presenter.Frame(screen, full).find("\x1b]12;"), std::string::npos) << "set only when it changes";
   presenter.Invalidate();
   EXPECT_EQ(presenter.Frame(screen, full).find("\x1b]12;?"), std::string::npos) << "asked once";
@@ -553,8 +557,8 @@ TEST(PresenterTest, AColouredCursorFadesWithThePicture) {
 // Synchronized output only where the terminal says it knows it: st prints
 // a complaint for every frame otherwise.
 TEST(PresenterTest, SynchronizedOutputWaitsForTheTerminalsWord) {
-  ScreenModel screen = BusyScreen();
-  const VgaDac dac;
+  pc::ScreenModel screen = BusyScreen();
+  const pc::VgaDac dac;
   for (bool known : {true, false}) {
     SCOPED_TRACE(known);
     Presenter presenter(ColourMode::kTrueColour);
@@ -566,7 +570,7 @@ TEST(PresenterTest, SynchronizedOutputWaitsForTheTerminalsWord) {
     vt.Feed(first);
     EXPECT_TRUE(ShowsPicture(vt, screen, dac, ColourMode::kTrueColour));
     presenter.SynchronizedOutputFound(known);
-    screen.At(3, 3) = Cell{'#', 0x1E};
+    screen.At(3, 3) = pc::Cell{'#', 0x1E};
     const std::string next = presenter.Frame(screen, dac);
     EXPECT_EQ(next.rfind("\x1b[?2026h", 0) == 0, known);
     EXPECT_EQ(next.find("\x1b[?2026l") != std::string::npos, known);
@@ -580,9 +584,9 @@ TEST(PresenterTest, SynchronizedOutputWaitsForTheTerminalsWord) {
 // The notices stand in light grey on black in every theme, whatever a fade
 // left in the palette entries.
 TEST(PresenterTest, TheNoticeIsLightGreyOnBlackInEveryMode) {
-  const ScreenModel screen = BusyScreen();
-  VgaDac dark;
-  for (Rgb6& e : dark.entries) e = Rgb6{};
+  const pc::ScreenModel screen = BusyScreen();
+  pc::VgaDac dark;
+  for (pc::Rgb6& e : dark.entries) e = pc::Rgb6{};
   struct Case {
     ColourMode mode;
     std::string colours;
@@ -590,7 +594,7 @@ TEST(PresenterTest, TheNoticeIsLightGreyOnBlackInEveryMode) {
   const std::vector<Case> cases = {
       {ColourMode::kTrueColour, "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
       {ColourMode::kPalette256,
-       "\x1b[0;38;5;" + std::to_string(Nearest256(Rgb8{170, 170, 170})) + ";48;5;16m"},
+       "\x1b[0;38;5;" + std::to_string(Nearest256(pc::Rgb8{170, 170, 170})) + ";48;5;16m"},
       {ColourMode::kStandard16, "\x1b[0;37;40m"},
       {ColourMode::kTerminalPalette, "\x1b]4;7;rgb:aa/aa/aa\x1b\\\x1b[0;37;40m"},
   };
@@ -606,4 +610,4 @@ TEST(PresenterTest, TheNoticeIsLightGreyOnBlackInEveryMode) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::terminal

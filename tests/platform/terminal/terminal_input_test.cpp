@@ -9,7 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 // A Ctrl-Z that comes after a wait said the keyboard was readable stops the
@@ -54,4 +54,4 @@ TEST(TerminalInputTest, AReadInLineModesAfterASuspendNeverWaitsForALine) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::terminal

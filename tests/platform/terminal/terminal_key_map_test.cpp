@@ -7,12 +7,12 @@
 
 #include "platform/terminal/key_parser.h"
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 struct Decoded {
-  std::vector<std::optional<PcKey>> keys;  // one per key the parser saw
-  bool waited_for_escape = false;          // a key came only with the escape wait over
+  std::vector<std::optional<pc::PcKey>> keys;  // one per key the parser saw
+  bool waited_for_escape = false;              // a key came only with the escape wait over
 };
 
 // Parses terminal bytes as the terminal would send them, one key after the
@@ -34,21 +34,21 @@ Decoded Decode(const char* term, const std::string& bytes) {
   return out;
 }
 
-std::string Name(const std::optional<PcKey>& key) {
+std::string Name(const std::optional<pc::PcKey>& key) {
   if (!key) return "dropped";
   return std::to_string(key->code) + "/" + std::to_string(key->scan);
 }
 
-constexpr std::optional<PcKey> Ext(std::uint8_t scan) { return PcKey{0, scan}; }
-constexpr std::optional<PcKey> Char(std::uint8_t code) { return PcKey{code, 0}; }
-constexpr std::optional<PcKey> kDropped = std::nullopt;
+constexpr std::optional<pc::PcKey> Ext(std::uint8_t scan) { return pc::PcKey{0, scan}; }
+constexpr std::optional<pc::PcKey> Char(std::uint8_t code) { return pc::PcKey{code, 0}; }
+constexpr std::optional<pc::PcKey> kDropped = std::nullopt;
 
 // The codes below are written as numbers on purpose: they are the PC's own,
 // and the names the program uses for them must come out as these.
 struct KeyCase {
   const char* name;
   std::string bytes;
-  std::optional<PcKey> want;
+  std::optional<pc::PcKey> want;
 };
 
 const std::vector<KeyCase> kXtermKeys = {
@@ -188,4 +188,4 @@ TEST(KeyMapTest, KeysInARowComeOneByOne) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::terminal

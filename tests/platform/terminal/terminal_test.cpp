@@ -18,7 +18,7 @@
 
 #include "tests/platform/terminal/vterm_screen.h"
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 using testing::VtScreen;
@@ -316,4 +316,4 @@ TEST(TerminalTest, WithoutATerminalItSaysSoAndEnds) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::terminal

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 TEST(TerminalTraitsTest, ColourDepthIsFoundNotGuessed) {
@@ -117,4 +117,4 @@ TEST(TerminalTraitsTest, EightBitLocalesGetTheirCharset) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::terminal

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::testing {
+namespace platform::terminal::testing {
 
 struct VtCell {
   char32_t glyph = 0;  // 0 for a cell never written
@@ -89,4 +89,4 @@ class VtScreen {
   VTermScreenCallbacks callbacks_{};
 };
 
-}  // namespace platform::testing
+}  // namespace platform::terminal::testing

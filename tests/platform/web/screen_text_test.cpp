@@ -4,21 +4,22 @@
 
 #include <string>
 
-namespace platform {
+namespace platform::web {
 namespace {
 
 // A rolling menu of three rows under a bar of black on green.
 const FocusArea kMenu{10, 20, 5, 7, 6, 0x20};
 
-void Write(ScreenModel& screen, int column, int row, std::string_view text, std::uint8_t attribute = 0x07) {
+void Write(pc::ScreenModel& screen, int column, int row, std::string_view text,
+           std::uint8_t attribute = 0x07) {
   for (char c : text) {
-    screen.At(column, row) = Cell{static_cast<std::uint8_t>(c), attribute};
+    screen.At(column, row) = pc::Cell{static_cast<std::uint8_t>(c), attribute};
     ++column;
   }
 }
 
 TEST(ScreenTextTest, RowsAreTheirWordsWithoutDrawingsOrRules) {
-  ScreenModel screen;
+  pc::ScreenModel screen;
   Write(screen, 1, 1, "\xC9\xCD\xCD\xCD THE HARBOUR \xCD\xCD\xCD\xBB");      // a framed title
   Write(screen, 1, 2, "\xFA \xFA Nine issues in \xF9 and the\xFA");          // a starry sky around words
   Write(screen, 1, 3, "\xDB\xDB\xDB\xDF\xDF\xB0\xB1\xB2");                   // blocks and shades
@@ -32,16 +33,16 @@ TEST(ScreenTextTest, RowsAreTheirWordsWithoutDrawingsOrRules) {
 }
 
 TEST(ScreenTextTest, AFadeSaysNothingAndAScrollOnlyItsNewLines) {
-  ScreenModel before;
+  pc::ScreenModel before;
   for (int row = 1; row <= 24; ++row) Write(before, 1, row, "line " + std::to_string(row));
-  ScreenModel faded = before;
-  for (Cell& cell : faded.cells) cell.attribute = 0x00;
+  pc::ScreenModel faded = before;
+  for (pc::Cell& cell : faded.cells) cell.attribute = 0x00;
   EXPECT_EQ(NewText(before, faded, kMenu), "");
 
-  ScreenModel down;
+  pc::ScreenModel down;
   for (int row = 1; row <= 24; ++row) Write(down, 1, row, "line " + std::to_string(row + 1));
   EXPECT_EQ(NewText(before, down, kMenu), "line 25");
-  ScreenModel page;
+  pc::ScreenModel page;
   for (int row = 1; row <= 24; ++row) Write(page, 1, row, "line " + std::to_string(row + 24));
   const std::string said = NewText(before, page, kMenu);
   EXPECT_EQ(said.substr(0, said.find('\n')), "line 25");
@@ -49,9 +50,9 @@ TEST(ScreenTextTest, AFadeSaysNothingAndAScrollOnlyItsNewLines) {
 }
 
 TEST(ScreenTextTest, TheMenuIsHeardByTheTitleUnderItsBar) {
-  ScreenModel cover;
+  pc::ScreenModel cover;
   Write(cover, 1, 1, "THE COVER");
-  ScreenModel menu;
+  pc::ScreenModel menu;
   Write(menu, 1, 1, "CONTENTS");
   Write(menu, 1, 6, "a picture");
   Write(menu, 10, 5, "  Hello    ");
@@ -60,7 +61,7 @@ TEST(ScreenTextTest, TheMenuIsHeardByTheTitleUnderItsBar) {
   // Shown first: the screen without the ring, then the title under the bar.
   EXPECT_EQ(NewText(cover, menu, kMenu), "CONTENTS\na picture\nHarbour");
   // Rolled: the title alone.
-  ScreenModel rolled = menu;
+  pc::ScreenModel rolled = menu;
   Write(rolled, 10, 5, "  Harbour  ");
   Write(rolled, 10, 6, "  QUIT     ", 0x20);
   Write(rolled, 10, 7, "  Hello    ");
@@ -69,11 +70,11 @@ TEST(ScreenTextTest, TheMenuIsHeardByTheTitleUnderItsBar) {
 
 TEST(ScreenTextTest, WithoutTheBarTheAreaIsPartOfTheText) {
   // An article whose lines run through the menu's cells.
-  ScreenModel before;
-  ScreenModel after;
+  pc::ScreenModel before;
+  pc::ScreenModel after;
   Write(after, 1, 6, "the harbour at night, its lamps");
   EXPECT_EQ(NewText(before, after, kMenu), "the harbour at night, its lamps");
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::web

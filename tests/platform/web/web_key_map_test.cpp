@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::web {
 namespace {
 
 using Kind = PageKey::Kind;
 
-PageKey Char(std::uint8_t c) { return PageKey{Kind::kKey, PcKey{c, 0}}; }
-PageKey Scan(std::uint8_t s) { return PageKey{Kind::kKey, PcKey{0, s}}; }
+PageKey Char(std::uint8_t c) { return PageKey{Kind::kKey, pc::PcKey{c, 0}}; }
+PageKey Scan(std::uint8_t s) { return PageKey{Kind::kKey, pc::PcKey{0, s}}; }
 constexpr PageKey kBrowser{};
 constexpr PageKey kBreak{Kind::kBreak};
 constexpr PageKey kFullScreen{Kind::kToggleFullScreen};
@@ -94,4 +94,4 @@ TEST(PageKeysTest, TheTouchKeysNameOnlyTheirKey) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::web

@@ -14,11 +14,11 @@
 #include "platform/console/console.h"
 #include "platform/console/ctrl_break.h"
 
-namespace platform {
+namespace platform::window {
 namespace {
 
 // The console's own flag, as the reader hands it to the window module.
-constexpr BreakFlag kBreakFlag{&RequestBreak, &BreakRequested};
+constexpr BreakFlag kBreakFlag{&console::RequestBreak, &console::BreakRequested};
 
 void PushKey(SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t mod = 0) {
   SDL_Event event{};
@@ -46,8 +46,8 @@ void PushClose() {
 }
 
 // The top-left dot of a cell.
-Rgb8 CellDot(const Picture& picture, int column, int row, int dot = 0, int line = 0) {
-  return picture.At((column - 1) * kCellWidth + dot, (row - 1) * kCellHeight + line);
+pc::Rgb8 CellDot(const pc::Picture& picture, int column, int row, int dot = 0, int line = 0) {
+  return picture.At((column - 1) * pc::kCellWidth + dot, (row - 1) * pc::kCellHeight + line);
 }
 
 // SDL's offscreen driver, drawing in software: its GL path leaks inside the
@@ -62,13 +62,13 @@ class WindowBackendTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { UseOffscreenVideo(); }
   void SetUp() override {
-    UseConsoleBackend(&window);
+    console::UseConsoleBackend(&window);
     effects::ResetSavedPalette();
-    InitConsole();
+    console::InitConsole();
   }
   void TearDown() override {
     window.Close();
-    UseConsoleBackend(nullptr);
+    console::UseConsoleBackend(nullptr);
   }
   WindowBackend window{kBreakFlag};
 };
@@ -86,24 +86,24 @@ TEST_F(WindowBackendTest, KeysArriveAsThePcGivesThem) {
   PushKey(SDL_SCANCODE_KP_2, SDLK_KP_2, 0);         // Down with it off
   PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
   const std::vector<std::uint8_t> expected = {0, 80, 'q', 0, 16, 'q', '2', 0, 80, 13};
-  for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(GetKey(), expected[k]) << k;
+  for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(console::GetKey(), expected[k]) << k;
 }
 
 TEST_F(WindowBackendTest, ShowsTheModelThroughTheDacAtEveryKeyWait) {
-  SetForeground(14);
-  SetBackground(1);
-  WriteChar(219);  // a yellow full block on blue at (1, 1)
-  WriteChar(' ');
+  console::SetForeground(14);
+  console::SetBackground(1);
+  console::WriteChar(219);  // a yellow full block on blue at (1, 1)
+  console::WriteChar(' ');
   PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
-  EXPECT_EQ(GetKey(), 27);
+  EXPECT_EQ(console::GetKey(), 27);
   EXPECT_EQ(window.frames(), 1);
-  EXPECT_EQ(CellDot(window.picture(), 1, 1), (Rgb8{255, 255, 85}));
-  EXPECT_EQ(CellDot(window.picture(), 1, 1, 8, 15), (Rgb8{255, 255, 85}));
-  EXPECT_EQ(CellDot(window.picture(), 2, 1), (Rgb8{0, 0, 170}));
+  EXPECT_EQ(CellDot(window.picture(), 1, 1), (pc::Rgb8{255, 255, 85}));
+  EXPECT_EQ(CellDot(window.picture(), 1, 1, 8, 15), (pc::Rgb8{255, 255, 85}));
+  EXPECT_EQ(CellDot(window.picture(), 2, 1), (pc::Rgb8{0, 0, 170}));
   // The window shows the picture at a whole scale, centred: 1500 x 900 holds it twice.
   SDL_SetWindowSize(window.sdl_window(), 1500, 900);
   PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
-  EXPECT_EQ(GetKey(), 27);
+  EXPECT_EQ(console::GetKey(), 27);
   SDL_Renderer* renderer = SDL_GetRenderer(window.sdl_window());
   SDL_Rect viewport{};
   SDL_RenderGetViewport(renderer, &viewport);
@@ -111,16 +111,16 @@ TEST_F(WindowBackendTest, ShowsTheModelThroughTheDacAtEveryKeyWait) {
   SDL_RenderGetScale(renderer, &scale_x, &scale_y);
   EXPECT_EQ(scale_x, 2.0f);
   EXPECT_EQ(scale_y, 2.0f);
-  EXPECT_EQ(viewport.w, kPictureWidth);
-  EXPECT_EQ(viewport.h, kPictureHeight);
+  EXPECT_EQ(viewport.w, pc::kPictureWidth);
+  EXPECT_EQ(viewport.h, pc::kPictureHeight);
 }
 
 TEST_F(WindowBackendTest, FadesShowEachOfTheirSixtyFourLevelsThroughTheDac) {
-  SetForeground(15);
-  WriteChar(219);  // white: DAC entry 63, (63, 63, 63)
+  console::SetForeground(15);
+  console::WriteChar(219);  // white: DAC entry 63, (63, 63, 63)
   effects::SavePalette();
   std::vector<int> reds;
-  window.on_frame = [&](const Picture& picture) { reds.push_back(CellDot(picture, 1, 1).red); };
+  window.on_frame = [&](const pc::Picture& picture) { reds.push_back(CellDot(picture, 1, 1).red); };
   effects::FadeOut(1);
   ASSERT_EQ(reds.size(), 64u);
   for (int k = 0; k < 64; ++k) {
@@ -138,12 +138,12 @@ TEST_F(WindowBackendTest, FadesShowEachOfTheirSixtyFourLevelsThroughTheDac) {
 TEST_F(WindowBackendTest, AltEnterSwitchesFullScreenAndIsNoKey) {
   PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
   PushTyped('x');
-  EXPECT_EQ(GetKey(), 'x');
+  EXPECT_EQ(console::GetKey(), 'x');
   EXPECT_TRUE(window.full_screen());
   EXPECT_TRUE(SDL_GetWindowFlags(window.sdl_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
   PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
   PushTyped('y');
-  EXPECT_EQ(GetKey(), 'y');
+  EXPECT_EQ(console::GetKey(), 'y');
   EXPECT_FALSE(window.full_screen());
   EXPECT_FALSE(SDL_GetWindowFlags(window.sdl_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
@@ -151,15 +151,15 @@ TEST_F(WindowBackendTest, AltEnterSwitchesFullScreenAndIsNoKey) {
 TEST_F(WindowBackendTest, CloseButtonLeadsOutAsEscWithoutWaiting) {
   PushTyped('a');
   PushClose();
-  EXPECT_EQ(GetKey(), 27) << "the close goes before keys typed ahead";
+  EXPECT_EQ(console::GetKey(), 27) << "the close goes before keys typed ahead";
   EXPECT_TRUE(window.closing());
   EXPECT_TRUE(SDL_GetWindowFlags(window.sdl_window()) & SDL_WINDOW_HIDDEN);
-  EXPECT_EQ(GetKey(), 27) << "every key wait after it";
+  EXPECT_EQ(console::GetKey(), 27) << "every key wait after it";
   // The waits are skipped: the program's clock jumps over them, while the
   // real one moves on by less than the wait (a wait slept would take it all).
   const auto before = std::chrono::steady_clock::now();
   const std::uint64_t before_ms = window.NowMs();
-  WaitMs(20'000);
+  console::WaitMs(20'000);
   EXPECT_GE(window.NowMs() - before_ms, 20'000u);
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20'000));
 }
@@ -183,10 +183,10 @@ TEST(WindowBackendBreakTest, EveryBreakEndsWithExitCode255) {
     EXPECT_EXIT(
         {
           static WindowBackend window{kBreakFlag};
-          UseConsoleBackend(&window);
-          InitConsole();
+          console::UseConsoleBackend(&window);
+          console::InitConsole();
           c.send();
-          GetKey();
+          console::GetKey();
         },
         ::testing::ExitedWithCode(255), "")
         << c.name;
@@ -194,4 +194,4 @@ TEST(WindowBackendBreakTest, EveryBreakEndsWithExitCode255) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::window

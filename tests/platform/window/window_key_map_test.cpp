@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::window {
 namespace {
 
 using Kind = WindowKey::Kind;
 
-WindowKey Char(std::uint8_t c) { return WindowKey{Kind::kKey, PcKey{c, 0}}; }
-WindowKey Scan(std::uint8_t s) { return WindowKey{Kind::kKey, PcKey{0, s}}; }
+WindowKey Char(std::uint8_t c) { return WindowKey{Kind::kKey, pc::PcKey{c, 0}}; }
+WindowKey Scan(std::uint8_t s) { return WindowKey{Kind::kKey, pc::PcKey{0, s}}; }
 constexpr WindowKey kText{Kind::kText};
 constexpr WindowKey kNothing{};
 
@@ -77,15 +77,15 @@ TEST(WindowKeysTest, KeyPressesGiveThePcCodes) {
 }
 
 TEST(WindowKeysTest, TextGivesCp437Characters) {
-  EXPECT_EQ(MapWindowText("qQ"), (std::vector<PcKey>{{'q', 0}, {'Q', 0}}));
-  EXPECT_EQ(MapWindowText("\u00E9"), (std::vector<PcKey>{{0x82, 0}}));  // e acute
-  EXPECT_EQ(MapWindowText("\u2591"), (std::vector<PcKey>{{0xB0, 0}}));  // light shade
-  EXPECT_TRUE(MapWindowText("\u20AC").empty());                         // the euro: not on the PC
+  EXPECT_EQ(MapWindowText("qQ"), (std::vector<pc::PcKey>{{'q', 0}, {'Q', 0}}));
+  EXPECT_EQ(MapWindowText("\u00E9"), (std::vector<pc::PcKey>{{0x82, 0}}));  // e acute
+  EXPECT_EQ(MapWindowText("\u2591"), (std::vector<pc::PcKey>{{0xB0, 0}}));  // light shade
+  EXPECT_TRUE(MapWindowText("\u20AC").empty());                             // the euro: not on the PC
   EXPECT_EQ(MapWindowText("\xFF"
                           "a"),
-            (std::vector<PcKey>{{'a', 0}}));       // a broken byte is dropped
+            (std::vector<pc::PcKey>{{'a', 0}}));   // a broken byte is dropped
   EXPECT_TRUE(MapWindowText("\xE2\x96").empty());  // cut short
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::window
