@@ -44,6 +44,14 @@ bool SameWord(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The column, in characters from 1, at which at stands in line.
+std::size_t CharacterColumn(std::string_view line, const char* at) {
+  std::size_t column = 1;
+  for (const char* c = line.data(); c < at; ++c)
+    if ((static_cast<unsigned char>(*c) & 0xC0u) != 0x80u) ++column;
+  return column;
+}
+
 // A packed line's place in the source, for the reader's rules' findings.
 struct EntryPlace {
   std::size_t line = 0;
@@ -116,7 +124,19 @@ std::vector<PackedContentsLine> PackContents(std::string_view path,
     const std::size_t key_column =
         parts.size() == 1 ? 1 : static_cast<std::size_t>(key.data() - source.text.data()) + 1;
     const bool as_typed = title.size() >= 2 && title.front() == '"' && title.back() == '"';
+    if (!as_typed && !title.empty() && title.front() == '"') {
+      refuse(1, "the title's double quote is never closed: write \"" + std::string(title.substr(1)) +
+                    "\" in two quotes to keep it as typed, or leave the quote out");
+      continue;
+    }
     if (as_typed) title = title.substr(1, title.size() - 2);
+    // The menu draws its titles in its own colours and shows every byte of them.
+    if (const std::size_t code = title.find("@X"); code != std::string_view::npos) {
+      refuse(CharacterColumn(source.text, title.data() + code),
+             "a menu title shows as typed, colour codes too: take \"" + std::string(title.substr(code, 4)) +
+                 "\" out (the menu colours its titles itself)");
+      continue;
+    }
     const ConvertedLine converted = ConvertLine(title);
     if (!converted.problems.empty()) {
       for (const LineProblem& problem : converted.problems)
