@@ -34,7 +34,7 @@ dpkg-deb -f "$web" Depends | tr ',' '\n' | grep -qx " *trimel (= $version)" ||
   fail "trimel-web does not depend on trimel (= $version): $(dpkg-deb -f "$web" Depends)"
 reader_files=$(dpkg-deb -c "$reader" | awk '{print $6}')
 web_files=$(dpkg-deb -c "$web" | awk '{print $6}')
-for file in ./usr/bin/trimel-web ./usr/share/trimel/web/trimel.wasm ./usr/share/trimel/web/index.html \
+for file in ./usr/bin/trimel-web ./usr/share/trimel/web/trimel.wasm ./usr/share/trimel/web/index.html.in \
   ./usr/share/man/man1/trimel-web.1.gz ./usr/share/doc/trimel-web/copyright; do
   printf '%s\n' "$web_files" | grep -qx "$file" || fail "trimel-web lacks $file"
 done
