@@ -42,7 +42,8 @@ printf '%s\n' "$reader_files" | grep -E '^\./usr/(bin/trimel-web|share/trimel/we
   fail "trimel holds trimel-web's files (above)"
 for file in ./usr/bin/trimel ./usr/bin/trimel-pack ./usr/bin/trimel-check ./usr/bin/trimel-shot \
   ./usr/bin/trimel-tunes ./usr/share/trimel/phosphor9.dat ./usr/share/man/man5/trimel.dat.5.gz \
-  ./usr/share/doc/trimel/copyright; do
+  ./usr/share/doc/trimel/copyright ./usr/share/doc/trimel/authors-guide.md \
+  ./usr/share/doc/trimel/examples/new-issue/Contents.txt; do
   printf '%s\n' "$reader_files" | grep -qx "$file" || fail "trimel lacks $file"
 done
 printf '%s\n' "$web_files" | grep -E '^\./usr/(bin/trimel(-pack|-check|-shot|-tunes)?|share/trimel/phosphor9\.dat)$' &&
