@@ -52,12 +52,13 @@ A SOURCE or an included file whose name ends in ".ans" is ANSI art as
 text-mode art editors save it: CP437 with colour and cursor-move escape
 sequences and a SAUCE record; one ending in ".utf8.ans" is read as UTF-8,
 one in ".cp437.ans" as CP437, and a plain ".ans" that is plainly UTF-8 art
-(box or block characters in UTF-8) as UTF-8, said so. It becomes coded lines: colours map to the eight backgrounds and sixteen
-foregrounds, blanks at the end of a row are dropped, the SAUCE title, author
-and comments go in front of the section, where the reader never looks. What
-cannot be shown (column 80, bright "iCE" backgrounds, blink, sequences a
-picture does not draw) is reported as FILE:LINE:COLUMN: REASON (warning) with the
-nearest choice, which is packed.
+(box or block characters in UTF-8) as UTF-8, said so. It becomes coded
+lines: colours map to the eight backgrounds and sixteen foregrounds, blanks
+at the end of a row are dropped, the SAUCE title, author and comments go in
+front of the section, where the reader never looks. What cannot be shown
+(column 80, bright "iCE" backgrounds, blink, sequences a picture does not
+draw) is reported as FILE:LINE:COLUMN: REASON (warning) with the nearest
+choice, which is packed.
 
 A SOURCE named Contents.txt is the menu: one entry a line, in order,
 "Title | =Key=" for a section and "QUIT" (or "Title | QUIT") to leave; a
