@@ -19,10 +19,10 @@ fail() {
   exit 1
 }
 set -- "$build"/trimel_*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || fail "not one trimel package in $build: $*"
+if [ $# -ne 1 ] || [ ! -f "$1" ]; then fail "not one trimel package in $build: $*"; fi
 reader=$1
 set -- "$build"/trimel-web_*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || fail "not one trimel-web package in $build: $*"
+if [ $# -ne 1 ] || [ ! -f "$1" ]; then fail "not one trimel-web package in $build: $*"; fi
 web=$1
 for deb in "$reader" "$web"; do
   echo "lintian --pedantic $deb"
