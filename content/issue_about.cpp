@@ -77,7 +77,8 @@ std::optional<IssueDate> ReadDate(std::string_view text, std::string& why) {
     why = "write the date as YYYY-MM-DD or YYYY-MM";
     return std::nullopt;
   }
-  IssueDate date{Digits(text.substr(0, 4)), Digits(text.substr(5, 2)), with_day ? Digits(text.substr(8, 2)) : 0};
+  IssueDate date{Digits(text.substr(0, 4)), Digits(text.substr(5, 2)),
+                 with_day ? Digits(text.substr(8, 2)) : 0};
   if (date.year < 1000) {
     why = "the year has four digits from 1000";
   } else if (date.month < 1 || date.month > 12) {

@@ -27,7 +27,7 @@ struct IssueDate {
 };
 
 struct IssueAbout {
-  std::string title{};              // empty: none given
+  std::string title{};               // empty: none given
   std::optional<unsigned> number{};  // 1 to kAboutMostNumber
   std::optional<IssueDate> date{};
   std::string summary{};  // its lines joined by single spaces

@@ -50,13 +50,19 @@ TEST(ParseAbout, ReadsEveryFieldAndRefusesEveryMalformedLine) {
        {"2: a second Title: (the first on line 1)"}},
       {"an empty value", {"Title:   "}, "|||", {"1: Title: has no value"}},
       {"a misspelt field", {"Summery: X"}, "|||", {"1: \"Summery: X\" is no field: write it Summary:"}},
-      {"a field in the wrong case", {"DATE: 2026-01"}, "|||", {"1: \"DATE: 2026-01\" is no field: write it Date:"}},
+      {"a field in the wrong case",
+       {"DATE: 2026-01"},
+       "|||",
+       {"1: \"DATE: 2026-01\" is no field: write it Date:"}},
       {"a line without a colon, its bytes shown",
        {"\x1b]0;x\x07"},
        "|||",
        {"1: \"\\e]0;x\\a\" is no field: write Title:, Number:, Date: or Summary:"}},
       {"a colour code", {"Title: @X0FNight"}, "|||", {"1: Title: \"@X0FNight\" holds a colour code"}},
-      {"a byte the screen acts on", {"Summary: a\x07z"}, "|||", {"1: Summary: \"a\\az\" holds a byte the screen"}},
+      {"a byte the screen acts on",
+       {"Summary: a\x07z"},
+       "|||",
+       {"1: Summary: \"a\\az\" holds a byte the screen"}},
       {"a title too long for the shelf",
        {"Title: " + std::string(61, 'x')},
        "|||",
@@ -115,9 +121,9 @@ TEST(ComesBefore, OrdersNewestFirstByDateThenNumber) {
                    [](const auto& a, const auto& b) { return content::ComesBefore(a.second, b.second); });
   std::vector<std::string> order;
   for (const auto& [name, about] : shelf) order.push_back(name);
-  EXPECT_EQ(order, (std::vector<std::string>{"g-2026-01-05-n5", "f-2026-01-05-n4", "e-2025-11-02", "d-2025-month",
-                                             "h-2024-12-31", "c-undated-10", "b-undated-2", "a-undated-unnumbered",
-                                             "i-unnumbered-again"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"g-2026-01-05-n5", "f-2026-01-05-n4", "e-2025-11-02",
+                                             "d-2025-month", "h-2024-12-31", "c-undated-10", "b-undated-2",
+                                             "a-undated-unnumbered", "i-unnumbered-again"}));
 }
 
 }  // namespace
