@@ -61,6 +61,19 @@ struct Ended {
   int code = 0;  // the exit status, or the signal
 };
 
+// Ends as the process that held the terminal ended.
+[[noreturn]] void EndAs(const Ended& end) {
+  if (end.by_signal) EndAsSignalled(end.code);
+  std::exit(end.code);
+}
+
+// A signal that came while a process held the terminal went to it as well
+// (from the terminal, Ctrl-C and a hang-up reach both): the shelf ends as
+// that process chose to end on it, Ctrl-C as Ctrl-Break, say.
+void EndIfSignalledWhile(const Ended& end) {
+  if (ending_signal != 0) EndAs(end);
+}
+
 // Starts body in a process of its own and waits for its end; signals that
 // come meanwhile go on to it.
 template <typename Body>
@@ -176,9 +189,8 @@ void RunShelf(const std::string& folder, const Options& options, IssueRun run_is
       got = read(choice[0], &chosen, sizeof chosen);
     } while (got < 0 && errno == EINTR);
     close(choice[0]);
-    EndIfSignalled();
-    if (shown.by_signal) EndAsSignalled(shown.code);
-    if (got != sizeof chosen || chosen >= view.issues.size()) std::exit(shown.code);
+    EndIfSignalledWhile(shown);
+    if (shown.by_signal || got != sizeof chosen || chosen >= view.issues.size()) EndAs(shown);
 
     selected = view.issues[chosen].file_name;
     notice.clear();
@@ -188,15 +200,15 @@ void RunShelf(const std::string& folder, const Options& options, IssueRun run_is
       continue;
     }
     const Ended read = RunApart([&] { run_issue(*path, options); });
-    EndIfSignalled();
+    EndIfSignalledWhile(read);
     if (read.by_signal) {
       // A hang-up or an end asked of the reader ends the shelf too; a crash of one issue does not.
       if (read.code == SIGHUP || read.code == SIGTERM || read.code == SIGINT || read.code == SIGQUIT ||
           read.code == SIGKILL)
-        EndAsSignalled(read.code);
+        EndAs(read);
       notice = EndNotice(selected, read);
     } else if (read.code == kExitCtrlBreak) {
-      std::exit(kExitCtrlBreak);
+      EndAs(read);
     } else if (read.code != 0) {
       notice = EndNotice(selected, read);
     }
