@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -133,9 +134,10 @@ Ended RunApart(Body body) {
   }
 }
 
-// The folder's name as the heading shows it.
+// The folder's name as the heading shows it: its own, also when named "." or "..".
 std::string Heading(const std::string& folder) {
-  std::string name = folder;
+  char real[PATH_MAX];
+  std::string name = realpath(folder.c_str(), real) != nullptr ? std::string(real) : folder;
   while (name.size() > 1 && name.back() == '/') name.pop_back();
   const std::size_t slash = name.find_last_of('/');
   if (slash != std::string::npos && slash + 1 < name.size()) name = name.substr(slash + 1);
