@@ -1,12 +1,13 @@
 #include "main/rolling_menu.h"
 
 #include "content/menu_keys.h"
+#include "content/menu_table.h"
 #include "reader/article_pager.h"
 
 namespace trimel {
 
 void OpenEntry(ProgramControl& program) {
-  const MenuEntry& entry = program.table[static_cast<std::size_t>(program.Selection - 1)];
+  const content::MenuEntry& entry = program.table[static_cast<std::size_t>(program.Selection - 1)];
   if (entry.section_key.empty()) {
     program.QuitRequested = true;
     return;
@@ -18,11 +19,11 @@ void OpenEntry(ProgramControl& program) {
 void HandleMenuKey(ProgramControl& program) {
   switch (content::MenuKeyFor(program.LastKey)) {
     case content::MenuKey::kNext:
-      SelectNext(program);
+      content::SelectNext(program);
       program.KeyHandled = 1;
       break;
     case content::MenuKey::kPrevious:
-      SelectPrevious(program);
+      content::SelectPrevious(program);
       program.KeyHandled = 1;
       break;
     case content::MenuKey::kLeave:
