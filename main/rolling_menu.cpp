@@ -1,19 +1,10 @@
 #include "main/rolling_menu.h"
 
+#include "content/menu_keys.h"
 #include "content/menu_table.h"
-#include "platform/console/console.h"
-#include "platform/pc/key_codes.h"
 #include "reader/article_pager.h"
 
 namespace trimel {
-namespace {
-
-// A typed character and the scan code behind a 0 are one and the same to
-// the menu, so an extended key acts as the letter of its code.
-static_assert(platform::pc_scan::kDown == 'P' && platform::pc_scan::kUp == 'H');
-static_assert(platform::pc_scan::kPageDown == 'Q' && platform::pc_scan::kAltF10 == 'q');
-
-}  // namespace
 
 void OpenEntry(ProgramControl& program) {
   const content::MenuEntry& entry = program.table[static_cast<std::size_t>(program.Selection - 1)];
@@ -26,28 +17,25 @@ void OpenEntry(ProgramControl& program) {
 }
 
 void HandleMenuKey(ProgramControl& program) {
-  // Down is "P", Up is "H", Page Down is "Q" and Alt+F10 is "q" here.
-  switch (program.LastKey) {
-    case 'P':
+  switch (content::MenuKeyFor(program.LastKey)) {
+    case content::MenuKey::kNext:
       content::SelectNext(program);
       program.KeyHandled = 1;
       break;
-    case 'H':
+    case content::MenuKey::kPrevious:
       content::SelectPrevious(program);
       program.KeyHandled = 1;
       break;
-    case 'q':
-    case 'Q':
-    case platform::pc_key::kEscape:
+    case content::MenuKey::kLeave:
       program.QuitRequested = true;
       program.KeyHandled = 1;
       break;
-    case platform::pc_key::kEnter:
+    case content::MenuKey::kOpen:
       program.KeyHandled = 1;
       program.RedrawMenu = 1;
       OpenEntry(program);
       break;
-    default:
+    case content::MenuKey::kNone:
       break;
   }
 }

@@ -109,6 +109,9 @@ TEST(CommandLine, AWrongCommandLineIsOneLineThatNamesTheOption) {
        "trimel: --section: 'two words' is not a section key (=Name= or Name) (see trimel --help)"},
       {{"--section=End"},
        "trimel: --section: 'End' is not a section key (=Name= or Name) (see trimel --help)"},
+      {{"--section=About"},
+       "trimel: --section: =About= is what the issue says of itself for a shelf; the reader never shows it "
+       "(see trimel --help)"},
   };
   for (const ErrorCase& c : cases) {
     std::string written;
@@ -132,7 +135,7 @@ TEST(CommandLine, EachParseStartsAfresh) {
 TEST(CommandLine, HelpNamesEveryOptionAndTheInstalledIssue) {
   const std::string help = HelpText("/opt/x/share/trimel/phosphor9.dat");
   for (const char* option :
-       {"--mute", "--tune=N", "--synth=CORE", "--section=KEY", "--help", "--version", "[ISSUE]"})
+       {"--mute", "--tune=N", "--synth=CORE", "--section=KEY", "--help", "--version", "[ISSUE | FOLDER]"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_NE(help.find("trimel /opt/x/share/trimel/phosphor9.dat"), std::string::npos);
   // Every line fits an 80-column terminal, as the tools' help does.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "content/issue_about.h"
 #include "content/menu_contents.h"
 #include "content/menu_table.h"
 #include "content/nearest_name.h"
@@ -76,6 +77,16 @@ std::optional<LineProblem> TitleProblem(std::string_view line, std::string_view 
                        "a menu title shows as typed, colour codes too: take \"" +
                            std::string(title.substr(code, 4)) +
                            "\" out (the menu colours its titles itself)"};
+  return std::nullopt;
+}
+
+// Why section, written key, cannot be an entry's; nothing when it can.
+std::optional<std::string> EntryKeyProblem(std::string_view key, const std::string& section) {
+  if (section == content::kAboutKey)
+    return std::string(content::kAboutKey) +
+           " is what the issue says of itself for a shelf, never shown: no entry opens it";
+  if (!content::IsSectionKeyForm(section) || section == content::kContentsKey || section == content::kMenuKey)
+    return "\"" + std::string(key) + "\" cannot be an entry's section: write =Name= or QUIT";
   return std::nullopt;
 }
 
@@ -169,9 +180,8 @@ std::vector<PackedContentsLine> PackContents(std::string_view path,
     std::string section;
     if (key != kQuit) {
       section = !key.empty() && key.front() == '=' ? std::string(key) : "=" + std::string(key) + "=";
-      if (!content::IsSectionKeyForm(section) || section == content::kContentsKey ||
-          section == content::kMenuKey) {
-        refuse(key_column, "\"" + std::string(key) + "\" cannot be an entry's section: write =Name= or QUIT");
+      if (const std::optional<std::string> why = EntryKeyProblem(key, section)) {
+        refuse(key_column, *why);
         continue;
       }
       if (std::find(section_keys.begin(), section_keys.end(), section) == section_keys.end()) {

@@ -66,6 +66,10 @@ title is centred in the menu's 18 columns unless written in double quotes,
 and shows as typed: colour codes cannot stand in it. The bar starts on the
 first entry, or on one written "Title | =Key= | start".
 
+A SOURCE named About.txt is what the issue says of itself, for a shelf of
+issues; the reader never shows it. One field a line: "Title: ...", "Number: 9",
+"Date: 2026-11-03" (or 2026-11), "Summary: ..." (on as many lines as it takes).
+
 An issue without Cover.txt or Menu.txt is refused, as the reader would show
 black in their place, unless --incomplete is given; the OUTPUT cannot be
 one of the sources. A refused source is reported as FILE:LINE:COLUMN:
