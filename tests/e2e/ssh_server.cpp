@@ -163,15 +163,17 @@ bool SshServer::MakeKeys() {
   return true;
 }
 
-// The recipe's Match block, the reader forced; the sound as the test reads
-// it back (SDL's disk driver), the module where the copy is.
+// The recipe's Match block, the reader forced with the locale as the recipe
+// gives it (the client's LANG where it sends one, else C.UTF-8); the sound
+// as the test reads it back (SDL's disk driver), the module where the copy is.
 void SshServer::WriteConfig() {
   port_ = FreePort();
   tune_port_ = FreePort();
   while (tune_port_ == port_) tune_port_ = FreePort();
   auto forced = [&](const std::string& name, const std::string& options) {
-    return "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + home_ + "/audio-" + name +
-           ".raw LD_LIBRARY_PATH=" + bin_ + " " + bin_ + "/trimel " + options + bin_ + "/phosphor9.dat";
+    return "LANG=\"${LANG:-C.UTF-8}\" exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + home_ + "/audio-" +
+           name + ".raw LD_LIBRARY_PATH=" + bin_ + " " + bin_ + "/trimel " + options + bin_ +
+           "/phosphor9.dat";
   };
   dir_.Write("sshd_config",
              "Port " + std::to_string(port_) + "\nPort " + std::to_string(tune_port_) +
@@ -183,9 +185,9 @@ void SshServer::WriteConfig() {
                  "\nDisableForwarding yes\nPermitUserRC no\nPermitTTY yes\nPrintMotd no\nPrintLastLog no\n"
                  "LogLevel ERROR\n"
                  "Match User " +
-                 user_ + " LocalPort " + std::to_string(port_) + "\n  ForceCommand " + forced("plain", "") +
-                 "\nMatch User " + user_ + " LocalPort " + std::to_string(tune_port_) + "\n  ForceCommand " +
-                 forced("tune", "--tune=1 ") + "\n");
+                 user_ + " LocalPort " + std::to_string(port_) + "\n  AcceptEnv LANG LC_*\n  ForceCommand " +
+                 forced("plain", "") + "\nMatch User " + user_ + " LocalPort " + std::to_string(tune_port_) +
+                 "\n  AcceptEnv LANG LC_*\n  ForceCommand " + forced("tune", "--tune=1 ") + "\n");
 }
 
 void SshServer::StartDaemon() {
