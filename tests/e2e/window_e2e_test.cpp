@@ -11,6 +11,7 @@
 // clang-format on
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
             const fs::path& dir, const fs::path& errors = {}) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives a test that crashed or was timed out
   if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
   if (!errors.empty()) {
     const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -97,6 +99,9 @@ class WindowEndToEnd : public ::testing::Test {
     ASSERT_EQ(pipe(pipe_fds), 0);
     xvfb_ = fork();
     if (xvfb_ == 0) {
+      // The server ends with the test on every path, a crash or ctest's
+      // time-out among them, not only in TearDown.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       close(pipe_fds[0]);
       const std::string fd = std::to_string(pipe_fds[1]);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
@@ -112,6 +117,9 @@ class WindowEndToEnd : public ::testing::Test {
     display_name_ = ":" + number;
     display_ = XOpenDisplay(display_name_.c_str());
     ASSERT_NE(display_, nullptr);
+    // A window can go between the query that lists it and the look at it;
+    // Xlib's default handler would end the whole test process there.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   }
   void TearDown() override {
     if (reader_ > 0 && !ReaderExit(std::chrono::milliseconds(0))) {
@@ -416,7 +424,11 @@ TEST_P(LostDisplay, EndsTheReaderAtOnceWithOneLine) {
   xvfb_ = -1;
   EXPECT_EQ(ReaderExit(std::chrono::seconds(5)), 1);
   EXPECT_EQ(Errors(), "trimel: the display is gone\n");
-  EXPECT_TRUE(fs::is_empty(dir_ / "runtime")) << "the private working folder removed";
+  // Only the reader's own folder: others' (a D-Bus session's) may stay.
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_ / "runtime"))
+    if (entry.path().filename().string().rfind("trimel-", 0) == 0) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{}) << "the private working folder removed";
 }
 
 // GL where the machine has it (Mesa's llvmpipe under Xvfb), else SDL's

@@ -120,16 +120,26 @@ TEST_F(ToolPrograms, APackedIssueChecksClean) {
   EXPECT_EQ(Read(dir_ / "again.dat"), first) << "packing the same sources twice differs";
 }
 
+// The message shows the character as the locale can: the glyph where the
+// terminal takes UTF-8, its escaped form where it does not.
 TEST_F(ToolPrograms, ARefusedPackLeavesTheOldFileAndNoTemporaryFile) {
   Write(dir_ / "trimel.dat", "old issue");
   Write(dir_ / "Cover.txt", "fine\nstill fine\nbut \u20AC is not\n");
-  const ProgramRun pack = RunIn(dir_, kPack + " -o trimel.dat Cover.txt");
-  EXPECT_EQ(pack.exit_code, 1);
-  EXPECT_NE(pack.output.find("Cover.txt:3:5: character U+20AC '\u20AC' has no CP437 glyph"),
-            std::string::npos)
-      << pack.output;
-  EXPECT_EQ(Read(dir_ / "trimel.dat"), "old issue");
-  EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"Cover.txt", "trimel.dat"}));
+  const struct {
+    const char* locale;
+    const char* shown;
+  } cases[] = {{"C.UTF-8", "'\u20AC'"}, {"C", "'\\u20AC'"}};
+  for (const auto& c : cases) {
+    const ProgramRun pack =
+        RunIn(dir_, std::string("LC_ALL=") + c.locale + " " + kPack + " -o trimel.dat Cover.txt");
+    EXPECT_EQ(pack.exit_code, 1) << c.locale;
+    EXPECT_NE(
+        pack.output.find(std::string("Cover.txt:3:5: character U+20AC ") + c.shown + " has no CP437 glyph"),
+        std::string::npos)
+        << c.locale << ": " << pack.output;
+    EXPECT_EQ(Read(dir_ / "trimel.dat"), "old issue") << c.locale;
+    EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"Cover.txt", "trimel.dat"})) << c.locale;
+  }
 }
 
 // A folder named where its files belong, as a new author may: which files to name.
