@@ -227,6 +227,7 @@ void Presenter::PaintNotice(std::string& out) {
   AppendQuestions(out);
   SetNoticeColours(out);
   out += kClear;
+  if (state_.margin_cells) PaintBlank(1, state_.size.rows, out);
   int row = 1;
   for (const std::string_view line : NoticeRows(notice, state_.size.columns)) {
     if (row > std::max(state_.size.rows, 1)) break;
@@ -328,22 +329,28 @@ void Presenter::PaintMargin(std::uint32_t margin, std::string& out) {
   const TerminalSize size = state_.size;
   const int left = (size.columns - kColumns) / 2;
   const int top = (size.rows - kRows) / 2;
-  const auto spaces = [&](int column, int row, int count) {
+  const auto spaces = [&out](int column, int row, int count) {
     if (count <= 0) return;
     out += CursorPosition(column, row);
     out.append(static_cast<std::size_t>(count), ' ');
   };
-  for (int row = 1; row <= size.rows; ++row) {
-    if (row <= top || row > top + kRows) {
-      spaces(1, row, size.columns);
-    } else {
-      spaces(1, row, left);
-      spaces(left + kColumns + 1, row, size.columns - left - kColumns);
-    }
+  PaintBlank(1, top, out);
+  for (int row = top + 1; row <= top + kRows; ++row) {
+    spaces(1, row, left);
+    spaces(left + kColumns + 1, row, size.columns - left - kColumns);
   }
+  PaintBlank(top + kRows + 1, size.rows, out);
   state_.sgr_background = margin;
   state_.at_column = 0;  // waiting to wrap, or past the picture: unknown
   state_.at_row = 0;
+}
+
+// Whole rows of spaces in the colours set, first to last.
+void Presenter::PaintBlank(int first_row, int last_row, std::string& out) const {
+  for (int row = first_row; row <= last_row; ++row) {
+    out += CursorPosition(1, row);
+    out.append(static_cast<std::size_t>(std::max(state_.size.columns, 0)), ' ');
+  }
 }
 
 // Asked inside the frame's synchronized output, before the screen is

@@ -83,7 +83,8 @@ class Presenter {
   // the picture (the first time).
   bool PaletteNotDrawn();
   // A clear takes the terminal's default background here, not the one set:
-  // every full repaint paints the margin's cells black one by one.
+  // every full repaint paints the margin's cells black one by one, and
+  // every notice the cells around its words.
   void PaintMarginCells() { state_.margin_cells = true; }
   // The terminal said whether it knows synchronized output.
   void SynchronizedOutputFound(bool known);
@@ -135,6 +136,7 @@ class Presenter {
   void PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::string& out);
   void PaintNotice(std::string& out);
   void PaintMargin(std::uint32_t margin, std::string& out);
+  void PaintBlank(int first_row, int last_row, std::string& out) const;
   void AppendQuestions(std::string& out);
   bool Synchronized() const;
   void SetCursorColour(const ScreenModel& screen, const VgaDac& dac, std::string& out);

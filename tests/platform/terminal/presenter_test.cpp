@@ -366,6 +366,21 @@ TEST(PresenterTest, WithoutBackgroundErasureTheMarginIsPaintedCellByCell) {
     const std::string level = presenter.Frame(screen, dac);
     EXPECT_EQ(level.find(std::string(10, ' ')), std::string::npos) << "no run of margin spaces";
   }
+  // The notice likewise stands on black, not on the terminal's white.
+  const ScreenModel screen = BusyScreen();
+  Presenter presenter(ColourMode::kStandard16, TerminalSize{60, 20});
+  presenter.PaintMarginCells();
+  VtScreen vt(60, 20);
+  vt.Feed("\x1b[47m\x1b[2J\x1b[0m");
+  vt.Feed(without_clears(presenter.Frame(screen, VgaDac{})));
+  EXPECT_TRUE(vt.RowText(1).starts_with("trimel needs 80x25")) << vt.RowText(1);
+  for (int row = 1; row <= 20; ++row) {
+    for (int column = 1; column <= 60; ++column) {
+      const VtCell cell = vt.At(column, row);
+      ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.background) && cell.background.indexed.idx == 0)
+          << "notice at " << column << "," << row;
+    }
+  }
 }
 
 TEST(PresenterTest, SmallTerminalGetsANoticeUntilItGrows) {
