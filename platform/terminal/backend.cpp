@@ -104,10 +104,14 @@ void TerminalBackend::Open() {
                 utf8 ? GlyphSet::Utf8() : GlyphSet::ForCharset(traits.charset, traits.line_drawing));
   // The DEC line-drawing set too is drawn two columns wide where a terminal
   // takes ambiguous characters so; an ASCII stand-in never is.
+  // Synchronized output is asked for everywhere, and used only where the
+  // terminal says it knows it (the console ignores the question).
   state_->presenter.Ask(TerminalQuestions{.glyph_width = true,
                                           .palette = traits.palette_query,
-                                          .synchronized_output = traits.xterm_questions,
-                                          .cursor_colour = traits.xterm_questions});
+                                          .synchronized_output = true,
+                                          .cursor_colour = traits.xterm_questions,
+                                          .terminal_name = traits.name_query});
+  if (traits.margin_painted) state_->presenter.PaintMarginCells();
   state_->open = true;
 }
 
@@ -188,6 +192,13 @@ bool TerminalBackend::TakeReplies() {
         if (reply->mode == kSynchronizedOutputMode)
           presenter.SynchronizedOutputFound(ModeKnown(reply->setting));
         break;
+      case TerminalReply::Kind::kSecondaryAttributes:
+      case TerminalReply::Kind::kTerminalVersion: {
+        const bool by_name = reply->kind == TerminalReply::Kind::kTerminalVersion;
+        if (by_name ? DrawsNoPaletteByName(reply->text) : DrawsNoPaletteByAttributes(reply->text))
+          changed = presenter.PaletteNotDrawn() || changed;
+        break;
+      }
       case TerminalReply::Kind::kOsc:
         if (std::string restore = CursorColourRestore(reply->text); !restore.empty()) {
           const std::string before = std::exchange(s.cursor_restore, restore);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <vector>
 
 #include "platform/terminal/palette.h"
 
@@ -16,9 +17,11 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";   // DECTCEM
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kReportCursor = "\x1b[6n";          // DSR 6: answered with CPR
 constexpr std::string_view kAskSynchronized = "\x1b[?2026$p";  // DECRQM: answered with DECRPM
-constexpr Rgb8 kNoticeGrey{0xAA, 0xAA, 0xAA};                  // the PC's light grey
-constexpr std::uint8_t kBoxGlyph = 0xC4;                       // a horizontal line, of ambiguous width
-constexpr int kQuestionRow = 2;                                // a CPR of row 1 reads as F3
+// DA2 and XTVERSION: answered with CSI > ... c and DCS > | name ST.
+constexpr std::string_view kAskName = "\x1b[>c\x1b[>0q";
+constexpr Rgb8 kNoticeGrey{0xAA, 0xAA, 0xAA};  // the PC's light grey
+constexpr std::uint8_t kBoxGlyph = 0xC4;       // a horizontal line, of ambiguous width
+constexpr int kQuestionRow = 2;                // a CPR of row 1 reads as F3
 
 void AppendNumber(int n, std::string& out) {
   char digits[12];
@@ -57,6 +60,29 @@ Rgb8 FullBrightness(int colour) {
   return ToRgb8(TextColour(kStandard, colour));
 }
 
+// The notice's lines, each broken at spaces into rows as wide as the
+// terminal (a word wider than that cut), so that all of it shows.
+std::vector<std::string_view> NoticeRows(std::string_view notice, int columns) {
+  const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
+  std::vector<std::string_view> rows;
+  while (!notice.empty()) {
+    const std::size_t end = std::min(notice.find('\n'), notice.size());
+    std::string_view line = notice.substr(0, end);
+    notice.remove_prefix(std::min(end + 1, notice.size()));
+    do {
+      std::size_t cut = line.size();
+      if (cut > width) {
+        const std::size_t space = line.rfind(' ', width);
+        cut = space != std::string_view::npos && space > 0 ? space : width;
+      }
+      rows.push_back(line.substr(0, cut));
+      line.remove_prefix(cut);
+      while (line.starts_with(' ')) line.remove_prefix(1);
+    } while (!line.empty());
+  }
+  return rows;
+}
+
 }  // namespace
 
 std::string SmallTerminalNotice(TerminalSize size) {
@@ -64,7 +90,8 @@ std::string SmallTerminalNotice(TerminalSize size) {
   AppendNumber(size.columns, notice);
   notice += 'x';
   AppendNumber(size.rows, notice);
-  notice += "; keys ignored";  // nothing acts unseen; Ctrl-C still ends
+  // Nothing acts unseen, and how to go on or leave is said.
+  notice += ": make it larger to go on, or press Ctrl-C to leave (other keys are ignored).";
   return notice;
 }
 
@@ -110,7 +137,7 @@ void Presenter::GlyphWidthFound(int columns) {
 }
 
 bool Presenter::AsksPalette() const {
-  return state_.questions.palette &&
+  return state_.questions.palette && !state_.palette_not_drawn &&
          (state_.mode == ColourMode::kStandard16 || state_.mode == ColourMode::kPalette256 ||
           state_.mode == ColourMode::kTrueColour);
 }
@@ -118,6 +145,14 @@ bool Presenter::AsksPalette() const {
 void Presenter::UseTerminalPalette() {
   state_.mode = ColourMode::kTerminalPalette;
   Invalidate();
+}
+
+bool Presenter::PaletteNotDrawn() {
+  if (state_.palette_not_drawn || state_.mode == ColourMode::kLinuxConsole) return false;
+  state_.palette_not_drawn = true;
+  state_.mode = ColourMode::kTrueColour;
+  Invalidate();
+  return true;
 }
 
 void Presenter::SynchronizedOutputFound(bool known) { state_.synchronized_known = known; }
@@ -185,20 +220,19 @@ std::string Presenter::Frame(const ScreenModel& screen, const VgaDac& dac) {
 void Presenter::PaintNotice(std::string& out) {
   if (!state_.repaint_all) return;
   const std::string small = SmallTerminalNotice(state_.size);
-  std::string_view notice = state_.wide_glyphs ? WideGlyphNotice() : std::string_view(small);
+  const std::string_view notice = state_.wide_glyphs ? WideGlyphNotice() : std::string_view(small);
   const bool synchronized = Synchronized();
   if (synchronized) out += kSyncBegin;
   SetCursorVisible(false, out);
   AppendQuestions(out);
   SetNoticeColours(out);
   out += kClear;
-  for (int row = 1; !notice.empty(); ++row) {
-    const std::size_t end = std::min(notice.find('\n'), notice.size());
-    std::string_view line = notice.substr(0, end);
-    if (state_.size.columns > 0) line = line.substr(0, static_cast<std::size_t>(state_.size.columns));
-    out += CursorPosition(1, row);
+  if (state_.margin_cells) PaintBlank(1, state_.size.rows, out);
+  int row = 1;
+  for (const std::string_view line : NoticeRows(notice, state_.size.columns)) {
+    if (row > std::max(state_.size.rows, 1)) break;
+    out += CursorPosition(1, row++);
     out += line;
-    notice.remove_prefix(std::min(end + 1, notice.size()));
   }
   if (synchronized) out += kSyncEnd;
   state_.repaint_all = false;
@@ -258,6 +292,7 @@ void Presenter::PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::
     state_.sgr_background = margin;
     state_.at_column = 0;
     state_.at_row = 0;
+    if (state_.margin_cells) PaintMargin(margin, cells);
   }
   const int origin_column = (state_.size.columns - kColumns) / 2;
   const int origin_row = (state_.size.rows - kRows) / 2;
@@ -288,6 +323,36 @@ void Presenter::PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::
   if (!cells.empty() && synchronized) out += kSyncEnd;
 }
 
+// Spaces in the margin's colour in every cell around the picture, where a
+// clear leaves them in the terminal's own background.
+void Presenter::PaintMargin(std::uint32_t margin, std::string& out) {
+  const TerminalSize size = state_.size;
+  const int left = (size.columns - kColumns) / 2;
+  const int top = (size.rows - kRows) / 2;
+  const auto spaces = [&out](int column, int row, int count) {
+    if (count <= 0) return;
+    out += CursorPosition(column, row);
+    out.append(static_cast<std::size_t>(count), ' ');
+  };
+  PaintBlank(1, top, out);
+  for (int row = top + 1; row <= top + kRows; ++row) {
+    spaces(1, row, left);
+    spaces(left + kColumns + 1, row, size.columns - left - kColumns);
+  }
+  PaintBlank(top + kRows + 1, size.rows, out);
+  state_.sgr_background = margin;
+  state_.at_column = 0;  // waiting to wrap, or past the picture: unknown
+  state_.at_row = 0;
+}
+
+// Whole rows of spaces in the colours set, first to last.
+void Presenter::PaintBlank(int first_row, int last_row, std::string& out) const {
+  for (int row = first_row; row <= last_row; ++row) {
+    out += CursorPosition(1, row);
+    out.append(static_cast<std::size_t>(std::max(state_.size.columns, 0)), ' ');
+  }
+}
+
 // Asked inside the frame's synchronized output, before the screen is
 // cleared, so that the glyph asked with never shows.
 // The mode and the cursor's colour are asked once, with the first picture.
@@ -297,6 +362,7 @@ void Presenter::AppendQuestions(std::string& out) {
     out += state_.glyphs.Bytes(kBoxGlyph);
     out += kReportCursor;
   }
+  if (!state_.asked_once && state_.questions.terminal_name) out += kAskName;
   if (AsksPalette()) out += PaletteQuery();
   if (state_.asked_once) return;
   state_.asked_once = true;

@@ -43,6 +43,9 @@ struct TerminalQuestions {
   bool synchronized_output = false;
   // The cursor's colour (OSC 12), so that the cursor may fade with the picture.
   bool cursor_colour = false;
+  // The terminal's name (DA2 and XTVERSION), asked once, before the
+  // palette, so that its answer comes first.
+  bool terminal_name = false;
 };
 
 // Whether the visible cursor shows on this screen: it hides when the cell
@@ -74,6 +77,15 @@ class Presenter {
   // The terminal reported its palette (and every way out now gives it
   // back): from the next frame the fades set its entries.
   void UseTerminalPalette();
+  // The terminal is one that draws in its own theme whatever its palette
+  // holds: the palette is no longer asked for nor taken, and from the next
+  // frame the picture goes out in 24-bit colour. True when that changes
+  // the picture (the first time).
+  bool PaletteNotDrawn();
+  // A clear takes the terminal's default background here, not the one set:
+  // every full repaint paints the margin's cells black one by one, and
+  // every notice the cells around its words.
+  void PaintMarginCells() { state_.margin_cells = true; }
   // The terminal said whether it knows synchronized output.
   void SynchronizedOutputFound(bool known);
   // The terminal reported its cursor's colour (and every way out now gives
@@ -115,12 +127,16 @@ class Presenter {
     bool synchronized_known = false;      // the terminal said it knows DECSET 2026
     bool asked_once = false;              // the questions asked once have gone out
     bool cursor_coloured = false;         // the cursor's colour is ours to set
+    bool palette_not_drawn = false;       // the terminal draws in its own theme
+    bool margin_cells = false;            // the margin is painted, not cleared
     std::optional<Rgb8> cursor_colour{};  // as last set; empty when unknown
   };
 
   Shown Resolve(const Cell& cell, const VgaDac& dac) const;
   void PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::string& out);
   void PaintNotice(std::string& out);
+  void PaintMargin(std::uint32_t margin, std::string& out);
+  void PaintBlank(int first_row, int last_row, std::string& out) const;
   void AppendQuestions(std::string& out);
   bool Synchronized() const;
   void SetCursorColour(const ScreenModel& screen, const VgaDac& dac, std::string& out);

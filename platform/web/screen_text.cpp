@@ -121,4 +121,50 @@ std::string NewText(const ScreenModel& before, const ScreenModel& after, const F
   return text;
 }
 
+bool SameGlyphs(const ScreenModel& a, const ScreenModel& b) {
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      if (a.At(column, row).glyph != b.At(column, row).glyph) return false;
+    }
+  }
+  return true;
+}
+
+std::string_view EdgeText(PcKey key) {
+  if (key.code != pc_key::kExtended) return {};
+  switch (key.scan) {
+    case pc_scan::kUp:
+    case pc_scan::kPageUp:
+    case pc_scan::kHome:
+      return "Top of the article.";
+    case pc_scan::kDown:
+    case pc_scan::kPageDown:
+    case pc_scan::kEnd:
+      return "End of the article.";
+    default:
+      return {};
+  }
+}
+
+std::string ScreenText(const ScreenModel& screen) {
+  std::string text;
+  std::size_t kept = 0;  // the text up to the last row that is not empty
+  for (int row = 1; row <= kRows; ++row) {
+    std::string line;
+    std::size_t length = 0;
+    for (int column = 1; column <= kColumns; ++column) {
+      const std::uint8_t byte = screen.At(column, row).glyph;
+      const char32_t glyph = byte == 0 ? U' ' : Cp437Glyph(byte);
+      line += utf8::Encode(glyph);
+      if (glyph != U' ' && glyph != 0xA0) length = line.size();
+    }
+    line.resize(length);
+    text += line;
+    if (length > 0) kept = text.size();
+    text += '\n';
+  }
+  text.resize(kept);
+  return text;
+}
+
 }  // namespace platform

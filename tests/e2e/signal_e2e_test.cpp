@@ -265,7 +265,8 @@ TEST(TerminalSizeEndToEnd, ASmallTerminalGetsANoticeUntilItIsLargeEnoughAgain) {
       [&] { return r.term->Contains("trimel needs 80x25, this terminal is 60x20"); }, 8000));
   r.term->WaitQuiet();
   EXPECT_TRUE(r.term->RowText(1).starts_with("trimel needs 80x25, this terminal is 60x20"));
-  for (int row = 2; row <= 20; ++row) EXPECT_EQ(r.term->RowText(row), std::string(60, ' ')) << "row " << row;
+  EXPECT_TRUE(r.term->RowText(2).starts_with("to go on, or press Ctrl-C to leave")) << r.term->RowText(2);
+  for (int row = 3; row <= 20; ++row) EXPECT_EQ(r.term->RowText(row), std::string(60, ' ')) << "row " << row;
   EXPECT_FALSE(r.term->cursor_visible());
 
   // Keys behind the notice do nothing: no move, no article, no exit.

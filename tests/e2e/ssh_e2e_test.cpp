@@ -16,9 +16,12 @@ namespace e2e {
 namespace {
 
 // Cover, Enter, the menu, Esc, the cover once more, Enter: the end, which
-// after holds (0) or not (-1).
+// after holds (0) or not (-1). The cover in UTF-8, its blocks as blocks:
+// the recipe gives the locale, which ssh does not carry unless the client
+// sends it.
 int ReadCoverAndMenuThen(TerminalSession& term, const std::function<bool()>& after) {
   if (!term.WaitForText("IN THIS ISSUE", 20000)) return -2;
+  if (!term.Contains("\u2588")) return -5;
   term.Enter();
   if (!term.WaitForText("CONTENTS", 20000)) return -3;
   term.Escape();

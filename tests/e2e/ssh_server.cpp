@@ -187,8 +187,9 @@ bool SshServer::MakeKeys() {
   return true;
 }
 
-// The recipe's Match block, the reader forced; the sound as the test reads
-// it back (SDL's disk driver), the module where the copy is.
+// The recipe's Match block, the reader forced with the locale as the recipe
+// gives it (the client's LANG where it sends one, else C.UTF-8); the sound
+// as the test reads it back (SDL's disk driver), the module where the copy is.
 void SshServer::WriteConfig() {
   port_ = FreePort();
   tune_port_ = FreePort();
@@ -197,8 +198,8 @@ void SshServer::WriteConfig() {
   while (shelf_port_ == port_ || shelf_port_ == tune_port_) shelf_port_ = FreePort();
   auto forced = [&](const std::string& name, const std::string& options,
                     const std::string& issue = "phosphor9.dat") {
-    return "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + home_ + "/audio-" + name +
-           ".raw LD_LIBRARY_PATH=" + bin_ + " " + bin_ + "/trimel " + options + bin_ + "/" + issue;
+    return "LANG=\"${LANG:-C.UTF-8}\" exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + home_ + "/audio-" +
+           name + ".raw LD_LIBRARY_PATH=" + bin_ + " " + bin_ + "/trimel " + options + bin_ + "/" + issue;
   };
   dir_.Write("sshd_config",
              "Port " + std::to_string(port_) + "\nPort " + std::to_string(tune_port_) + "\nPort " +
@@ -211,10 +212,11 @@ void SshServer::WriteConfig() {
                  "\nDisableForwarding yes\nPermitUserRC no\nPermitTTY yes\nPrintMotd no\nPrintLastLog no\n"
                  "LogLevel ERROR\n"
                  "Match User " +
-                 user_ + " LocalPort " + std::to_string(port_) + "\n  ForceCommand " + forced("plain", "") +
-                 "\nMatch User " + user_ + " LocalPort " + std::to_string(tune_port_) + "\n  ForceCommand " +
-                 forced("tune", "--tune=1 ") + "\nMatch User " + user_ + " LocalPort " +
-                 std::to_string(shelf_port_) + "\n  ForceCommand " + forced("shelf", "", "magazine") + "\n");
+                 user_ + " LocalPort " + std::to_string(port_) + "\n  AcceptEnv LANG LC_*\n  ForceCommand " +
+                 forced("plain", "") + "\nMatch User " + user_ + " LocalPort " + std::to_string(tune_port_) +
+                 "\n  AcceptEnv LANG LC_*\n  ForceCommand " + forced("tune", "--tune=1 ") + "\nMatch User " +
+                 user_ + " LocalPort " + std::to_string(shelf_port_) +
+                 "\n  AcceptEnv LANG LC_*\n  ForceCommand " + forced("shelf", "", "magazine") + "\n");
 }
 
 void SshServer::StartDaemon() {
