@@ -99,6 +99,14 @@ std::string CopyForAnyUser(const std::string& program, const TempDir& folder) {
   return copy;
 }
 
+// The questions libvterm never sees: those the test answers alone, and the
+// device attributes where the terminal does not answer them.
+std::vector<std::string> WithheldQuestions(const SessionOptions& options) {
+  std::vector<std::string> withheld = options.withheld_questions;
+  if (!options.device_attributes) withheld.emplace_back(kAskAttributes);
+  return withheld;
+}
+
 }  // namespace
 
 TerminalSession::TerminalSession(const SessionOptions& options) {
@@ -120,8 +128,7 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
   for (const auto& [question, answer] : options.answers) answers_.push_back(Answer{question, answer});
   synchronized_output_ = options.synchronized_output;
   utf8_ = options.utf8;
-  withheld_ = options.withheld_questions;
-  if (!options.device_attributes) withheld_.emplace_back(kAskAttributes);
+  withheld_ = WithheldQuestions(options);
   bytes_per_second_ = options.bytes_per_second;
   link_from_ = Clock::now();
   vt_ = vterm_new(options.rows, options.columns);
