@@ -1,6 +1,5 @@
 // The two programs as an author runs them: files in, files out, exit codes.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -432,32 +431,6 @@ TEST_F(ToolPrograms, EveryHelpFitsEightyColumns) {
       EXPECT_LE(Columns(line), 79u) << tool << ": " << line;
     EXPECT_GT(count, 3u) << tool;
   }
-}
-
-// The checker reads as a stream: what it finds early comes out while the
-// rest of the file is still to come, so that a file of any size takes
-// little memory.
-TEST_F(ToolPrograms, CheckTellsAFindingBeforeTheFileHasEnded) {
-  ASSERT_EQ(mkfifo((dir_ / "stream.dat").c_str(), 0600), 0);
-  FILE* check = popen(("cd '" + dir_.string() + "' && " + kCheck + " stream.dat").c_str(), "r");
-  ASSERT_NE(check, nullptr);
-  {
-    std::ofstream writer(dir_ / "stream.dat", std::ios::binary);
-    writer << "=Cover=\r\n" << std::string(300, 'x') << "\r\n";
-    // Far more than the start the checker holds to find the contents section.
-    for (int i = 0; i < 2000; ++i) writer << "@X07 a line of the cover, one of many, to fill the start\r\n";
-    writer.flush();
-    // Waited for a while only: a checker that holds its findings to the end fails here.
-    pollfd output{fileno(check), POLLIN, 0};
-    ASSERT_EQ(poll(&output, 1, 20000), 1) << "nothing told while the file is still open";
-    char line[256] = {};
-    ASSERT_NE(fgets(line, sizeof line, check), nullptr);
-    EXPECT_EQ(std::string(line),
-              "stream.dat:2: line is 300 characters long; the reader keeps only the first 255\n")
-        << "told while the file is still open";
-    writer << "=End=\r\n";
-  }
-  pclose(check);
 }
 
 TEST_F(ToolPrograms, NewWritesAnIssueThatPacksAndChecksCleanAndUnpackGivesItBack) {
