@@ -1,5 +1,6 @@
 #include "main/rolling_menu.h"
 
+#include "content/menu_table.h"
 #include "platform/console/console.h"
 #include "platform/pc/key_codes.h"
 #include "reader/article_pager.h"
@@ -15,7 +16,7 @@ static_assert(platform::pc_scan::kPageDown == 'Q' && platform::pc_scan::kAltF10 
 }  // namespace
 
 void OpenEntry(ProgramControl& program) {
-  const MenuEntry& entry = program.table[static_cast<std::size_t>(program.Selection - 1)];
+  const content::MenuEntry& entry = program.table[static_cast<std::size_t>(program.Selection - 1)];
   if (entry.section_key.empty()) {
     program.QuitRequested = true;
     return;
@@ -28,11 +29,11 @@ void HandleMenuKey(ProgramControl& program) {
   // Down is "P", Up is "H", Page Down is "Q" and Alt+F10 is "q" here.
   switch (program.LastKey) {
     case 'P':
-      SelectNext(program);
+      content::SelectNext(program);
       program.KeyHandled = 1;
       break;
     case 'H':
-      SelectPrevious(program);
+      content::SelectPrevious(program);
       program.KeyHandled = 1;
       break;
     case 'q':

@@ -22,7 +22,7 @@ using Lines = std::vector<std::string>;
 //   (marker, one line, "=End="): "=Guest=" on 45, "=Rhyme=" on 69.
 Lines CleanLines() {
   Lines lines = {"=Cover=", "@X0Ecover", "=End=", "=Menu="};
-  for (int row = 1; row <= 24; ++row) lines.push_back(row == 1 ? "@X0Amenu" : "");
+  for (int row = 1; row <= 24; ++row) lines.push_back(row == 1 ? "@X0A menu" : "");
   lines.push_back("=End=");
   for (const content::MenuEntry& entry : content::MenuTable) {
     if (entry.section_key.empty()) continue;
@@ -137,7 +137,22 @@ TEST(CheckMagazine, ReportsEachFindingAtItsLine) {
        {{20, "the menu screen colours the background (colour 1) in column 54 of row 16"}}},
       {"background character selects nothing",
        Changed(Set(2, "@X0Ea@XG1b")),
-       {{2, "colour code \"@XG1\" at character 6: background character 'G' selects nothing (0-9 or A-F)"}}},
+       {{2,
+         "colour code \"@XG1\" at character 6: background character 'G' selects nothing (0-7, or 8-F to "
+         "keep the background in effect)"}}},
+      {"the menu screen's cell (1,1), where the cursor is parked",
+       Changed(Set(5, "@X02\xDC\xDC menu")),
+       {{5,
+         "the menu screen shows '\u2584' in column 1 of row 1, where the reader parks its cursor under a "
+         "black block: it always shows black; make it a blank"}}},
+      {"a background under the parked cursor",
+       Changed(Set(5, "@X10 menu")),
+       {{5, "the menu screen colours the background (colour 1) in column 1 of row 1"}}},
+      {"the contents' key in small letters",
+       Changed(InsertBefore(72, {"=contents=", "Ash|=Ash=", "=End="})),
+       {{72,
+         "section \"=contents=\" is never shown: the reader looks for \"=Contents=\" exactly, as the "
+         "first section (a source named Contents.txt makes it)"}}},
       {"small letters select nothing",
        Changed(Set(2, "@X0Ea@X1eb")),
        {{2, "colour code \"@X1e\" at character 6: foreground character 'e' selects nothing (0-9 or A-F)"}}},

@@ -80,11 +80,21 @@ TEST(PackMagazine, RefusesWithFileLineAndColumn) {
       {"no glyph", "fine\nab\u0142", "Cover.txt:2:3: character U+0142 '\u0142' has no CP437 glyph"},
       {"columns count characters", "\u2550\u2550\u0142",
        "Cover.txt:1:3: character U+0142 '\u0142' has no CP437 glyph"},
-      {"invalid lead byte", "a\xC3(", "Cover.txt:1:2: invalid UTF-8 byte 0xC3"},
-      {"overlong form", "\xC0\xAF", "Cover.txt:1:1: invalid UTF-8 byte 0xC0"},
-      {"surrogate", "x\xED\xA0\x80", "Cover.txt:1:2: invalid UTF-8 byte 0xED"},
-      {"cut at the end", "ab\xE2\x94", "Cover.txt:1:3: invalid UTF-8 byte 0xE2"},
-      {"stray continuation", "\x80", "Cover.txt:1:1: invalid UTF-8 byte 0x80"},
+      {"invalid lead byte", "a\xC3(",
+       "Cover.txt:1:2: the file is not UTF-8 (byte 0xC3, '\u00C3' in Latin-1)"
+       ": save it as UTF-8 in your editor, or convert it with iconv -f LATIN1 -t UTF-8"},
+      {"overlong form", "\xC0\xAF",
+       "Cover.txt:1:1: the file is not UTF-8 (byte 0xC0, '\u00C0' in Latin-1)"
+       ": save it as UTF-8 in your editor, or convert it with iconv -f LATIN1 -t UTF-8"},
+      {"surrogate", "x\xED\xA0\x80",
+       "Cover.txt:1:2: the file is not UTF-8 (byte 0xED, '\u00ED' in Latin-1)"
+       ": save it as UTF-8 in your editor, or convert it with iconv -f LATIN1 -t UTF-8"},
+      {"cut at the end", "ab\xE2\x94",
+       "Cover.txt:1:3: the file is not UTF-8 (byte 0xE2, '\u00E2' in Latin-1)"
+       ": save it as UTF-8 in your editor, or convert it with iconv -f LATIN1 -t UTF-8"},
+      {"stray continuation", "\x80",
+       "Cover.txt:1:1: the file is not UTF-8 (byte 0x80)"
+       ": save it as UTF-8 in your editor, or convert it with iconv -f LATIN1 -t UTF-8"},
       {"tab", "a\tb", "Cover.txt:1:2: control character U+0009 is not text; write spaces or its glyph"},
       {"lone CR", "a\rb\n", "Cover.txt:1:2: control character U+000D is not text; write spaces or its glyph"},
       {"glyph of CR", "x\u266A",
@@ -106,7 +116,8 @@ TEST(PackMagazine, RefusesWithFileLineAndColumn) {
        "shorten it"},
       {"code cut off", "abc@X1", "Cover.txt:1:4: colour code \"@X1\" is cut off by the line's end"},
       {"bad background", "@XG1",
-       "Cover.txt:1:3: colour code \"@XG1\": background character 'G' selects nothing (use 0-9 or A-F)"},
+       "Cover.txt:1:3: colour code \"@XG1\": background character 'G' selects nothing (use 0-7, or 8-F to "
+       "keep the background in effect)"},
       {"bad foreground", "ok @X1e",
        "Cover.txt:1:7: colour code \"@X1e\": foreground character 'e' selects nothing (use 0-9 or A-F: 'E')"},
       {"end line as content",
@@ -127,15 +138,20 @@ TEST(PackMagazine, RefusesWithFileLineAndColumn) {
 }
 
 TEST(PackMagazine, ReportsEveryProblemOfEveryLineInEveryFile) {
-  const PackResult result = PackMagazine({{"Cover.txt", "\t\xFF\nfine\n\u0142\n"}, {"Menu.txt", "ok\n\xC3"}});
+  // A file that is no UTF-8 at all is told once, at its first such byte, not at every one.
+  const PackResult result = PackMagazine({{"Cover.txt", "\t\u00FF\nfine\n\u0142\n"},
+                                          {"Menu.txt", "ok\n\u20AC"},
+                                          {"Welcome.txt", "caf\xE9\n\xE9\xE9"}});
   std::vector<std::string> problems;
   for (const PackProblem& problem : result.problems) problems.push_back(FormatProblem(problem));
-  EXPECT_EQ(problems, (std::vector<std::string>{
-                          "Cover.txt:1:1: control character U+0009 is not text; write spaces or its glyph",
-                          "Cover.txt:1:2: invalid UTF-8 byte 0xFF",
-                          "Cover.txt:3:1: character U+0142 '\u0142' has no CP437 glyph",
-                          "Menu.txt:2:1: invalid UTF-8 byte 0xC3",
-                      }));
+  EXPECT_EQ(problems,
+            (std::vector<std::string>{
+                "Cover.txt:1:1: control character U+0009 is not text; write spaces or its glyph",
+                "Cover.txt:3:1: character U+0142 '\u0142' has no CP437 glyph",
+                "Menu.txt:2:1: character U+20AC '\u20AC' has no CP437 glyph; write \"EUR\" instead",
+                "Welcome.txt:1:4: the file is not UTF-8 (byte 0xE9, '\u00E9' in Latin-1): save it as "
+                "UTF-8 in your editor, or convert it with iconv -f LATIN1 -t UTF-8",
+            }));
 }
 
 TEST(PackMagazine, RefusesKeysThatCannotBeSections) {
@@ -145,8 +161,10 @@ TEST(PackMagazine, RefusesKeysThatCannotBeSections) {
   for (const PackProblem& problem : result.problems) problems.push_back(FormatProblem(problem));
   EXPECT_EQ(problems, (std::vector<std::string>{
                           "b/Cover.txt: section \"=Cover=\" is given twice",
-                          "End.txt: \"=End=\" cannot be a section key: name the file after the section",
-                          "a b.txt: \"=a b=\" cannot be a section key: name the file after the section",
+                          "End.txt: \"=End=\" closes every section and cannot be a key: give the file "
+                          "another name",
+                          "a b.txt: \"=a b=\" cannot be a section key (a key holds no spaces, no \"=\" and "
+                          "only ASCII): name the file a-b.txt",
                       }));
 }
 

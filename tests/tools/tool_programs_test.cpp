@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "content/menu_table.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -52,13 +53,6 @@ void Write(const fs::path& path, const std::string& text) { std::ofstream(path, 
 
 class ToolPrograms : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "trimel-tools-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Sources for every section the reader looks for, as an author writes them.
   std::vector<std::string> WriteIssueSources() {
     std::vector<std::string> names = {"Cover.txt", "Menu.txt"};
@@ -83,7 +77,8 @@ class ToolPrograms : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_{};
+  scratch::Folder scratch_{"trimel-tools"};
+  const fs::path dir_ = scratch_.path();
 };
 
 const std::string kPack = TRIMEL_PACK_PROGRAM;
@@ -136,16 +131,26 @@ TEST_F(ToolPrograms, APackedIssueChecksClean) {
   EXPECT_EQ(Read(dir_ / "again.dat"), first) << "packing the same sources twice differs";
 }
 
+// The message shows the character as the locale can: the glyph where the
+// terminal takes UTF-8, its escaped form where it does not.
 TEST_F(ToolPrograms, ARefusedPackLeavesTheOldFileAndNoTemporaryFile) {
   Write(dir_ / "trimel.dat", "old issue");
   Write(dir_ / "Cover.txt", "fine\nstill fine\nbut \u20AC is not\n");
-  const ProgramRun pack = RunIn(dir_, kPack + " -o trimel.dat Cover.txt");
-  EXPECT_EQ(pack.exit_code, 1);
-  EXPECT_NE(pack.output.find("Cover.txt:3:5: character U+20AC '\u20AC' has no CP437 glyph"),
-            std::string::npos)
-      << pack.output;
-  EXPECT_EQ(Read(dir_ / "trimel.dat"), "old issue");
-  EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"Cover.txt", "trimel.dat"}));
+  const struct {
+    const char* locale;
+    const char* shown;
+  } cases[] = {{"C.UTF-8", "'\u20AC'"}, {"C", "'\\u20AC'"}};
+  for (const auto& c : cases) {
+    const ProgramRun pack =
+        RunIn(dir_, std::string("LC_ALL=") + c.locale + " " + kPack + " -o trimel.dat Cover.txt");
+    EXPECT_EQ(pack.exit_code, 1) << c.locale;
+    EXPECT_NE(
+        pack.output.find(std::string("Cover.txt:3:5: character U+20AC ") + c.shown + " has no CP437 glyph"),
+        std::string::npos)
+        << c.locale << ": " << pack.output;
+    EXPECT_EQ(Read(dir_ / "trimel.dat"), "old issue") << c.locale;
+    EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"Cover.txt", "trimel.dat"})) << c.locale;
+  }
 }
 
 // A folder named where its files belong, as a new author may: which files to name.
@@ -162,7 +167,7 @@ TEST_F(ToolPrograms, PackFailsWithExitTwoOnFileTrouble) {
   const ProgramRun missing = RunIn(dir_, kPack + " -o trimel.dat Cover.txt Nowhere.txt");
   EXPECT_EQ(missing.exit_code, 2);
   EXPECT_NE(missing.output.find("cannot read Nowhere.txt"), std::string::npos) << missing.output;
-  const ProgramRun unwritable = RunIn(dir_, kPack + " -o no/such/folder/trimel.dat Cover.txt");
+  const ProgramRun unwritable = RunIn(dir_, kPack + " --incomplete -o no/such/folder/trimel.dat Cover.txt");
   EXPECT_EQ(unwritable.exit_code, 2);
   EXPECT_NE(unwritable.output.find("cannot write no/such/folder/trimel.dat"), std::string::npos)
       << unwritable.output;
@@ -171,7 +176,8 @@ TEST_F(ToolPrograms, PackFailsWithExitTwoOnFileTrouble) {
   EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"Cover.txt"}));
   const ProgramRun help = RunIn(dir_, kPack + " --help");
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_NE(help.output.find("Usage: trimel-pack [--watch] -o OUTPUT [--] SOURCE..."), std::string::npos);
+  EXPECT_NE(help.output.find("Usage: trimel-pack [--watch] [--incomplete] -o OUTPUT [--] SOURCE..."),
+            std::string::npos);
 }
 
 TEST_F(ToolPrograms, CheckReportsFindingsAsFileAndLine) {
@@ -231,7 +237,8 @@ TEST_F(ToolPrograms, AnIncludeReadsOnlyARegularFileBesideItsSource) {
   };
   for (const IncludeCase& c : cases) {
     Write(dir_ / "issue" / "Opener.txt", std::string("@X07opener\n@include \"") + c.name + "\"\n");
-    const ProgramRun pack = RunIn(dir_ / "issue", "timeout 20 " + kPack + " -o trimel.dat Opener.txt");
+    const ProgramRun pack =
+        RunIn(dir_ / "issue", "timeout 20 " + kPack + " --incomplete -o trimel.dat Opener.txt");
     EXPECT_EQ(pack.exit_code, c.exit_code) << c.name << ": " << pack.output;
     EXPECT_NE(pack.output.find(c.told), std::string::npos) << c.name << ": " << pack.output;
     if (c.exit_code != 0) {
@@ -433,6 +440,36 @@ TEST_F(ToolPrograms, EveryHelpFitsEightyColumns) {
   }
 }
 
+// What the program itself catches, each in one line: the output among the
+// sources, an issue without its screens unless asked for, and what --new
+// says when it writes into the folder it stands in.
+TEST_F(ToolPrograms, PackTellsAnAuthorsCommandLineMistakesInOneLine) {
+  Write(dir_ / "Cover.txt", "@X07cover\n");
+  Write(dir_ / "Menu.txt", " @X07menu\n" + std::string(23, '\n'));
+  Write(dir_ / "trimel.dat", "=Cover=\r\nold bytes \x01\x02\x03\r\n=End=\r\n" + std::string(500, '\x01'));
+  for (const std::string output : {"trimel.dat", "./trimel.dat"}) {
+    const ProgramRun star = RunIn(dir_, kPack + " -o " + output + " *");
+    EXPECT_EQ(star.exit_code, 2) << star.output;
+    EXPECT_EQ(star.output, "trimel-pack: the output " + output +
+                               " is among the sources (as trimel.dat): name the sources without it (a * in a "
+                               "folder packed before takes it in)\n");
+  }
+  const ProgramRun bare = RunIn(dir_, kPack + " -o out.dat Cover.txt");
+  EXPECT_EQ(bare.exit_code, 1) << bare.output;
+  EXPECT_NE(bare.output.find("no section \"=Menu=\" for the menu screen"), std::string::npos) << bare.output;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.dat"));
+  const ProgramRun part = RunIn(dir_, kPack + " --incomplete -o out.dat Cover.txt");
+  EXPECT_EQ(part.exit_code, 0) << part.output;
+  EXPECT_NE(part.output.find("such as Menu.txt, makes it (warning)"), std::string::npos) << part.output;
+
+  std::filesystem::create_directory(dir_ / "here");
+  const ProgramRun here = RunIn(dir_ / "here", kPack + " --new .");
+  ASSERT_EQ(here.exit_code, 0) << here.output;
+  EXPECT_EQ(here.output.rfind("trimel-pack: the sources of a new issue are in this folder. Pack it,", 0), 0u)
+      << here.output;
+  EXPECT_EQ(here.output.find("cd "), std::string::npos) << here.output;
+}
+
 TEST_F(ToolPrograms, NewWritesAnIssueThatPacksAndChecksCleanAndUnpackGivesItBack) {
   const ProgramRun made = RunIn(dir_, kPack + " --new issue");
   ASSERT_EQ(made.exit_code, 0) << made.output;
@@ -494,9 +531,8 @@ bool Eventually(const std::function<bool()>& done) {
 }
 
 TEST(PackWatch, RepacksAtEverySaveOfASourceOrAnIncludedFile) {
-  std::string pattern = (fs::temp_directory_path() / "trimel-watch-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const scratch::Folder scratch("trimel-watch");
+  const fs::path& dir = scratch.path();
   Write(dir / "Cover.txt", "@X07first cover\n");
   Write(dir / "Opener.txt", "@X07opener\n@include \"box.txt\"\n");
   Write(dir / "box.txt", "@X07first box\n");
@@ -505,8 +541,8 @@ TEST(PackWatch, RepacksAtEverySaveOfASourceOrAnIncludedFile) {
   if (child == 0) {
     // What it says goes to a log beside the sources, a file it does not watch.
     if (chdir(dir.c_str()) != 0 || freopen("watch.log", "w", stderr) == nullptr) _exit(127);
-    execl(kPack.c_str(), kPack.c_str(), "--watch", "-o", "trimel.dat", "Cover.txt", "Opener.txt",
-          static_cast<char*>(nullptr));
+    execl(kPack.c_str(), kPack.c_str(), "--watch", "--incomplete", "-o", "trimel.dat", "Cover.txt",
+          "Opener.txt", static_cast<char*>(nullptr));
     _exit(127);
   }
   const auto holds = [&](const std::string& text) {
@@ -538,7 +574,6 @@ TEST(PackWatch, RepacksAtEverySaveOfASourceOrAnIncludedFile) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFSIGNALED(status));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -159,7 +159,8 @@ std::vector<KnownKey> KnownKeys(const std::optional<ContentsFound>& contents) {
     keys.push_back({std::string(content::kContentsKey), "the menu's contents"});
     for (std::size_t i = 0; i < contents->parsed.entries.size(); ++i) {
       const content::ContentsEntry& entry = contents->parsed.entries[i];
-      if (entry.section_key.empty()) continue;
+      // An entry may open the cover: the one marker line serves both.
+      if (entry.section_key.empty() || entry.section_key == kCoverKey) continue;
       keys.push_back({entry.section_key, "menu entry " + std::to_string(i + 1) + " " + Quote(entry.title)});
     }
     return keys;
@@ -484,6 +485,10 @@ struct MagazineChecker::State {
     for (const KnownKey& k : known) {
       if (NearMiss(key, k.key)) why = "the reader looks for " + Quote(k.key) + " exactly";
     }
+    if (NearMiss(key, content::kContentsKey))
+      why =
+          "the reader looks for \"=Contents=\" exactly, as the first section (a source named Contents.txt "
+          "makes it)";
     Report(line.number, "section " + Quote(key) + " is never shown: " + why);
   }
 
@@ -501,7 +506,8 @@ struct MagazineChecker::State {
         Report(line.number, "colour code " + text + at + " is cut off by the end of the line");
       } else if (!content::IsCodeChar(code.background_char)) {
         Report(line.number, "colour code " + text + at + ": background character " +
-                                Glyph(code.background_char) + " selects nothing (0-9 or A-F)");
+                                Glyph(code.background_char) +
+                                " selects nothing (0-7, or 8-F to keep the background in effect)");
       } else if (!content::IsCodeChar(code.foreground_char)) {
         Report(line.number, "colour code " + text + at + ": foreground character " +
                                 Glyph(code.foreground_char) + " selects nothing (0-9 or A-F)");
@@ -540,8 +546,24 @@ struct MagazineChecker::State {
       return;
     }
     const std::size_t row = ++menu_lines;
+    if (row == 1) CheckParkingCell(line);
     if (row >= kMenuFirstRow && row <= kMenuLastRow) CheckMenuRow(line, row);
     if (menu_lines == kMenuLinesCounted) EndMenuScreen();
+  }
+
+  // The reader parks its cursor at column 1 of row 1 under a black block,
+  // so that cell shows black whatever the screen puts there.
+  void CheckParkingCell(const FileLine& line) {
+    const content::ShownLine shown = content::ShowLine(line.text);
+    if (shown.chars.empty()) return;
+    const content::ShownChar& cell = shown.chars.front();
+    if (IsBlank(cell.byte) && cell.background == 0) return;
+    const std::string what = IsBlank(cell.byte)
+                                 ? "colours the background (colour " + std::to_string(cell.background) + ")"
+                                 : "shows " + Glyph(static_cast<char>(cell.byte));
+    Report(line.number, "the menu screen " + what +
+                            " in column 1 of row 1, where the reader parks its cursor under a black block: "
+                            "it always shows black; make it a blank");
   }
 
   void CheckMenuRow(const FileLine& line, std::size_t row) {

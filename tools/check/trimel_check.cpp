@@ -18,7 +18,7 @@ constexpr int kExitClean = 0;
 constexpr int kExitFindings = 1;
 constexpr int kExitTrouble = 2;
 
-constexpr std::string_view kHelp = R"(Usage: trimel-check [FILE]
+constexpr std::string_view kHelp = R"(Usage: trimel-check [--] [FILE]
        trimel-check --version | -V
 
 Reads a magazine file (./trimel.dat when no FILE is given) the way the reader
@@ -35,6 +35,13 @@ one looked for is named a probable misspelling. LINE counts lines as the
 reader does: every CR ends one. The file is read as a stream, so that it
 takes little memory; it must be a regular file (never a device or a pipe)
 of at most 16 MiB, as the packer holds a magazine file to.
+
+Options:
+  --          the end of the options: a FILE whose name starts with a dash
+              follows
+  -h, --help  this text
+  -V, --version
+              the version
 
 Exit status: 0 clean, 1 findings, 2 the file cannot be read or a wrong
 command line.

@@ -36,7 +36,7 @@ constexpr const char* kUsage =
     "  -t, --title TEXT   the page's title (the issue's file name)\n"
     "  -p, --page DIR     the reader's page to copy (the installed one)\n"
     "  -h, --help         this text\n"
-    "      --version      the version\n"
+    "  -V, --version      the version\n"
     "Exit status: 0 written, 1 a file trouble, 2 a wrong command line.\n";
 
 // One line on standard error, every byte of what it quotes shown.
