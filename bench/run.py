@@ -52,6 +52,8 @@ LINK_CHANGE_MS = 1270     # cover -> menu, two fades, as fast as the terminal re
 LINK_TOLERANCE = 0.05     # at 10 and 1 Mbit/s
 LINK_SLOW_GOAL_MS = 2000  # at 115,200 bit/s
 LINK_BYTES_GOAL = 1.2     # bytes of the change against the palette minimum, where the palette is answered
+PASTE_BYTES = 100_000     # letters pasted at the menu, which it ignores
+PASTE_MODES = [("256", "256 colours"), ("24bit", "24-bit")]
 
 
 def rate_name(bits):
@@ -329,6 +331,27 @@ class Bench:
             results["before_program"] = self.before_label or self.before
         return results
 
+    # 9. A pasted flood ----------------------------------------------------
+    def paste(self, whos=("after", "before")):
+        """PASTE_BYTES letters pasted at the menu, then Down: the CPU each
+        ignored key costs and how long Down waits, for this build and, when
+        given, the build before the change."""
+        self.note_load("a pasted flood")
+        results = {}
+        for who, program in [("after", None), ("before", self.before)]:
+            if who not in whos or (who == "before" and not program):
+                continue
+            env = {"BENCH_TRIMEL": program} if program else {}
+            for mode, _ in PASTE_MODES:
+                results[f"{who} {mode}"] = self.repeated(
+                    lambda _w, mode=mode, env=env: self.json_run(
+                        [self.tool("pty_bench"), "paste", self.issues()[0][1], str(PASTE_BYTES), mode], env=env,
+                        timeout=900),
+                    f"paste, {who}, {mode}")
+        if self.before:
+            results["before_program"] = self.before_label or self.before
+        return results
+
     # 6. Start -------------------------------------------------------------
     # 7. The page in a browser ----------------------------------------------
     def web(self):
@@ -503,7 +526,8 @@ def web_headline(web):
             f"{spread_of(runs, 'fade_in_ms').median:.1f} ms.")
 
 
-def report(bench, info, inproc, terminal, written, fades, rest, have_music, memory, start, link=None, web=None):
+def report(bench, info, inproc, terminal, written, fades, rest, have_music, memory, start, link=None, web=None,
+           paste=None):
     lines = []
     w = lines.append
     n_max = LENGTHS[-1]
@@ -890,10 +914,14 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     if link:
         link_section(w, link, link.get("before_program"))
 
+    # 9 ------------------------------------------------------------------
+    if paste:
+        paste_section(w, paste)
+
     # headline -----------------------------------------------------------
     w("## Headline")
     w("")
-    headline = headline_lines(inproc, terminal, first, fades, rest, have_music, memory, start, link)
+    headline = headline_lines(inproc, terminal, first, fades, rest, have_music, memory, start, link, paste)
     if web:
         headline.append(web_headline(web))
     for h in headline:
@@ -901,6 +929,32 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     w("")
     w("Run it again with `make bench`; `python3 bench/run.py --runs N` takes more runs.")
     return "\n".join(lines) + "\n", headline
+
+
+def paste_section(w, paste):
+    before = paste.get("before_program")
+    w("## 9. A pasted flood")
+    w("")
+    w(f"{PASTE_BYTES:,} bytes of `x` pasted at the menu of the bundled issue (a letter the menu ignores), as "
+      "fast as the pseudo-terminal takes them, then Down: the reader's CPU from the first byte to Down's "
+      "answer, per byte pasted, and how long after the last byte went in Down moved the bar. "
+      "`TERM=xterm-256color`, with `COLORTERM=truecolor` for 24-bit; no audio device. "
+      + (f"\"Before\" is the reader at the commit before the change ({before}), measured by the same harness "
+         f"in the same run." if before else "No earlier build was measured this time."))
+    w("")
+    w("| reader | terminal | CPU per ignored key (µs) | Down answered after the paste (ms) |")
+    w("|---|---|---|---|")
+    for who in ["before", "after"]:
+        for mode, label in PASTE_MODES:
+            runs = paste.get(f"{who} {mode}")
+            if runs:
+                w(f"| {who} | {label} | {spread_of(runs, 'cpu_us_per_key').show(2)} | "
+                  f"{spread_of(runs, 'down_after_paste_ms').show(0)} |")
+    w("")
+    w("A key that changes nothing sends no frame (the picture is the one the terminal shows), and a frame "
+      "resolves the sixteen text colours once, not once a cell; what is left is the read of the keys and "
+      "their decoding.")
+    w("")
 
 
 def link_cell(runs, rate):
@@ -1000,7 +1054,7 @@ def link_section(w, link, before):
     w("")
 
 
-def headline_lines(inproc, terminal, written, fades, rest, have_music, memory, start, link=None):
+def headline_lines(inproc, terminal, written, fades, rest, have_music, memory, start, link=None, paste=None):
     n = LENGTHS[-1]
     t = terminal[n]
     page_up = spread_of(inproc, f"page_up{n}")
@@ -1065,6 +1119,13 @@ def headline_lines(inproc, terminal, written, fades, rest, have_music, memory, s
                        f"115,200 bit/s)")
             out.append(f"Cover to menu, {label}: {statistics.median(r['bytes_0'] for r in runs) / 1000:,.0f} KB; "
                        + ", ".join(parts) + was + ".")
+    if paste and paste.get("after 256"):
+        was = ""
+        if paste.get("before 256"):
+            was = f" (before: {spread_of(paste['before 256'], 'cpu_us_per_key').median:.0f} µs)"
+        out.append(f"A pasted flood at the menu, 256 colours: {spread_of(paste['after 256'], 'cpu_us_per_key').median:.1f} "
+                   f"µs of CPU per ignored key{was}; Down answered "
+                   f"{spread_of(paste['after 256'], 'down_after_paste_ms').median:.0f} ms after {PASTE_BYTES:,} bytes.")
     return out
 
 
@@ -1080,13 +1141,14 @@ def main():
     parser.add_argument("--docs", default="docs")
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("--before", metavar="TRIMEL",
-                        help="a reader built from an earlier commit, measured beside this one over a slow link")
+                        help="a reader built from an earlier commit, measured beside this one over a slow link "
+                             "and under a pasted flood")
     parser.add_argument("--before-label", help="what the earlier reader is, for the report (\"main at abc123\")")
     parser.add_argument("--web-page", help="the web build's page folder (make web): measure the page too")
     parser.add_argument("--report-only", action="store_true",
                         help="write the report again from the figures of the last run")
     parser.add_argument("--again", choices=["start", "memory", "at_rest", "fade", "web", "link", "link_before",
-                                            "pager_in_terminal"],
+                                            "pager_in_terminal", "paste"],
                         action="append",
                         help="measure this group again (at a quieter moment) and keep the rest of the last run")
     args = parser.parse_args()
@@ -1122,6 +1184,8 @@ def main():
                     groups["link"] = {**groups["link"], **bench.link(whos=("before",))}
                 elif group == "pager_in_terminal":
                     groups["terminal"] = bench.pager_in_terminal()
+                elif group == "paste":
+                    groups["paste"] = bench.paste()
             bench.note_load("end")
             save(saved, bench, info, groups)
     else:
@@ -1149,12 +1213,14 @@ def main():
             groups["web"] = bench.web()
         print("8. over a slow link", flush=True)
         groups["link"] = bench.link()
+        print("9. a pasted flood", flush=True)
+        groups["paste"] = bench.paste()
         bench.note_load("end")
         save(saved, bench, info, groups)
     os.makedirs(args.docs, exist_ok=True)
     g = groups
     text, headline = report(bench, info, g["inproc"], g["terminal"], g["written"], g["fades"], g["rest"],
-                            g["have_music"], g["memory"], g["start"], g.get("link"), g.get("web"))
+                            g["have_music"], g["memory"], g["start"], g.get("link"), g.get("web"), g.get("paste"))
     with open(os.path.join(args.docs, "benchmarks.md"), "w") as f:
         f.write(text)
     plot(bench, g["inproc"], g["terminal"], args.docs)

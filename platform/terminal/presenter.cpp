@@ -184,25 +184,38 @@ void Presenter::Resize(TerminalSize size) {
   Invalidate();
 }
 
-Presenter::Shown Presenter::Resolve(const Cell& cell, const VgaDac& dac) const {
-  const Rgb8 fg = ToRgb8(TextColour(dac, cell.attribute & 0x0F));
-  const Rgb8 bg = ToRgb8(TextColour(dac, (cell.attribute >> 4) & 0x07));
-  switch (state_.mode) {
-    case ColourMode::kTrueColour:
-      return Shown{cell.glyph, PackRgb(fg), PackRgb(bg)};
-    case ColourMode::kPalette256:
-      return Shown{cell.glyph, static_cast<std::uint32_t>(Nearest256(fg)),
-                   static_cast<std::uint32_t>(Nearest256(bg))};
-    case ColourMode::kLinuxConsole:
-    case ColourMode::kTerminalPalette:
-      // The text colours themselves: the palette carries what they look like.
-      return Shown{cell.glyph, static_cast<std::uint32_t>(cell.attribute & 0x0F),
-                   static_cast<std::uint32_t>((cell.attribute >> 4) & 0x07)};
-    case ColourMode::kStandard16:
-      break;
+Presenter::Colours Presenter::ResolveColours(const VgaDac& dac) const {
+  Colours colours;
+  for (int colour = 0; colour < 16; ++colour) {
+    const Rgb8 rgb = ToRgb8(TextColour(dac, colour));
+    const bool background = colour < 8;  // the eight a background may take
+    std::uint32_t foreground_as = 0, background_as = 0;
+    switch (state_.mode) {
+      case ColourMode::kTrueColour:
+        foreground_as = background_as = PackRgb(rgb);
+        break;
+      case ColourMode::kPalette256:
+        foreground_as = background_as = static_cast<std::uint32_t>(Nearest256(rgb));
+        break;
+      case ColourMode::kLinuxConsole:
+      case ColourMode::kTerminalPalette:
+        // The text colours themselves: the palette carries what they look like.
+        foreground_as = background_as = static_cast<std::uint32_t>(colour);
+        break;
+      case ColourMode::kStandard16:
+        foreground_as = static_cast<std::uint32_t>(Nearest16(rgb));
+        if (background) background_as = static_cast<std::uint32_t>(Nearest16(rgb, /*only_dark=*/true));
+        break;
+    }
+    colours.foreground[static_cast<std::size_t>(colour)] = foreground_as;
+    if (background) colours.background[static_cast<std::size_t>(colour)] = background_as;
   }
-  return Shown{cell.glyph, static_cast<std::uint32_t>(Nearest16(fg)),
-               static_cast<std::uint32_t>(Nearest16(bg, /*only_dark=*/true))};
+  return colours;
+}
+
+Presenter::Shown Presenter::Resolve(const Cell& cell, const Colours& colours) {
+  return Shown{cell.glyph, colours.foreground[cell.attribute & 0x0Fu],
+               colours.background[(cell.attribute >> 4) & 0x07u]};
 }
 
 std::string Presenter::Frame(const ScreenModel& screen, const VgaDac& dac) {
@@ -279,11 +292,12 @@ void Presenter::PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::
   if (state_.mode == ColourMode::kTerminalPalette) SetPalette(dac, cells);
   if (cursor_shown) SetCursorColour(screen, dac, cells);
   if (!cursor_shown) SetCursorVisible(false, out);  // before drawing, so that it does not wander
+  const Colours colours = ResolveColours(dac);
   if (all) {
     AppendQuestions(cells);
     // The margin around the picture black, as the VGA's border is (the
     // overscan colour, DAC entry 0), not in the terminal's background.
-    const std::uint32_t margin = Resolve(Cell{' ', 0x00}, dac).background;
+    const std::uint32_t margin = Resolve(Cell{' ', 0x00}, colours).background;
     cells += "\x1b[0;";
     AppendColour(margin, true, cells);
     cells += 'm';
@@ -299,7 +313,7 @@ void Presenter::PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const std::size_t i = static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
-      const Shown cell = Resolve(screen.cells[i], dac);
+      const Shown cell = Resolve(screen.cells[i], colours);
       if (!all && cell == state_.shown[i]) continue;
       MoveTo(origin_column + column, origin_row + row, row, cells);
       SetColours(cell, cells);
@@ -361,6 +375,7 @@ void Presenter::AppendQuestions(std::string& out) {
     out += CursorPosition(1, kQuestionRow);
     out += state_.glyphs.Bytes(kBoxGlyph);
     out += kReportCursor;
+    ++state_.width_questions;
   }
   if (!state_.asked_once && state_.questions.terminal_name) out += kAskName;
   if (AsksPalette()) out += PaletteQuery();

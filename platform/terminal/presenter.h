@@ -72,6 +72,8 @@ class Presenter {
   void Ask(TerminalQuestions questions) { state_.questions = questions; }
   // The terminal reported how many columns the box glyph asked with took.
   void GlyphWidthFound(int columns);
+  // How many times the frames so far asked it: the answer is due for each.
+  int GlyphWidthQuestions() const { return state_.width_questions; }
   // The palette is to be asked for: it has not been taken into use yet.
   bool AsksPalette() const;
   // The terminal reported its palette (and every way out now gives it
@@ -126,13 +128,23 @@ class Presenter {
     bool wide_glyphs = false;             // the terminal said a box glyph takes two columns
     bool synchronized_known = false;      // the terminal said it knows DECSET 2026
     bool asked_once = false;              // the questions asked once have gone out
+    int width_questions = 0;              // glyph widths asked so far
     bool cursor_coloured = false;         // the cursor's colour is ours to set
     bool palette_not_drawn = false;       // the terminal draws in its own theme
     bool margin_cells = false;            // the margin is painted, not cleared
     std::optional<Rgb8> cursor_colour{};  // as last set; empty when unknown
   };
 
-  Shown Resolve(const Cell& cell, const VgaDac& dac) const;
+  // The colours a frame's cells are sent in, the sixteen text colours as
+  // foregrounds and the eight as backgrounds: found once a frame, not once
+  // a cell.
+  struct Colours {
+    std::array<std::uint32_t, 16> foreground{};
+    std::array<std::uint32_t, 8> background{};
+  };
+
+  Colours ResolveColours(const VgaDac& dac) const;
+  static Shown Resolve(const Cell& cell, const Colours& colours);
   void PaintPicture(const ScreenModel& screen, const VgaDac& dac, std::string& out);
   void PaintNotice(std::string& out);
   void PaintMargin(std::uint32_t margin, std::string& out);

@@ -206,7 +206,11 @@ TEST(TerminalAnswersEndToEnd, TheLinuxConsoleIsAskedBeforeAnySynchronizedOutput)
 
 TEST(TerminalAnswersEndToEnd, WideBoxGlyphsGetTheNoticeAndKeysDoNothing) {
   SessionOptions options;
-  options.answers = {{"\x1b[6n", "\x1b[2;3R"}};  // the glyph took columns 1 and 2
+  // The glyph took columns 1 and 2; the device attributes asked after it are
+  // answered after it, as a terminal answers in order, and libvterm's own
+  // answers never come.
+  options.answers = {{"\x1b[6n", "\x1b[2;3R"}, {"\x1b[c", "\x1b[?62;22c"}};
+  options.withheld_questions = {"\x1b[6n", "\x1b[c"};
   Reader r(StandardIssue(), options);
   ASSERT_TRUE(r.WaitFor("draws box characters two columns wide"));
   EXPECT_NE(r.term->RowText(2).find("cjk_width"), std::string::npos) << r.term->RowText(2);

@@ -277,6 +277,22 @@ TEST(CheckMagazine, FindsTheSameInAFileFedInPieces) {
   }
 }
 
+// The checker reads as a stream: what it finds early is told while the
+// rest of the file is still to come, so that a file takes little memory
+// (trimel-check writes each finding out before its next read).
+TEST(CheckMagazine, TellsAFindingBeforeTheFileHasEnded) {
+  std::vector<Finding> told;
+  MagazineChecker checker([&told](const Finding& finding) { told.push_back(finding); });
+  checker.Feed("=Cover=\r\n" + std::string(300, 'x') + "\r\n");
+  // Far more than the start the checker holds to find the contents section.
+  for (int i = 0; i < 2000; ++i) checker.Feed("@X07 a line of the cover, one of many, to fill the start\r\n");
+  ASSERT_FALSE(told.empty()) << "nothing told while the file is still to come";
+  EXPECT_EQ(told.front().line, 2u);
+  EXPECT_EQ(told.front().message, "line is 300 characters long; the reader keeps only the first 255");
+  checker.Feed("=End=\r\n");
+  checker.Finish();
+}
+
 TEST(CheckMagazine, FindsNothingInWellFormedFiles) {
   Lines framed_menu = CleanLines();
   // CP437 bytes: a double-line corner, line, corner on row 12.

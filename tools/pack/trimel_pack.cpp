@@ -23,7 +23,7 @@ constexpr int kExitPacked = 0;
 constexpr int kExitRefused = 1;
 constexpr int kExitTrouble = 2;
 
-constexpr std::string_view kHelp = R"(Usage: trimel-pack [--watch] [--incomplete] -o OUTPUT SOURCE...
+constexpr std::string_view kHelp = R"(Usage: trimel-pack [--watch] [--incomplete] -o OUTPUT [--] SOURCE...
        trimel-pack --new FOLDER
        trimel-pack --unpack MAGAZINE FOLDER
        trimel-pack --version | -V
@@ -74,9 +74,9 @@ An issue without Cover.txt or Menu.txt is refused, as the reader would show
 black in their place, unless --incomplete is given; the OUTPUT cannot be
 one of the sources. A refused source is reported as FILE:LINE:COLUMN:
 REASON, and nothing is written. The output is replaced in one step (a
-temporary file renamed over it). The packed file is then read as
-trimel-check reads it, and what it finds is told at the sources' lines as
-warnings.
+temporary file renamed over it); one that is there must be a regular file,
+never a device or a pipe. The packed file is then read as trimel-check
+reads it, and what it finds is told at the sources' lines as warnings.
 
 Options:
   -o OUTPUT   the magazine file to write (required)
@@ -88,10 +88,12 @@ Options:
               with trimel --section
   --new FOLDER
               write the sources of a small issue to begin from into FOLDER
-              (made if it is not there; no file is overwritten)
+              (a new or empty folder, not a link; made if it is not there)
   --unpack MAGAZINE FOLDER
               write the sections of a magazine file into FOLDER as sources
-              that pack again
+              that pack again (a new or empty folder, as for --new); a key
+              that is no safe file name is left out, and said so
+  --          what follows is a SOURCE, even if it begins with "-"
   -h, --help  this text
   -V, --version
               the version
@@ -138,25 +140,32 @@ int PackOnce(const std::string& output, const std::vector<std::string>& inputs,
     Say(output + " not written");
     return kExitRefused;
   }
-  int error_number = 0;
-  if (!tools::WriteFileAtomically(output, result.magazine, error_number)) {
-    Say("cannot write " + output + ": " + std::strerror(error_number));
+  std::string error;
+  if (!tools::WriteFileAtomically(output, result.magazine, error)) {
+    Say("cannot write " + output + ": " + error);
     return kExitTrouble;
   }
   return kExitPacked;
 }
 
 // What was written, and the commands that pack the sources in folder, on
-// standard output.
+// standard output: each word quoted, so that pasted they run just these
+// commands; "--" where a source would pass for an option.
 // what names the folder with "FOLDER", said "this folder" for ".", which
 // also needs no cd.
 void TellPackCommand(std::string what, const std::string& folder, const std::vector<std::string>& sources) {
   const bool here = folder == "." || folder == "./";
   what.replace(what.find("FOLDER"), 6, here ? "this folder" : folder);
   std::string pack = "  trimel-pack -o trimel.dat";
-  for (const std::string& source : sources) pack += " " + source;
+  for (const std::string& source : sources)
+    if (source.front() == '-') {
+      pack += " --";
+      break;
+    }
+  for (const std::string& source : sources) pack += " " + platform::ShellWord(source);
   std::vector<std::string> lines = {"trimel-pack: " + what};
-  if (!here) lines.push_back("  cd " + folder);
+  if (!here)
+    lines.push_back("  cd " + std::string(folder.front() == '-' ? "-- " : "") + platform::ShellWord(folder));
   lines.push_back(pack);
   lines.emplace_back("  trimel-check trimel.dat && trimel trimel.dat");
   for (const std::string& line : lines) std::cout << platform::TerminalText(line) << "\n";
@@ -182,17 +191,35 @@ struct FolderFile {
   std::string_view bytes;
 };
 
-// Writes the files into folder, made if it is not there; nothing when one
-// of them is there already.
+// Whether the folder holds nothing, "." and ".." aside.
+bool EmptyFolder(const std::string& folder) {
+  std::error_code error;
+  return std::filesystem::is_empty(folder, error) && !error;
+}
+
+// Writes the files into folder, made if it is not there: only a new or an
+// empty folder, never one through a link, so that the files never land
+// among somebody else's (a home folder, /etc); nothing when one of them is
+// there already.
 bool WriteIntoFolder(const std::string& folder, const std::vector<FolderFile>& files) {
-  if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-    Say("cannot make " + folder + ": " + std::strerror(errno));
+  struct stat info {};
+  if (lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    Say(folder + " is a link; name a new or empty folder");
     return false;
   }
-  struct stat info {};
-  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    Say(folder + " is no folder");
-    return false;
+  if (mkdir(folder.c_str(), 0777) != 0) {
+    if (errno != EEXIST) {
+      Say("cannot make " + folder + ": " + std::strerror(errno));
+      return false;
+    }
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      Say(folder + " is no folder");
+      return false;
+    }
+    if (!EmptyFolder(folder)) {
+      Say(folder + " holds files already; name a new or empty folder");
+      return false;
+    }
   }
   for (const FolderFile& file : files) {
     const std::string path = folder + "/" + file.name;
@@ -256,10 +283,19 @@ int main(int argc, char** argv) {
   std::string output;
   std::vector<std::string> inputs;
   bool watch = false;
+  bool options_done = false;
   tools::PackOptions options;
   options.screens_required = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (options_done) {
+      inputs.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_done = true;
+      continue;
+    }
     if (arg == "--help" || arg == "-h") {
       std::cout << kHelp;
       return kExitPacked;

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/pc/visible_text.h"
 #include "tools/web/web_folder.h"
 #include "version/version_option.h"
 
@@ -38,8 +39,13 @@ constexpr const char* kUsage =
     "  -V, --version      the version\n"
     "Exit status: 0 written, 1 a file trouble, 2 a wrong command line.\n";
 
-int Usage(const char* complaint) {
-  if (complaint != nullptr) std::fprintf(stderr, "trimel-web: %s\n", complaint);
+// One line on standard error, every byte of what it quotes shown.
+void Say(const std::string& text) {
+  std::fprintf(stderr, "%s\n", platform::TerminalText("trimel-web: " + text).c_str());
+}
+
+int Usage(const std::string& complaint) {
+  if (!complaint.empty()) Say(complaint);
   std::fputs(kUsage, stderr);
   return kExitUsage;
 }
@@ -75,7 +81,8 @@ int main(int argc, char** argv) {
       {"help", no_argument, nullptr, 'h'},
       {nullptr, 0, nullptr, 0},
   };
-  for (int c; (c = getopt_long(argc, argv, "t:p:h", options, nullptr)) != -1;) {
+  opterr = 0;  // the complaints are ours, with what they quote shown
+  for (int c; (c = getopt_long(argc, argv, ":t:p:h", options, nullptr)) != -1;) {
     switch (c) {
       case 't':
         title = optarg;
@@ -86,8 +93,13 @@ int main(int argc, char** argv) {
       case 'h':
         std::fputs(kUsage, stdout);
         return 0;
+      case ':':
+        return Usage("option '" + std::string(argv[optind - 1]) + "' needs a value");
       default:
-        return Usage(nullptr);
+        return Usage(
+            "unknown option '" +
+            (optopt != 0 ? std::string("-") + static_cast<char>(optopt) : std::string(argv[optind - 1])) +
+            "'");
     }
   }
   if (argc - optind != 2) return Usage("name the ISSUE and the OUTDIR");
@@ -97,10 +109,11 @@ int main(int argc, char** argv) {
   if (page.empty()) page = FoundPage();
   const web::FolderResult result = web::WriteWebFolder(page, issue, title, out);
   if (!result.ok) {
-    std::fprintf(stderr, "trimel-web: %s\n", result.error.c_str());
+    Say(result.error);
     return kExitFailed;
   }
-  std::printf("trimel-web: wrote %s (%d files, %ju KB): \"%s\"\n", out.c_str(), result.files,
-              (result.bytes + 1023) / 1024, title.c_str());
+  const std::string wrote = "trimel-web: wrote " + out + " (" + std::to_string(result.files) + " files, " +
+                            std::to_string((result.bytes + 1023) / 1024) + " KB): \"" + title + "\"";
+  std::printf("%s\n", platform::TerminalText(wrote).c_str());
   return 0;
 }

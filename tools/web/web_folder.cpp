@@ -1,11 +1,11 @@
 #include "tools/web/web_folder.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "content/menu_table.h"
+#include "tools/check/magazine_check.h"
 #include "tools/common/file_bytes.h"
 
 namespace web {
@@ -22,13 +22,42 @@ fs::path MagazineFile(const std::string& issue) {
   return issue;
 }
 
-std::string Failure(const std::string& what, int error_number) {
-  return what + ": " + std::strerror(error_number);
+// What of the issue the reader cannot show at all: its cover or its menu
+// screen missing (a file of no sections, say, shows black), as trimel-check
+// finds it; empty when it shows.
+std::string Unshowable(const std::string& magazine, std::string_view bytes) {
+  for (const tools::Finding& finding : tools::CheckMagazine(bytes)) {
+    if (finding.missing_key == content::kCoverKey || finding.missing_key == content::kMenuKey)
+      return tools::FormatFinding(magazine, finding) +
+             "; the reader cannot show this issue (trimel-check tells all it finds)";
+  }
+  return {};
+}
+
+// The folders from out down to folder (relative to out), made where they
+// are missing; a link in the place of one is replaced by a folder, never
+// followed, so that nothing is written where a link planted in out leads.
+bool MakeFolders(const fs::path& out, const fs::path& folder, FolderResult& result) {
+  fs::path at = out;
+  std::error_code code;
+  std::error_code missing;  // a part not there yet is no failure
+  for (const fs::path& part : folder) {
+    at /= part;
+    if (fs::is_symlink(fs::symlink_status(at, missing))) fs::remove(at, code);
+    if (!code && !fs::create_directory(at, code) && !code &&
+        !fs::is_directory(fs::symlink_status(at, missing)))
+      code = std::make_error_code(std::errc::not_a_directory);
+    if (code) {
+      result.error = at.string() + ": " + code.message();
+      return false;
+    }
+  }
+  return true;
 }
 
 // A copy beside the target renamed over it, so that the target is either
 // the old file or the whole new one (a link in its place is replaced, not
-// followed); an issue of any size is never held in memory whole.
+// followed).
 bool Copy(const fs::path& from, const fs::path& to, FolderResult& result) {
   const fs::path part = to.string() + ".part";
   std::error_code code;
@@ -116,17 +145,21 @@ FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issu
   std::error_code code;
   std::string page_template;
   std::string error;
-  int error_number = 0;
   if (!fs::is_regular_file(page / "trimel.wasm", code) ||
       !tools::ReadSourceFile(page / kTemplate, tools::SourcePlace::kAnywhere, page_template, error)) {
     result.error = "no reader's page in " + page_dir + " (make web builds it)";
     return result;
   }
-  // A FIFO or a device would be read without end; only a file is an issue.
+  // A FIFO or a device would be read without end; only a file is an issue,
+  // of the size the packer holds one to, and one the reader can show.
   const fs::path magazine = MagazineFile(issue);
-  if (!fs::is_regular_file(magazine, code)) {
-    result.error = magazine.string() + ": " +
-                   (fs::exists(magazine, code) ? std::string("not a magazine file") : std::strerror(ENOENT));
+  std::string issue_bytes;
+  if (!tools::ReadMagazineFile(magazine, issue_bytes, error)) {
+    result.error = magazine.string() + ": " + error;
+    return result;
+  }
+  if (std::string unshowable = Unshowable(magazine, issue_bytes); !unshowable.empty()) {
+    result.error = std::move(unshowable);
     return result;
   }
   // Only a new folder, an empty one or one that trimel-web wrote: the page's
@@ -152,16 +185,19 @@ FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issu
   }
   if (!PageFiles(page, files, result.error)) return result;
   for (const fs::path& file : files) {
-    if (!fs::create_directories((out / file).parent_path(), code) && code) {
-      result.error = (out / file).parent_path().string() + ": " + code.message();
-      return result;
-    }
+    if (!MakeFolders(out, file.parent_path(), result)) return result;
     if (!Copy(page / file, out / file, result)) return result;
   }
-  if (!Copy(magazine, out / kMagazineName, result)) return result;
+  // The bytes checked are the bytes published.
+  if (!tools::WriteFileAtomically(out / kMagazineName, issue_bytes, error)) {
+    result.error = (out / kMagazineName).string() + ": " + error;
+    return result;
+  }
+  ++result.files;
+  result.bytes += issue_bytes.size();
   index = IndexPage(page_template, title);
-  if (!tools::WriteFileAtomically(out / "index.html", index, error_number)) {
-    result.error = Failure((out / "index.html").string(), error_number);
+  if (!tools::WriteFileAtomically(out / "index.html", index, error)) {
+    result.error = (out / "index.html").string() + ": " + error;
     return result;
   }
   ++result.files;

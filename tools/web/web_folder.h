@@ -33,8 +33,11 @@ struct FolderResult {
 
 // Writes out_dir (made if missing): the page's files, index.html with the
 // title, and the issue as trimel.dat. The issue is a magazine file of any
-// name or a folder that holds trimel.dat. Every file is replaced in one
-// step; a folder that holds an index.html of another's is refused.
+// name or a folder that holds trimel.dat: a regular file of at most the
+// packer's limit with a cover and a menu screen (else the reader shows
+// nothing). Every file is replaced in one step, and a link in the place of
+// one of the page's folders is replaced by a folder; a folder that holds an
+// index.html of another's is refused.
 FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issue, std::string_view title,
                             const std::string& out_dir);
 
