@@ -215,12 +215,12 @@ describe('the bundled issue', () => {
     await press(page, 'Enter');
     await page.evaluate(() => {
       window.copiedText = null;
-      window.addEventListener('copy', (event) => { copiedText = event.clipboardData.getData('text/plain'); });
+      window.addEventListener('copy', (event) => { window.copiedText = event.clipboardData.getData('text/plain'); });
     });
     await page.keyboard.down('Control');
     await page.keyboard.press('KeyC');
     await page.keyboard.up('Control');
-    const text = await page.evaluate(() => copiedText);
+    const text = await page.evaluate(() => window.copiedText);
     assert.ok(text, 'copied');
     const lines = text.split('\n');
     assert.ok(lines.length <= 25 && lines.length >= 20 && lines.at(-1) !== '', 'a line a row, the last not empty');
@@ -315,10 +315,10 @@ describe('the bundled issue', () => {
     await press(page, 'Enter');
     await page.evaluate(() => {
       window.saidCount = 0;
-      new MutationObserver(() => { saidCount += 1; }).observe(document.getElementById('spoken'),
+      new MutationObserver(() => { window.saidCount += 1; }).observe(document.getElementById('spoken'),
                                                                { childList: true, characterData: true, subtree: true });
     });
-    const said = () => page.evaluate(() => [document.getElementById('spoken').textContent, saidCount]);
+    const said = () => page.evaluate(() => [document.getElementById('spoken').textContent, window.saidCount]);
     await press(page, 'ArrowUp');
     assert.deepEqual(await said(), ['Top of the article.', 1]);
     await press(page, 'PageUp');
