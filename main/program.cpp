@@ -49,7 +49,16 @@ void StartUp(ProgramRun& run, const Options& options) {
   FillTitleRing(program);
   StartMusic(run.MusicPlayer, options);
   platform::ClearScreen();
-  reader::ShowArticle(content::kCoverKey);
+  // An article asked for on the command line (a link to it) takes the
+  // cover's place, as if its entry had been opened from the menu: leaving
+  // it shows the menu with that entry under the bar. One the menu does not
+  // open is no reason to end; the run starts at the cover.
+  if (options.open_article && SelectEntryOf(program, *options.open_article)) {
+    program.NextStart = {options.open_line - 1, false};
+    OpenEntry(program);
+  } else {
+    reader::ShowArticle(content::kCoverKey);
+  }
   program.RedrawMenu = 1;
 }
 
