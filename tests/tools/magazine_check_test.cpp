@@ -69,6 +69,13 @@ std::string Repeat(const std::string& text, int times) {
   return out;
 }
 
+// Lines of text between sections, 251 bytes each with the line end, then an About.
+Lines AboutBehind(std::size_t filler) {
+  Lines lines(filler, std::string(249, 'x'));
+  for (const char* line : {"=About=", "Title: T", "=End="}) lines.emplace_back(line);
+  return lines;
+}
+
 struct Expected {
   std::size_t line;
   std::string text;  // a part of the message
@@ -113,6 +120,12 @@ TEST(CheckMagazine, ReportsEachFindingAtItsLine) {
       {"80 visible characters",
        Changed(Set(2, "@X0E" + std::string(80, 'x'))),
        {{2, "line shows 80 characters and wraps past column 80 (79 fit with the line end)"}}},
+      {"the issue's About by the shelf's rules",
+       Changed(InsertBefore(4, {"=About=", "Title: T", "Date: 2026-13", "=End="})),
+       {{6, "the issue's About: Date: \"2026-13\": there is no month 13"}}},
+      {"the issue's About where a shelf does not look",
+       Changed(Append(AboutBehind(300))),
+       {{372, "the issue's About stands behind the file's first 64 KiB, where a shelf looks for it"}}},
       {"wide line in an unknown section",
        Changed(Append({"=Notes=", std::string(90, '-'), "=End="})),
        {{72, "section \"=Notes=\" is never shown"}, {73, "line shows 90 characters"}}},
@@ -272,6 +285,9 @@ TEST(CheckMagazine, FindsNothingInWellFormedFiles) {
       {"blanks before the first code", Changed(Set(2, "   @X0Ecover"))},
       {"an empty section", Changed(Erase(46, 46))},
       {"a frame around the rolling menu", Join(framed_menu)},
+      {"the issue's About, never shown on purpose",
+       Changed(
+           InsertBefore(4, {"=About=", "Title: T", "Number: 2", "Date: 2026-01-31", "Summary: s", "=End="}))},
       {"menu background set back in time", Changed(Set(20, "@X1F" + std::string(53, ' ') + "@X07"))},
   };
   for (const auto& [name, bytes] : cases) {

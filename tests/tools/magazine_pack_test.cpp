@@ -191,12 +191,39 @@ TEST(PackMagazine, WritesSectionsWithCrLfAndPadsAllButTheMenuScreen) {
        {{"Sound.txt", "@X1Fa@"}},
        "=Sound=\r\n" + Padded("@X1Fa@ @X07", 3) + "\r\n=End=\r\n"},
       {"order kept", {{"Menu.txt", "m"}, {"Cover.txt", ""}}, "=Menu=\r\nm\r\n=End=\r\n=Cover=\r\n=End=\r\n"},
+      // A shelf looks for it in the file's first bytes; the author's notes and blanks stay behind.
+      {"the issue's About first, unpadded, in CP437",
+       {{"Cover.txt", ""}, {"About.txt", "# for the shelf\n\n  Title: Caf\u00e9 Nights  \nDate: 2026-11\n"}},
+       "=About=\r\nTitle: Caf\x82 Nights\r\nDate: 2026-11\r\n=End=\r\n=Cover=\r\n=End=\r\n"},
   };
   for (const OutputCase& c : cases) {
     const PackResult result = PackMagazine(c.sources);
     ASSERT_TRUE(result.problems.empty()) << c.name << ": " << FormatProblem(result.problems.front());
     EXPECT_EQ(result.magazine, c.expected) << c.name;
   }
+}
+
+TEST(PackMagazine, RefusesAnAboutByTheShelfsRulesAtTheAuthorsLine) {
+  const std::vector<RefusedCase> cases = {
+      {"a bad date", "# notes\nTitle: T\n\nDate: 2026-13\n",
+       "About.txt:4:1: Date: \"2026-13\": there is no month 13"},
+      {"no glyph", "Title: \u0142", "About.txt:1:8: character U+0142 '\u0142' has no CP437 glyph"},
+      {"no field", "Night Shift",
+       "About.txt:1:1: \"Night Shift\" is no field: write Title:, Number:, Date: or Summary: and its value"},
+  };
+  for (const RefusedCase& c : cases) {
+    const PackResult result = PackMagazine({{"issue/About.txt", c.source}});
+    ASSERT_EQ(result.problems.size(), 1u) << c.name;
+    EXPECT_EQ(FormatProblem(result.problems.front()), "issue/" + c.expected) << c.name;
+    EXPECT_TRUE(result.magazine.empty()) << c.name;
+  }
+  // The reader never shows it: no entry of the menu may open it.
+  const PackResult opened =
+      PackMagazine({{"Contents.txt", "Us | =About=\nQUIT\n"}, {"About.txt", "Title: T\n"}});
+  ASSERT_EQ(opened.problems.size(), 1u);
+  EXPECT_EQ(FormatProblem(opened.problems.front()),
+            "Contents.txt:1:6: =About= is what the issue says of itself for a shelf, never shown: no entry "
+            "opens it");
 }
 
 TEST(PackMagazine, OutputIsStable) {

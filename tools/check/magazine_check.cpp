@@ -10,6 +10,7 @@
 #include <set>
 
 #include "content/coded_line.h"
+#include "content/issue_about.h"
 #include "content/line_scanner.h"
 #include "content/magazine_file.h"
 #include "content/menu_contents.h"
@@ -281,6 +282,8 @@ struct MagazineChecker::State {
   std::vector<std::string> key_names{};                       // the same keys, for "did you mean"
   bool keys_full = false;
   bool late_contents_told = false;
+  // What the issue says of itself stands in the file's first bytes, where a shelf looks.
+  bool about_found = false;
   // The first line of a section the pager shows comes next.
   const KnownKey* pager_start = nullptr;
   // The menu screen as the reader finds it, while its lines are counted.
@@ -342,6 +345,15 @@ struct MagazineChecker::State {
                    (rest == content::kContentsKey ? ", and the menu is the built-in one" : "");
       waiting.push_back({1, message});
     }
+    if (const std::optional<content::AboutAtStart> about = content::FindAboutAtStart(start)) {
+      about_found = true;
+      if (!about->ended)
+        waiting.push_back({about->marker_line, "the issue's About has no \"=End=\" within the file's first " +
+                                                   std::to_string(content::kAboutWindow / 1024) +
+                                                   " KiB, where a shelf looks"});
+      for (const content::AboutProblem& problem : content::ParseAbout(about->lines).problems)
+        waiting.push_back({about->marker_line + problem.line, "the issue's About: " + problem.message});
+    }
     if (contents) {
       const std::size_t marker = contents->at_start.marker_line;
       if (!contents->at_start.ended)
@@ -350,9 +362,9 @@ struct MagazineChecker::State {
                                        " KiB, where the reader looks"});
       for (const content::ContentsProblem& problem : contents->parsed.problems)
         waiting.push_back({marker + problem.line, "the menu's contents: " + problem.message});
-      std::stable_sort(waiting.begin(), waiting.end(),
-                       [](const Finding& a, const Finding& b) { return a.line < b.line; });
     }
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
     std::string bytes = std::move(start);
     start.clear();
     start.shrink_to_fit();
@@ -472,6 +484,15 @@ struct MagazineChecker::State {
                               " sections: from here on a key used twice is not told");
     }
     if (Known(key) != nullptr || key == content::kContentsKey) return;
+    if (key == content::kAboutKey) {
+      // Never shown on purpose; a shelf looks for it only in the file's first bytes.
+      if (!about_found)
+        Report(line.number,
+               "the issue's About stands behind the file's first " +
+                   std::to_string(content::kAboutWindow / 1024) +
+                   " KiB, where a shelf looks for it; the shelf lists the issue by its file name");
+      return;
+    }
     std::vector<std::string> names;
     for (const KnownKey& k : known) names.push_back(k.key);
     std::string why = "neither the cover, the menu screen nor a menu entry";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/issue_about.h"
 #include "content/menu_contents.h"
 #include "content/menu_table.h"
 #include "content/nearest_name.h"
@@ -135,6 +136,12 @@ std::vector<PackedContentsLine> PackContents(std::string_view path,
     std::string section;
     if (key != kQuit) {
       section = !key.empty() && key.front() == '=' ? std::string(key) : "=" + std::string(key) + "=";
+      if (section == content::kAboutKey) {
+        refuse(key_column,
+               std::string(content::kAboutKey) +
+                   " is what the issue says of itself for a shelf, never shown: no entry opens it");
+        continue;
+      }
       if (!content::IsSectionKeyForm(section) || section == content::kContentsKey ||
           section == content::kMenuKey) {
         refuse(key_column, "\"" + std::string(key) + "\" cannot be an entry's section: write =Name= or QUIT");

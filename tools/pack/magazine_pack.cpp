@@ -9,6 +9,7 @@
 #include <set>
 
 #include "content/coded_line.h"
+#include "content/issue_about.h"
 #include "content/line_scanner.h"
 #include "content/magazine_file.h"
 #include "content/menu_contents.h"
@@ -17,6 +18,7 @@
 #include "platform/pc/utf8.h"
 #include "platform/pc/visible_text.h"
 #include "tools/check/magazine_check.h"
+#include "tools/pack/about_source.h"
 #include "tools/pack/ansi_art.h"
 #include "tools/pack/contents_source.h"
 
@@ -395,13 +397,18 @@ void PadLine(std::string& line, const content::ShownLine& shown) {
 }
 
 // The sources in the order they are packed: the reader looks for the menu's
-// contents as the first section, so it goes first; the others as given.
+// contents as the first section, so it goes first; a shelf looks for what
+// the issue says of itself in the file's first bytes, so that comes next;
+// the others as given.
 std::vector<const SectionSource*> PackingOrder(const std::vector<SectionSource>& sources) {
   std::vector<const SectionSource*> order;
-  for (const SectionSource& source : sources)
-    if (SectionKeyFor(source.path) == content::kContentsKey) order.push_back(&source);
-  for (const SectionSource& source : sources)
-    if (SectionKeyFor(source.path) != content::kContentsKey) order.push_back(&source);
+  for (const std::string_view first : {content::kContentsKey, content::kAboutKey})
+    for (const SectionSource& source : sources)
+      if (SectionKeyFor(source.path) == first) order.push_back(&source);
+  for (const SectionSource& source : sources) {
+    const std::string key = SectionKeyFor(source.path);
+    if (key != content::kContentsKey && key != content::kAboutKey) order.push_back(&source);
+  }
   return order;
 }
 
@@ -532,6 +539,11 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
       std::vector<ContentsSourceLine> entries;
       for (const SourceLine& origin : lines) entries.push_back({origin.number, origin.text});
       for (const PackedContentsLine& line : PackContents(source.path, entries, section_keys, result.problems))
+        add(line.text, source.path, line.source_line);
+    } else if (key == content::kAboutKey) {
+      std::vector<AboutSourceLine> fields;
+      for (const SourceLine& origin : lines) fields.push_back({origin.number, origin.text});
+      for (const PackedAboutLine& line : PackAbout(source.path, fields, result.problems))
         add(line.text, source.path, line.source_line);
     } else {
       for (const SourceLine& origin : lines) {

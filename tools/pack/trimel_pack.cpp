@@ -63,6 +63,10 @@ A SOURCE named Contents.txt is the menu: one entry a line, in order,
 title is centred in the menu's 18 columns unless written in double quotes.
 The bar starts on the first entry, or on one written "Title | =Key= | start".
 
+A SOURCE named About.txt is what the issue says of itself, for a shelf of
+issues; the reader never shows it. One field a line: "Title: ...", "Number: 9",
+"Date: 2026-11-03" (or 2026-11), "Summary: ..." (on as many lines as it takes).
+
 A refused source is reported as FILE:LINE:COLUMN: REASON, and nothing is
 written. The output is replaced in one step (a temporary file renamed over
 it). The packed file is then read as trimel-check reads it, and what it
