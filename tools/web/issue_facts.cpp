@@ -1,7 +1,10 @@
 #include "tools/web/issue_facts.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
+
+#include "platform/pc/cp437.h"
 
 namespace web {
 namespace {
@@ -16,18 +19,11 @@ bool IsNameChar(char c) {
 
 bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-// A number's digits compare as numbers ("10" after "9"); other text as text.
-bool NumberBefore(const std::string& a, const std::string& b) {
-  const bool a_digits = !a.empty() && a.find_first_not_of("0123456789") == std::string::npos;
-  const bool b_digits = !b.empty() && b.find_first_not_of("0123456789") == std::string::npos;
-  if (a_digits && b_digits) {
-    const std::size_t a0 = std::min(a.find_first_not_of('0'), a.size());
-    const std::size_t b0 = std::min(b.find_first_not_of('0'), b.size());
-    const std::string_view x = std::string_view(a).substr(a0);
-    const std::string_view y = std::string_view(b).substr(b0);
-    return x.size() != y.size() ? x.size() < y.size() : x < y;
-  }
-  return a < b;
+// CP437 bytes as UTF-8 text.
+std::string Unicode(std::string_view bytes) {
+  std::string text;
+  for (const char c : bytes) text += platform::Cp437Utf8(static_cast<std::uint8_t>(c));
+  return text;
 }
 
 }  // namespace
@@ -56,20 +52,21 @@ IssueFacts FactsOf(const std::string& source, std::string_view file_title, std::
   facts.lines = MagazineLines(bytes);
   facts.articles = MenuArticles(bytes);
   facts.cover_words = CoverWords(facts.lines, kCoverWordsChars);
+  // Only the fields of its good lines: trimel-check tells the author of the rest.
+  if (const std::optional<content::AboutAtStart> about =
+          content::FindAboutAtStart(bytes.substr(0, content::kAboutWindow))) {
+    facts.about = content::ParseAbout(about->lines).about;
+  }
+  facts.title = Unicode(facts.about.title);
+  if (facts.about.number) facts.number = std::to_string(*facts.about.number);
+  if (facts.about.date) facts.date = content::DateText(*facts.about.date);
+  facts.summary = Unicode(facts.about.summary);
   return facts;
 }
 
 void SortNewestFirst(std::vector<IssueFacts>& issues) {
   std::stable_sort(issues.begin(), issues.end(), [](const IssueFacts& a, const IssueFacts& b) {
-    if (a.date != b.date) {
-      if (a.date.empty() || b.date.empty()) return b.date.empty();
-      return a.date > b.date;
-    }
-    if (a.number != b.number) {
-      if (a.number.empty() || b.number.empty()) return b.number.empty();
-      return NumberBefore(b.number, a.number);
-    }
-    return false;
+    return content::ComesBefore(a.about, b.about);
   });
 }
 

@@ -9,18 +9,21 @@
 #include <string_view>
 #include <vector>
 
+#include "content/issue_about.h"
 #include "tools/web/issue_text.h"
 
 namespace web {
 
 struct IssueFacts {
-  std::string source{};      // the magazine file as named
-  std::string name{};        // the issue's folder in the site, safe in a URL
-  std::string file_title{};  // the file's name without its extension
-  std::string title{};       // the About section's, or empty
-  std::string number{};      // likewise
-  std::string date{};        // YYYY-MM-DD or YYYY-MM, or empty
-  std::string summary{};     // likewise
+  std::string source{};         // the magazine file as named
+  std::string name{};           // the issue's folder in the site, safe in a URL
+  std::string file_title{};     // the file's name without its extension
+  content::IssueAbout about{};  // what its About section says, where it has one
+  // The same as UTF-8 text; each empty where the issue does not say it.
+  std::string title{};
+  std::string number{};
+  std::string date{};  // YYYY-MM-DD or YYYY-MM
+  std::string summary{};
   std::string cover_words{};
   std::int64_t modified = 0;  // the file's last change, in seconds since 1970 (UTC)
   std::vector<MenuArticle> articles{};
@@ -40,8 +43,8 @@ std::string UrlSafeName(std::string_view name);
 IssueFacts FactsOf(const std::string& source, std::string_view file_title, std::string_view bytes,
                    std::int64_t modified);
 
-// Newest first: by date, then by number; issues that give neither keep the
-// order they were named in, after the others.
+// Newest first, by the About section's order (content/issue_about.h);
+// issues it does not tell apart keep the order they were named in.
 void SortNewestFirst(std::vector<IssueFacts>& issues);
 
 // Every issue a name of its own, none of them one of reserved (the site's

@@ -179,14 +179,22 @@ bool WriteCover(Site& site, const IssueFacts& issue) {
   return true;
 }
 
-bool WriteIssue(Site& site, const IssueFacts& issue, std::string_view magazine,
-                std::string_view page_template, const ShelfRequest& request, const SharedPlaces& shared) {
+// An issue's folder may be written where it is new, empty or trimel-web's,
+// and never through a link.
+bool MayWriteIssue(Site& site, const IssueFacts& issue) {
   const fs::path folder = site.out() / issue.name;
   std::error_code code;
-  if (fs::symlink_status(folder, code).type() == fs::file_type::directory) {
-    const std::string others = OthersFolder(folder.string());
-    if (!others.empty()) return site.Fail(others);
-  }
+  const fs::file_type type = fs::symlink_status(folder, code).type();
+  if (type == fs::file_type::symlink)
+    return site.Fail(folder.string() + " is a link; trimel-web writes no file through one");
+  if (type == fs::file_type::not_found) return true;
+  if (type != fs::file_type::directory) return site.Fail(folder.string() + " is not a folder");
+  const std::string others = OthersFolder(folder.string());
+  return others.empty() || site.Fail(others);
+}
+
+bool WriteIssue(Site& site, const IssueFacts& issue, std::string_view magazine,
+                std::string_view page_template, const ShelfRequest& request, const SharedPlaces& shared) {
   if (!site.Folder(issue.name)) return false;
   PageParts parts;
   parts.head = IssueHead(issue, request.title, shared, request.site_url);
@@ -243,6 +251,9 @@ FolderResult WriteShelf(const ShelfRequest& request) {
     site.Fail(request.out_dir + ": " + code.message());
     return site.result();
   }
+  // Every issue's folder judged before anything is written.
+  for (const IssueFacts& issue : issues)
+    if (!MayWriteIssue(site, issue)) return site.result();
   if (!WriteShared(site, shared.reader, reader) || !WriteShared(site, shared.tunes, tunes))
     return site.result();
   for (std::size_t i = 0; i < issues.size(); ++i) {
