@@ -169,6 +169,12 @@ describe('the shelf page', () => {
     assert.equal(meta['og:title'], 'magazine');
     assert.equal(meta['og:image'], 'cover.png');
     await page.close();
+
+    // An article no entry opens: the cover, and an address that says so.
+    const astray = await open(browser, `${site.url}magazine/#Nowhere/3`);
+    await assertShows(astray, bundledIssue, 'cover');
+    assert.equal(await astray.evaluate(() => location.hash), '');
+    await astray.close();
   });
 });
 

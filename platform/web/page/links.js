@@ -69,6 +69,12 @@ window.TrimelLinks = (function () {
     // The reader shows the article name at line (name empty: none).
     article(name, line) {
       if (!name) {
+        // The address's article is none the menu opens: the reader started
+        // at its cover, and the address says so.
+        if (!shown && openingOwn && start) {
+          openingOwn = false;
+          history.replaceState(null, '', pageUrl());
+        }
         if (!shown) return;
         shown = null;
         if (leavingOwn) {
