@@ -91,6 +91,20 @@ std::optional<IssueDate> ReadDate(std::string_view text, std::string& why) {
   return std::nullopt;
 }
 
+// A line that names no field: the one it was probably meant to name.
+std::string NoFieldMessage(std::string_view line, std::string_view name, bool has_colon) {
+  std::string message = Quoted(line.substr(0, 40)) + " is no field";
+  std::vector<std::string> names;
+  std::optional<std::string> near;
+  for (const FieldName& known : kFields) {
+    names.emplace_back(known.name);
+    if (SameLetters(known.name, name)) near = std::string(known.name);
+  }
+  if (!near && has_colon) near = NearestName(name, names);
+  if (near) return message + ": write it " + *near + ":";
+  return message + ": write Title:, Number:, Date: or Summary: and its value";
+}
+
 }  // namespace
 
 ParsedAbout ParseAbout(const std::vector<std::string>& lines) {
@@ -108,19 +122,7 @@ ParsedAbout ParseAbout(const std::vector<std::string>& lines) {
       if (known.name == name) field = &known;
     }
     if (field == nullptr) {
-      std::string message = Quoted(line.substr(0, 40)) + " is no field";
-      std::vector<std::string> names;
-      for (const FieldName& known : kFields) names.emplace_back(known.name);
-      std::optional<std::string> near;
-      for (const FieldName& known : kFields) {
-        if (SameLetters(known.name, name)) near = std::string(known.name);
-      }
-      if (!near && colon != std::string_view::npos) near = NearestName(name, names);
-      if (near)
-        message += ": write it " + *near + ":";
-      else
-        message += ": write Title:, Number:, Date: or Summary: and its value";
-      problem(message);
+      problem(NoFieldMessage(line, name, colon != std::string_view::npos));
       continue;
     }
     const std::string label = std::string(field->name) + ":";

@@ -194,14 +194,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string HelpText(std::string_view installed_issue) {
-  std::string text = R"(Usage: trimel [OPTION]... [ISSUE]
+  std::string text = R"(Usage: trimel [OPTION]... [ISSUE | FOLDER]
 Shows one issue of an electronic magazine full-screen in the terminal: the
 cover, a rolling menu of the issue's articles, and the articles, with music.
 
 Without ISSUE the reader shows trimel.dat in the current folder and writes its
 section file there. ISSUE is a magazine file of any name, or a folder holding
 trimel.dat; the reader then works in a private folder of its own, which is
-gone again when it ends.
+gone again when it ends. FOLDER, a folder of NAME.dat files without
+trimel.dat, is a shelf: a screen lists its issues newest first, Enter opens
+one, its end comes back to the shelf, and Esc ends.
 
   -m, --mute       no sound: no audio device is opened, no music is played
                    (over SSH the default, unless --tune or --synth is given)
@@ -221,9 +223,9 @@ gone again when it ends.
   -h, --help       show this help and end
   -V, --version    show the version and end
 
-Keys: Up and Down roll the menu, Enter opens an entry, Esc or Q leaves;
-in an article the arrows, PgUp, PgDn, Home and End move, and Enter or Esc
-goes back.
+Keys: Up and Down roll the menu (and the shelf), Enter opens an entry, Esc
+or Q leaves; in an article the arrows, PgUp, PgDn, Home and End move, and
+Enter or Esc goes back.
 
 Exit status: 0 after the normal end, the error's code after a run-time error
 report, 255 after Ctrl-C, 64 for a wrong command line, 66 when ISSUE cannot

@@ -2,19 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/console/console.h"
-#include "platform/pc/key_codes.h"
+#include "content/menu_keys.h"
 #include "reader/article_pager.h"
 
 namespace trimel {
-namespace {
-
-// A typed character and the scan code behind a 0 are one and the same to
-// the menu, so an extended key acts as the letter of its code.
-static_assert(platform::pc_scan::kDown == 'P' && platform::pc_scan::kUp == 'H');
-static_assert(platform::pc_scan::kPageDown == 'Q' && platform::pc_scan::kAltF10 == 'q');
-
-}  // namespace
 
 void OpenEntry(ProgramControl& program) {
   const MenuEntry& entry = program.table[static_cast<std::size_t>(program.Selection - 1)];
@@ -39,28 +30,25 @@ bool SelectEntryOf(ProgramControl& program, std::string_view section_key) {
 }
 
 void HandleMenuKey(ProgramControl& program) {
-  // Down is "P", Up is "H", Page Down is "Q" and Alt+F10 is "q" here.
-  switch (program.LastKey) {
-    case 'P':
+  switch (content::MenuKeyFor(program.LastKey)) {
+    case content::MenuKey::kNext:
       SelectNext(program);
       program.KeyHandled = 1;
       break;
-    case 'H':
+    case content::MenuKey::kPrevious:
       SelectPrevious(program);
       program.KeyHandled = 1;
       break;
-    case 'q':
-    case 'Q':
-    case platform::pc_key::kEscape:
+    case content::MenuKey::kLeave:
       program.QuitRequested = true;
       program.KeyHandled = 1;
       break;
-    case platform::pc_key::kEnter:
+    case content::MenuKey::kOpen:
       program.KeyHandled = 1;
       program.RedrawMenu = 1;
       OpenEntry(program);
       break;
-    default:
+    case content::MenuKey::kNone:
       break;
   }
 }

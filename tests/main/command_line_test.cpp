@@ -163,7 +163,7 @@ TEST(CommandLine, EachParseStartsAfresh) {
 TEST(CommandLine, HelpNamesEveryOptionAndTheInstalledIssue) {
   const std::string help = HelpText("/opt/x/share/trimel/phosphor9.dat");
   for (const char* option : {"--mute", "--tune=N", "--synth=CORE", "--section=KEY", "--open=NAME[/LINE]",
-                             "--help", "--version", "[ISSUE]"})
+                             "--help", "--version", "[ISSUE | FOLDER]"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_NE(help.find("trimel /opt/x/share/trimel/phosphor9.dat"), std::string::npos);
   // Every line fits an 80-column terminal, as the tools' help does.

@@ -1,6 +1,7 @@
 #include "tools/pack/contents_source.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "content/issue_about.h"
 #include "content/menu_contents.h"
@@ -43,6 +44,16 @@ bool SameWord(std::string_view a, std::string_view b) {
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
+}
+
+// Why section, written key, cannot be an entry's; nothing when it can.
+std::optional<std::string> EntryKeyProblem(std::string_view key, const std::string& section) {
+  if (section == content::kAboutKey)
+    return std::string(content::kAboutKey) +
+           " is what the issue says of itself for a shelf, never shown: no entry opens it";
+  if (!content::IsSectionKeyForm(section) || section == content::kContentsKey || section == content::kMenuKey)
+    return "\"" + std::string(key) + "\" cannot be an entry's section: write =Name= or QUIT";
+  return std::nullopt;
 }
 
 // A packed line's place in the source, for the reader's rules' findings.
@@ -136,15 +147,8 @@ std::vector<PackedContentsLine> PackContents(std::string_view path,
     std::string section;
     if (key != kQuit) {
       section = !key.empty() && key.front() == '=' ? std::string(key) : "=" + std::string(key) + "=";
-      if (section == content::kAboutKey) {
-        refuse(key_column,
-               std::string(content::kAboutKey) +
-                   " is what the issue says of itself for a shelf, never shown: no entry opens it");
-        continue;
-      }
-      if (!content::IsSectionKeyForm(section) || section == content::kContentsKey ||
-          section == content::kMenuKey) {
-        refuse(key_column, "\"" + std::string(key) + "\" cannot be an entry's section: write =Name= or QUIT");
+      if (const std::optional<std::string> why = EntryKeyProblem(key, section)) {
+        refuse(key_column, *why);
         continue;
       }
       if (std::find(section_keys.begin(), section_keys.end(), section) == section_keys.end()) {
