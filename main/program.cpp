@@ -55,6 +55,8 @@ void StartUp(ProgramRun& run, const Options& options) {
   // open is no reason to end; the run starts at the cover.
   if (options.open_article && SelectEntryOf(program, *options.open_article)) {
     program.NextStart = {options.open_line - 1, false};
+    // The colours a menu pass leaves behind it, which the pager clears the
+    // screen in: its cursor parked, black on black.
     OpenEntry(program);
   } else {
     reader::ShowArticle(content::kCoverKey);
