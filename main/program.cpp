@@ -57,6 +57,7 @@ void StartUp(ProgramRun& run, const Options& options) {
     program.NextStart = {options.open_line - 1, false};
     // The colours a menu pass leaves behind it, which the pager clears the
     // screen in: its cursor parked, black on black.
+    ParkCursor();
     OpenEntry(program);
   } else {
     reader::ShowArticle(content::kCoverKey);
