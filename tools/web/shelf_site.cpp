@@ -231,19 +231,18 @@ FolderResult WriteShelf(const ShelfRequest& request) {
       site.Fail(error);
       return site.result();
     }
-    issues[i].source = MagazineFileOf(request.issues[i]).string();
   }
   for (std::size_t i = 0; i < issues.size(); ++i) issues[i].named_at = i;
   SortNewestFirst(issues);
   MakeNamesDistinct(issues, {"index.html", "feed.xml", "search.json"});
 
+  if (fs::symlink_status(request.out_dir, code).type() == fs::file_type::symlink) {
+    site.Fail(request.out_dir + " is a link; name the folder it leads to, or a new one");
+    return site.result();
+  }
   const std::string others = OthersFolder(request.out_dir);
   if (!others.empty()) {
     site.Fail(others);
-    return site.result();
-  }
-  if (fs::symlink_status(request.out_dir, code).type() == fs::file_type::symlink) {
-    site.Fail(request.out_dir + " is a link; name the folder it leads to, or a new one");
     return site.result();
   }
   fs::create_directories(request.out_dir, code);
