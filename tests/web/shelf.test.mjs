@@ -42,13 +42,6 @@ function filesUnder(folder) {
   return fs.readdirSync(folder, { recursive: true }).filter((name) => fs.statSync(path.join(folder, name)).isFile()).sort();
 }
 
-// The picture against trimel-shot's in the cursor's shown phase, where the
-// colours of the cell under it show too.
-async function assertShowsWithCursor(page, issue, ...screen) {
-  await page.waitForFunction(() => trimel.cursorShown, { polling: 5 });
-  await assertShows(page, issue, ...screen);
-}
-
 let browser;
 let site;
 let issues;  // by the names the shelf gives them
@@ -138,7 +131,7 @@ describe('the shelf page', () => {
     await page.waitForFunction(() => document.querySelectorAll('#results a').length === 1);
     await Promise.all([page.waitForNavigation(), page.click('#results a')]);
     await settle(page);
-    await assertShowsWithCursor(page, issues.second, 'article', 'Harbour', String(planted - 1));
+    await assertShows(page, issues.second, 'article', 'Harbour', String(planted - 1));
     assert.equal(await page.evaluate(() => location.hash), `#Harbour/${planted}`);
 
     // Back leaves the article as Esc does: the menu, the bar on its entry.
@@ -164,7 +157,7 @@ describe('the shelf page', () => {
 
   test('a deep link opens the article; Esc goes to the menu with that entry under the bar', async () => {
     const page = await open(browser, `${site.url}magazine/#Guest`);
-    await assertShowsWithCursor(page, bundledIssue, 'article', 'Guest');
+    await assertShows(page, bundledIssue, 'article', 'Guest');
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => TrimelLinks.shown === null);
     await settle(page);
