@@ -12,7 +12,6 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { build, bundledIssue, launch, pageDir, settle } from '../tests/web/support.mjs';
 
 const [folder, runsText] = process.argv.slice(2);

@@ -60,7 +60,8 @@ function treeTicks(root) {
   return total;
 }
 
-function rendererRssKb(root) {
+// The resident memory of the largest browser renderer on the machine, in KB.
+function rendererRssKb() {
   let most = 0;
   for (const pid of fs.readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
     try {
@@ -109,7 +110,7 @@ async function atRest(browser, url, what) {
   await pause(restSeconds * 1000);
   const percent = ((treeTicks(pid) - before) / ticksPerSecond / restSeconds) * 100;
   const memory = what === 'blank' || what === 'tune' ? null : {
-    renderer_rss_kb: rendererRssKb(pid),
+    renderer_rss_kb: rendererRssKb(),
     heap: await page.evaluate(() => [performance.memory?.usedJSHeapSize ?? 0, Module.HEAPU8.length]),
   };
   await page.close();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "content/issue_about.h"
 #include "content/menu_contents.h"
 #include "music/player/music_player.h"
 
@@ -68,6 +69,8 @@ std::string ApplySection(CommandLine& line, std::string_view value) {
   if (key.empty() || key.front() != '=') key = "=" + key + "=";
   if (!content::IsSectionKeyForm(key))
     return "--section: '" + std::string(value) + "' is not a section key (=Name= or Name)";
+  if (key == content::kAboutKey)
+    return "--section: " + key + " is what the issue says of itself for a shelf; the reader never shows it";
   line.options.section = key;
   return {};
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/magazine_file.h"
+#include "content/menu_ring.h"
 #include "content/menu_table.h"
 #include "effects/palette_fader.h"
 #include "music/player/sound_choice.h"
@@ -12,6 +13,7 @@
 #include "reader/coded_text.h"
 #include "reader/magazine.h"
 #include "reader/magazine_menu.h"
+#include "reader/menu_rows.h"
 #include "reader/text_file.h"
 
 namespace trimel {
@@ -46,7 +48,7 @@ void StartUp(ProgramRun& run, const Options& options) {
   const reader::LoadedMenu menu = reader::LoadMenu();
   program.table = menu.table;
   program.FirstSelection = menu.first_selection;
-  FillTitleRing(program);
+  content::FillTitleRing(program);
   StartMusic(run.MusicPlayer, options);
   platform::ClearScreen();
   // An article asked for on the command line (a link to it) takes the
@@ -57,7 +59,7 @@ void StartUp(ProgramRun& run, const Options& options) {
     program.NextStart = {options.open_line - 1, false};
     // The colours a menu pass leaves behind it, which the pager clears the
     // screen in: its cursor parked, black on black.
-    ParkCursor();
+    reader::ParkCursor();
     OpenEntry(program);
   } else {
     reader::ShowArticle(content::kCoverKey);
@@ -68,9 +70,9 @@ void StartUp(ProgramRun& run, const Options& options) {
 void MainLoop(ProgramControl& program) {
   for (;;) {
     if (program.RedrawMenu == 1) reader::ShowMenuScreen(content::kMenuKey);
-    ParkCursor();
-    DrawMenuRows(program);
-    ParkCursor();
+    reader::ParkCursor();
+    reader::DrawMenuRows(program);
+    reader::ParkCursor();
     if (program.RedrawMenu == 1) effects::FadeIn(kMenuFadeWaitMs);
     program.KeyHandled = 0;
     program.RedrawMenu = 0;
@@ -96,7 +98,7 @@ void MainLoop(ProgramControl& program) {
 
 [[noreturn]] void ShutDown(ProgramRun& run) {
   reader::ShowArticle(content::kCoverKey);
-  ParkCursor(content::kMenuBarRow);
+  reader::ParkCursor(content::kMenuBarRow);
   EndRun(run, "ShutDown");
 }
 

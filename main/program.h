@@ -7,8 +7,6 @@
 
 namespace trimel {
 
-using reader::ParkCursor;
-
 // The state of the whole run that program control owns: the menu with the
 // loop's flags, and the one music player, created at start-up and destroyed
 // at the end.

@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "content/menu_keys.h"
+#include "content/menu_table.h"
 #include "reader/article_pager.h"
 
 namespace trimel {
 
 void OpenEntry(ProgramControl& program) {
-  const MenuEntry& entry = program.table[static_cast<std::size_t>(program.Selection - 1)];
+  const content::MenuEntry& entry = program.table[static_cast<std::size_t>(program.Selection - 1)];
   if (entry.section_key.empty()) {
     program.QuitRequested = true;
     return;
@@ -21,22 +22,23 @@ void OpenEntry(ProgramControl& program) {
 
 bool SelectEntryOf(ProgramControl& program, std::string_view section_key) {
   const auto& table = program.table;
-  const auto entry = std::find_if(table.begin(), table.end(),
-                                  [section_key](const MenuEntry& e) { return e.section_key == section_key; });
+  const auto entry = std::find_if(table.begin(), table.end(), [section_key](const content::MenuEntry& e) {
+    return e.section_key == section_key;
+  });
   if (section_key.empty() || entry == table.end()) return false;
   const auto wanted = static_cast<std::int16_t>(entry - table.begin() + 1);
-  while (program.Selection != wanted) SelectNext(program);
+  while (program.Selection != wanted) content::SelectNext(program);
   return true;
 }
 
 void HandleMenuKey(ProgramControl& program) {
   switch (content::MenuKeyFor(program.LastKey)) {
     case content::MenuKey::kNext:
-      SelectNext(program);
+      content::SelectNext(program);
       program.KeyHandled = 1;
       break;
     case content::MenuKey::kPrevious:
-      SelectPrevious(program);
+      content::SelectPrevious(program);
       program.KeyHandled = 1;
       break;
     case content::MenuKey::kLeave:

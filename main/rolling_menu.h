@@ -1,5 +1,6 @@
 // The rolling menu as program control runs it: the state of the run and
-// what each key does. The table, the ring and its drawing live in content/.
+// what each key does. The ring of titles is content/'s (content/menu_ring.h),
+// the drawing of its rows the reader's (reader/menu_rows.h).
 #pragma once
 
 #include <cstdint>
@@ -7,20 +8,8 @@
 
 #include "content/menu_ring.h"
 #include "reader/article_pager.h"
-#include "reader/menu_rows.h"
 
 namespace trimel {
-
-using content::FillTitleRing;
-using content::kMenuColumn;
-using content::kMenuFirstRow;
-using content::kTitleSlotLength;
-using content::MenuEntry;
-using content::MenuTable;
-using content::SelectNext;
-using content::SelectPrevious;
-using content::TitleSlots;
-using reader::DrawMenuRows;
 
 // The menu as program control runs it (Selection, TitleRing, TitleRingCopy)
 // and the main loop's flags.

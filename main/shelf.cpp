@@ -1,9 +1,11 @@
 #include "main/shelf.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -44,10 +46,17 @@ void HoldSignals(bool hold) {
   sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
 }
 
+// Ends by the signal, as a shell then tells; a crash's signal only as the
+// status it gives, so that the shelf's own process leaves no core of its
+// own behind the crashed one's.
 [[noreturn]] void EndAsSignalled(int signal_number) {
-  std::signal(signal_number, SIG_DFL);
-  HoldSignals(false);
-  raise(signal_number);
+  bool ends_so = signal_number == SIGKILL;
+  for (int passed_on : kPassedOn) ends_so = ends_so || signal_number == passed_on;
+  if (ends_so) {
+    std::signal(signal_number, SIG_DFL);
+    HoldSignals(false);
+    raise(signal_number);
+  }
   std::_Exit(128 + signal_number);
 }
 
@@ -133,9 +142,10 @@ Ended RunApart(Body body) {
   }
 }
 
-// The folder's name as the heading shows it.
+// The folder's name as the heading shows it: its own, also when named "." or "..".
 std::string Heading(const std::string& folder) {
-  std::string name = folder;
+  char real[PATH_MAX];
+  std::string name = realpath(folder.c_str(), real) != nullptr ? std::string(real) : folder;
   while (name.size() > 1 && name.back() == '/') name.pop_back();
   const std::size_t slash = name.find_last_of('/');
   if (slash != std::string::npos && slash + 1 < name.size()) name = name.substr(slash + 1);
@@ -174,7 +184,7 @@ void RunShelf(const std::string& folder, const Options& options, IssueRun run_is
     for (std::size_t k = 0; k < view.issues.size(); ++k)
       if (view.issues[k].file_name == selected) selection = k;
     int choice[2];
-    if (pipe(choice) != 0) {
+    if (pipe2(choice, O_CLOEXEC) != 0) {
       std::fprintf(stderr, "trimel: cannot start the shelf: %s\n", std::strerror(errno));
       std::exit(1);
     }

@@ -45,7 +45,8 @@ void DrawFrame(const ShelfView& view) {
     WriteAt(kFrameColumn, row, kLightBlue, std::string(1, kDoubleDown));
     WriteAt(kFrameColumn + 1 + static_cast<int>(kFrameInside), row, kLightBlue, std::string(1, kDoubleDown));
   }
-  WriteAt(kFrameColumn + 1, kFrameTopRow + 1, kYellow, Centred(view.heading, kFrameInside));
+  WriteAt(kFrameColumn + 1, kFrameTopRow + 1, kYellow,
+          Centred(content::ShownBytes(view.heading), kFrameInside));
   const std::size_t count = view.issues.size();
   const std::string issues = count == 0   ? std::string("no issues")
                              : count == 1 ? std::string("1 issue")
@@ -86,7 +87,8 @@ void DrawShelfScreen(const ShelfView& view, std::size_t selection) {
   platform::ClearScreen();
   DrawFrame(view);
   DrawShelfRows(view, selection);
-  if (!view.notice.empty()) WriteAt(kShelfColumn, kNoticeRow, kLightRed, view.notice.substr(0, kShelfWidth));
+  if (!view.notice.empty())
+    WriteAt(kShelfColumn, kNoticeRow, kLightRed, content::ShownBytes(view.notice.substr(0, kShelfWidth)));
   WriteAt(1, kKeysRow, kDarkGrey, Centred(kKeys, 80));
 }
 

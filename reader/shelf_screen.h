@@ -13,7 +13,7 @@ namespace reader {
 
 struct ShelfView {
   std::vector<content::ShelfIssue> issues{};  // in the shelf's order
-  std::string heading{};                      // CP437, shown as it is: the folder's name
+  std::string heading{};                      // CP437: the folder's name
   std::string notice{};                       // CP437; empty for none
 };
 

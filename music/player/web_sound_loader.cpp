@@ -1,19 +1,16 @@
 // The sound in a web page: the page plays each tune as the native player
 // renders it (recorded at build time, music/web/), so the device here only
-// names the tune and says when it plays and when it falls silent. The
-// page's script (music/web/music.js) keeps the browser's rule that sound
-// waits for the reader's first key.
+// names the tune and says when it plays and when it falls silent, through
+// the page's player (platform/web/page_sound.h). The page's script
+// (music/web/music.js) keeps the browser's rule that sound waits for the
+// reader's first key.
 #include <emscripten.h>
 
 #include "music/player/music_player.h"
 #include "music/player/sound_choice.h"
 #include "music/player/sound_loader.h"
 #include "music/synth/pc_timer.h"
-
-EM_JS(void, PageMusicPlay, (int tune), { Module.trimelPage.music.play(tune); });
-EM_JS(void, PageMusicSilence, (), { Module.trimelPage.music.silence(); });
-EM_JS(double, PageMusicSeconds, (), { return Module.trimelPage.music.seconds(); });
-EM_JS(bool, PageHasSound, (), { return Module.trimelPage.music.available(); });
+#include "platform/web/page_sound.h"
 
 namespace music {
 namespace {
@@ -24,25 +21,25 @@ constexpr unsigned kFadeMs = 20;
 class PageSound final : public SoundDevice {
  public:
   ~PageSound() override {
-    if (playing_) PageMusicSilence();
+    if (playing_) platform::PageSilenceTune();
   }
   void Play(std::span<const std::uint8_t> module) override {
     const std::span<const Module> tunes = MusicModules();
     for (std::size_t i = 0; i < tunes.size(); ++i) {
       if (tunes[i].data() != module.data()) continue;
-      PageMusicPlay(static_cast<int>(i));
+      platform::PagePlayTune(static_cast<int>(i));
       playing_ = true;
     }
   }
   void Silence() override {
     if (!playing_) return;
-    PageMusicSilence();
+    platform::PageSilenceTune();
     playing_ = false;
     emscripten_sleep(kFadeMs);
   }
-  bool Ticking() override { return playing_ && PageMusicSeconds() > 0; }
+  bool Ticking() override { return playing_ && platform::PageTuneSeconds() > 0; }
   std::uint64_t Ticks() override {
-    return static_cast<std::uint64_t>(PageMusicSeconds() * pc_timer::kTickHz);
+    return static_cast<std::uint64_t>(platform::PageTuneSeconds() * pc_timer::kTickHz);
   }
 
  private:
@@ -55,7 +52,7 @@ class PageSound final : public SoundDevice {
 // browser plays sound at all.
 SoundFacts GatherSoundFacts(EnvironmentLookup, const SoundPlaces&) {
   SoundFacts facts;
-  facts.server = PageHasSound();
+  facts.server = platform::PageHasSound();
   return facts;
 }
 

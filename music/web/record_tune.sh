@@ -39,6 +39,7 @@ bounds=$(awk -v e="$loop_end" -v s="$piece" 'BEGIN {
 json="$work/tune.json"
 printf '{\n  "tune": %s,\n  "rate": %s,\n  "loop": { "start": %s, "end": %s },\n  "crossfade": %s,\n  "pieces": [\n' \
   "$tune" "$rate" "$piece" "$loop_end" "$crossfade" > "$json"
+# shellcheck disable=SC2086 # the bounds, a number a word
 set -- $bounds
 index=0
 while [ $# -ge 2 ]; do

@@ -7,10 +7,6 @@
 namespace platform {
 namespace {
 
-PcModifiers Either(PcModifiers a, PcModifiers b) {
-  return PcModifiers{a.shift || b.shift, a.ctrl || b.ctrl, a.alt || b.alt};
-}
-
 // xterm's terminfo names F1 to F12 with modifiers as F13 to F60, in groups
 // of twelve: Shift, Ctrl, Ctrl+Shift, Alt.
 constexpr std::array<PcModifiers, 5> kFunctionGroupModifiers = {{

@@ -19,10 +19,6 @@ ParsedInput Incomplete() { return ParsedInput{Kind::kIncomplete}; }
 ParsedInput Nothing(std::size_t length) { return ParsedInput{Kind::kNothing, length}; }
 ParsedInput KeyOf(const TerminalKey& key, std::size_t length) { return ParsedInput{Kind::kKey, length, key}; }
 
-PcModifiers Either(PcModifiers a, PcModifiers b) {
-  return PcModifiers{a.shift || b.shift, a.ctrl || b.ctrl, a.alt || b.alt};
-}
-
 // A code point typed, or sent with a modifier parameter: the C0 controls
 // are keys of their own (Enter, Tab, Escape) or Ctrl with the key that
 // types them, DEL is the Backspace key, and NUL is Ctrl+Space.
@@ -190,8 +186,6 @@ std::optional<ParsedInput> ParseSequence(const KeyTree& keys, std::string_view b
   return std::nullopt;
 }
 
-bool StringIntroducer(char c) { return std::string_view("]P_^X").find(c) != std::string_view::npos; }
-
 ParsedInput EscapePrefixed(ParsedInput key) {
   key.length += 1;
   key.escape_prefixed = true;
@@ -221,7 +215,7 @@ ParsedInput ParseEscape(const KeyTree& keys, std::string_view bytes, bool force,
   if (match.key != nullptr) return KeyOf(*match.key, match.length);
   if (bytes[1] == '[' || bytes[1] == 'O') {
     if (const std::optional<ParsedInput> sequence = ParseSequence(keys, bytes, force)) return *sequence;
-  } else if (StringIntroducer(bytes[1])) {
+  } else if (IntroducesString(bytes[1])) {
     ParsedInput string{Kind::kString, 2};
     string.introducer = bytes[1];
     return string;

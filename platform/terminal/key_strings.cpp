@@ -23,7 +23,7 @@ constexpr PcModifiers kCtrl{false, true, false};
 bool Usable(std::string_view bytes) {
   constexpr std::size_t kLongestKeyString = 16;
   return bytes.size() >= 2 && bytes.size() <= kLongestKeyString && bytes[0] == '\x1b' &&
-         std::string_view("]P_^X").find(bytes[1]) == std::string_view::npos;
+         !IntroducesString(bytes[1]);
 }
 
 struct TerminfoKey {

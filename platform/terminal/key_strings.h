@@ -6,11 +6,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/terminal/terminal_key.h"
 
 namespace platform {
+
+// The byte after an Escape that begins a string the terminal sends (OSC ']',
+// DCS 'P', APC '_', PM '^', SOS 'X'): never a key, whatever terminfo says.
+inline bool IntroducesString(char after_escape) {
+  return std::string_view("]P_^X").find(after_escape) != std::string_view::npos;
+}
 
 struct KeyString {
   std::string bytes;

@@ -7,6 +7,11 @@
 
 namespace platform {
 
+// The modifiers of either: a key's own with those a form adds.
+constexpr PcModifiers Either(PcModifiers a, PcModifiers b) {
+  return PcModifiers{a.shift || b.shift, a.ctrl || b.ctrl, a.alt || b.alt};
+}
+
 struct TerminalKey {
   enum class Kind : std::uint8_t { kNamed, kFunction, kCharacter };
   Kind kind = Kind::kCharacter;

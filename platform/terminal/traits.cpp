@@ -50,8 +50,6 @@ bool ShowsDirectColour(const TerminalFacts& f) {
 
 }  // namespace
 
-bool IsColourSetting(std::string_view value) { return Forced(value).has_value(); }
-
 TerminalTraits DecideTraits(const TerminalFacts& f) {
   TerminalTraits traits;
   if (!IsUtf8(f.codeset) && !f.codeset.empty()) {

@@ -48,7 +48,4 @@ struct TerminalTraits {
 
 TerminalTraits DecideTraits(const TerminalFacts& facts);
 
-// What a TRIMEL_COLOURS value forces, for messages: false when it names nothing.
-bool IsColourSetting(std::string_view value);
-
 }  // namespace platform

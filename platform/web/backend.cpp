@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/console/ctrl_break.h"
+#include "platform/web/page_keys.h"
 
 // The page's side (page/page.js): Module.trimelPage.
 EM_JS(void, PageOpen, (), { Module.trimelPage.open(); });
@@ -158,19 +159,21 @@ void WebBackend::Terminate(int exit_code) {
 
 }  // namespace platform
 
-// The page's key presses: 0 the browser's, 1 the reader's, 2 full screen.
+// The page's key presses, by the contract of page_keys.h: whose the key is.
 extern "C" EMSCRIPTEN_KEEPALIVE int TrimelPageKey(const char* code, const char* key, int modifiers) {
-  if (platform::live_backend == nullptr) return 0;
-  const platform::PageModifiers m{(modifiers & 1) != 0, (modifiers & 2) != 0,  (modifiers & 4) != 0,
-                                  (modifiers & 8) != 0, (modifiers & 16) != 0, (modifiers & 32) != 0};
+  namespace keys = platform::page_keys;
+  if (platform::live_backend == nullptr) return keys::kBrowsersKey;
+  const platform::PageModifiers m{(modifiers & keys::kShift) != 0, (modifiers & keys::kCtrl) != 0,
+                                  (modifiers & keys::kAlt) != 0,   (modifiers & keys::kAltGraph) != 0,
+                                  (modifiers & keys::kMeta) != 0,  (modifiers & keys::kNumLock) != 0};
   switch (platform::live_backend->TakeKey(platform::MapPageKey(code, key, m))) {
     case platform::PageKey::Kind::kBrowser:
-      return 0;
+      return keys::kBrowsersKey;
     case platform::PageKey::Kind::kKey:
     case platform::PageKey::Kind::kBreak:
-      return 1;
+      return keys::kReadersKey;
     case platform::PageKey::Kind::kToggleFullScreen:
-      return 2;
+      return keys::kFullScreenKey;
   }
-  return 0;
+  return keys::kBrowsersKey;
 }

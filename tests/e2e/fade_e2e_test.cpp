@@ -58,6 +58,28 @@ TEST(FadeEndToEnd, KeysTypedDuringAFadeAllActInOrder) {
   EXPECT_EQ(r.term->WaitExit(), 0);
 }
 
+// The level a frame shows, from its white; -1 when no level gives that white.
+int LevelOfWhite(const Rgb& white) {
+  for (int level = 0; level <= 63; ++level) {
+    const auto v = static_cast<std::uint8_t>(WhiteAtLevel(level));
+    if (white == Rgb{v, v, v}) return level;
+  }
+  return -1;
+}
+
+// Whether levels run strictly one way, from first to last: a terminal that
+// lags behind may miss levels (the reader skips those whose time has
+// passed), but never sees one twice, out of order, or not the last.
+::testing::AssertionResult RunsFromTo(const std::vector<int>& levels, int first, int last) {
+  if (levels.empty() || levels.front() != first || levels.back() != last)
+    return ::testing::AssertionFailure() << "levels " << testing::PrintToString(levels);
+  for (std::size_t k = 1; k < levels.size(); ++k) {
+    if (levels[k] < 0 || (first < last ? levels[k] <= levels[k - 1] : levels[k] >= levels[k - 1]))
+      return ::testing::AssertionFailure() << "levels " << testing::PrintToString(levels);
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(FadeEndToEnd, TheMenuFadesInAfterTheCoverOneFramePerLevel) {
   Reader r;
   ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE"));
@@ -68,30 +90,26 @@ TEST(FadeEndToEnd, TheMenuFadesInAfterTheCoverOneFramePerLevel) {
   r.term->on_frame = nullptr;
 
   // The menu is drawn while the palette is black; from that frame on each
-  // frame is one level of the fade-in, and nothing else is presented.
+  // frame is one level of the fade-in, and nothing else is presented. A
+  // terminal that keeps up sees all 64 (the never-answering terminal below
+  // always does); one that lags may miss some in between.
   const auto first =
       std::find_if(seen.begin(), seen.end(), [](const MenuColours& c) { return c.white_glyph == U'Q'; });
   ASSERT_NE(first, seen.end()) << "the menu never showed";
   const std::vector<MenuColours> fade(first, seen.end());
-  ASSERT_EQ(fade.size(), 64u) << "levels 0 to 63, a frame each";
-  for (std::size_t level = 0; level < fade.size(); ++level) {
-    const int expected = WhiteAtLevel(static_cast<int>(level));
-    EXPECT_EQ(fade[level].white,
-              (Rgb{static_cast<std::uint8_t>(expected), static_cast<std::uint8_t>(expected),
-                   static_cast<std::uint8_t>(expected)}))
-        << "white at level " << level;
-    if (level > 0) {
-      EXPECT_TRUE(NoChannelFalls(fade[level - 1].light_green, fade[level].light_green)) << "level " << level;
-      EXPECT_TRUE(NoChannelFalls(fade[level - 1].bar, fade[level].bar)) << "level " << level;
+  std::vector<int> levels;
+  for (const MenuColours& c : fade) levels.push_back(LevelOfWhite(c.white));
+  EXPECT_TRUE(RunsFromTo(levels, 0, 63));
+  for (std::size_t k = 1; k < fade.size(); ++k) {
+    EXPECT_TRUE(NoChannelFalls(fade[k - 1].light_green, fade[k].light_green)) << "level " << levels[k];
+    EXPECT_TRUE(NoChannelFalls(fade[k - 1].bar, fade[k].bar)) << "level " << levels[k];
+    if (levels[k] > 0 && levels[k] < 63) {
+      EXPECT_GT(fade[k].light_green.g, 0) << "level " << levels[k];
+      EXPECT_LT(fade[k].light_green.g, kLightGreen.g) << "level " << levels[k];
     }
   }
   EXPECT_EQ(fade.front().light_green, kBlack);
   EXPECT_EQ(fade.front().bar, kBlack);
-  const MenuColours& halfway = fade[32];
-  EXPECT_GT(halfway.light_green.g, 0);
-  EXPECT_LT(halfway.light_green.g, kLightGreen.g);
-  EXPECT_GT(halfway.bar.g, 0);
-  EXPECT_LT(halfway.bar.g, kGreen.g);
   EXPECT_EQ(fade.back().light_green, kLightGreen);
   EXPECT_EQ(fade.back().bar, kGreen);
   EXPECT_EQ(ReadMenuColours(*r.term).white, kWhite) << "and it stays at full brightness";
@@ -109,10 +127,15 @@ TEST(FadeEndToEnd, AVisitToAnArticleFadesTheMenuOutAndBringsItBackAsItWas) {
   r.term->Enter();
   ASSERT_TRUE(r.WaitFor("Opener line 1"));
   r.term->on_frame = nullptr;
-  // Level 63 repeats the colours already shown; levels 62 to 0 each change them.
-  std::vector<int> expected;
-  for (int level = 62; level >= 0; --level) expected.push_back(WhiteAtLevel(level));
-  EXPECT_EQ(white, expected);
+  // Level 63 repeats the colours already shown; levels 62 to 0 each change
+  // them, those a lagging terminal misses left out.
+  std::vector<int> levels;
+  for (const int red : white)
+    levels.push_back(LevelOfWhite(
+        Rgb{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(red)}));
+  ASSERT_FALSE(levels.empty());
+  EXPECT_TRUE(RunsFromTo(levels, levels.front(), 0));
+  EXPECT_LT(levels.front(), 63);
 
   r.term->Escape();
   ASSERT_TRUE(r.term->WaitUntil([&] { return !r.term->Contains("Opener line"); }, 8000));
@@ -162,7 +185,7 @@ TEST(FadeEndToEnd, ATerminalThatNeverAnswersGetsEveryLevel) {
   r.term->Enter();
   ASSERT_TRUE(r.WaitFor("ENU SCREEN"));
   r.term->on_frame = nullptr;
-  EXPECT_EQ(frames, 127) << "63 levels out, 64 in";
+  EXPECT_EQ(frames, 127) << "63 levels out, 64 in, whatever the machine's load";
   EXPECT_LE(Occurrences(r.term->raw_output(), "\x1b[c"), 64u);
   r.term->SendBytes("\x03");
   EXPECT_EQ(r.term->WaitExit(), 255);

@@ -105,6 +105,38 @@ TEST(Shelf, ShowsTheIssuesOpensOneReturnsAfterItAndEndsOnEsc) {
   EXPECT_EQ(NotRestored(*term), "");
 }
 
+// A shelf opens only in the terminal, and only as a shelf: what takes one
+// issue refuses it before the terminal is touched; a folder of no issue is
+// one without trimel.dat, as always.
+TEST(Shelf, WhatTakesOneIssueRefusesAShelfBeforeTheTerminalIsTouched) {
+  const ShelfFolder folder;
+  TempDir empty;
+  empty.Write("notes.txt", "no issue here");
+  chmod(empty.path().c_str(), 0755);
+  const struct {
+    std::vector<std::string> args;
+    int exit_status;
+    std::string shown;
+  } cases[] = {
+      {{"--section=Cover", folder.shelf.path()},
+       64,
+       "trimel: --section takes one issue, not a shelf of them\r\n"},
+      {{"--window", folder.shelf.path()},
+       1,
+       "trimel: a shelf of issues shows in a terminal; name one of its issues for a window\r\n"},
+      {{empty.path()}, 66, "trimel: the folder '" + empty.path() + "' holds no trimel.dat\r\n"},
+  };
+  for (const auto& c : cases) {
+    SessionOptions options;
+    options.program = BuildPath("trimel");
+    options.args = c.args;
+    options.directory = folder.base.path();
+    TerminalSession term(options);
+    EXPECT_EQ(term.WaitExit(), c.exit_status) << c.args[0];
+    EXPECT_EQ(term.raw_output(), c.shown) << c.args[0];
+  }
+}
+
 struct IssueEnd {
   const char* name;
   std::function<void(TerminalSession&)> cause;

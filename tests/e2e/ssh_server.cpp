@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,7 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPrivilegeSeparation = "/run/sshd";  // sshd refuses to start without it
+// sshd refuses to start without it. Made when missing and never removed:
+// another suite's server may be using it by then.
+constexpr const char* kPrivilegeSeparation = "/run/sshd";
 
 // Runs a program to its end with its output thrown away; its exit status.
 int Run(const std::vector<std::string>& argv) {
@@ -47,6 +50,17 @@ int Run(const std::vector<std::string>& argv) {
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// useradd and userdel with another suite's at the same moment find the
+// password or group file locked (their status 1 or 10): try again.
+int RunAccountTool(const std::vector<std::string>& argv) {
+  int status = Run(argv);
+  for (int i = 0; i < 100 && (status == 1 || status == 10); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    status = Run(argv);
+  }
+  return status;
 }
 
 // A port on 127.0.0.1 that nothing listens on now.
@@ -132,14 +146,20 @@ SshServer::SshServer() {
                                       fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(bin_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   if (MakeUser() && MakeKeys()) {
-    WriteConfig();
-    StartDaemon();
+    // A port found free can be taken by another suite before sshd binds
+    // it; sshd then ends at once, and new ports are tried.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      failure_.clear();
+      WriteConfig();
+      StartDaemon();
+      if (daemon_ > 0 || failure_.rfind("sshd ended", 0) != 0) break;
+    }
   }
 }
 
 bool SshServer::MakeUser() {
-  if (Run({"/usr/sbin/useradd", "--no-create-home", "--home-dir", home_, "--shell", "/bin/sh", "--password",
-           "*", user_}) != 0) {
+  if (RunAccountTool({"/usr/sbin/useradd", "--no-create-home", "--home-dir", home_, "--shell", "/bin/sh",
+                      "--password", "*", user_}) != 0) {
     failure_ = "useradd failed";
     return false;
   }
@@ -198,11 +218,10 @@ void SshServer::WriteConfig() {
 }
 
 void SshServer::StartDaemon() {
-  if (access(kPrivilegeSeparation, F_OK) != 0) {
-    made_privilege_separation_ = mkdir(kPrivilegeSeparation, 0755) == 0;
-  }
+  if (access(kPrivilegeSeparation, F_OK) != 0) mkdir(kPrivilegeSeparation, 0755);
   daemon_ = fork();
   if (daemon_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // ends with the test on every path, not only in the destructor
     const int log = open(dir_.File("sshd.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(log, STDERR_FILENO);
     const std::string config = dir_.File("sshd_config");
@@ -231,8 +250,7 @@ SshServer::~SshServer() {
     kill(daemon_, SIGTERM);
     waitpid(daemon_, nullptr, 0);
   }
-  if (user_made_) Run({"/usr/sbin/userdel", user_});
-  if (made_privilege_separation_) rmdir(kPrivilegeSeparation);
+  if (user_made_) RunAccountTool({"/usr/sbin/userdel", user_});
 }
 
 bool SshServer::Heard(const std::string& name) const {

@@ -58,7 +58,6 @@ class SshServer {
   std::string user_, home_, bin_, failure_;
   uid_t uid_ = 0;
   bool user_made_ = false;
-  bool made_privilege_separation_ = false;
   int port_ = -1, tune_port_ = -1, shelf_port_ = -1;
   pid_t daemon_ = -1;
 };

@@ -394,8 +394,9 @@ int TerminalSession::WaitExit(int max_ms) {
     Pump(10);
     Reap(false);
   }
-  // Whatever the program wrote last.
-  while (Pump(0)) {
+  // Whatever the program wrote last, at the link's pace: on a slow link it
+  // may still be on its way when the program has ended.
+  while (Pump(10)) {
   }
   if (!pending_.empty()) {
     vterm_input_write(vt_, pending_.data(), pending_.size());

@@ -11,6 +11,7 @@
 // clang-format on
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "content/menu_ring.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -59,6 +61,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
             const fs::path& dir, const fs::path& errors = {}) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives a test that crashed or was timed out
   if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
   if (!errors.empty()) {
     const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -88,15 +91,15 @@ std::optional<int> WaitExit(pid_t pid, std::chrono::milliseconds within) {
 class WindowEndToEnd : public ::testing::Test {
  public:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "trimel-window-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     WriteIssue();
     // An X server of our own: -displayfd writes the number it took.
     int pipe_fds[2];
     ASSERT_EQ(pipe(pipe_fds), 0);
     xvfb_ = fork();
     if (xvfb_ == 0) {
+      // The server ends with the test on every path, a crash or ctest's
+      // time-out among them, not only in TearDown.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       close(pipe_fds[0]);
       const std::string fd = std::to_string(pipe_fds[1]);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
@@ -112,6 +115,9 @@ class WindowEndToEnd : public ::testing::Test {
     display_name_ = ":" + number;
     display_ = XOpenDisplay(display_name_.c_str());
     ASSERT_NE(display_, nullptr);
+    // A window can go between the query that lists it and the look at it;
+    // Xlib's default handler would end the whole test process there.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   }
   void TearDown() override {
     if (reader_ > 0 && !ReaderExit(std::chrono::milliseconds(0))) {
@@ -123,7 +129,6 @@ class WindowEndToEnd : public ::testing::Test {
       kill(xvfb_, SIGTERM);
       waitpid(xvfb_, nullptr, 0);
     }
-    fs::remove_all(dir_);
   }
 
   // The cover: a yellow block on blue at (1, 1). The menu screen: a line.
@@ -282,7 +287,8 @@ class WindowEndToEnd : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path dir_;
+  scratch::Folder scratch_{"trimel-window"};
+  const fs::path dir_ = scratch_.path();
   pid_t xvfb_ = -1;
   pid_t reader_ = -1;
   std::string display_name_;
@@ -416,7 +422,11 @@ TEST_P(LostDisplay, EndsTheReaderAtOnceWithOneLine) {
   xvfb_ = -1;
   EXPECT_EQ(ReaderExit(std::chrono::seconds(5)), 1);
   EXPECT_EQ(Errors(), "trimel: the display is gone\n");
-  EXPECT_TRUE(fs::is_empty(dir_ / "runtime")) << "the private working folder removed";
+  // Only the reader's own folder: others' (a D-Bus session's) may stay.
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_ / "runtime"))
+    if (entry.path().filename().string().rfind("trimel-", 0) == 0) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{}) << "the private working folder removed";
 }
 
 // GL where the machine has it (Mesa's llvmpipe under Xvfb), else SDL's

@@ -109,6 +109,9 @@ TEST(CommandLine, AWrongCommandLineIsOneLineThatNamesTheOption) {
        "trimel: --section: 'two words' is not a section key (=Name= or Name) (see trimel --help)"},
       {{"--section=End"},
        "trimel: --section: 'End' is not a section key (=Name= or Name) (see trimel --help)"},
+      {{"--section=About"},
+       "trimel: --section: =About= is what the issue says of itself for a shelf; the reader never shows it "
+       "(see trimel --help)"},
   };
   for (const ErrorCase& c : cases) {
     std::string written;

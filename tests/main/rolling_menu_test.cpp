@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "content/menu_ring.h"
+#include "content/menu_table.h"
 #include "platform/console/console.h"
+#include "reader/menu_rows.h"
 #include "tests/support/memory_backend.h"
 
 namespace {
@@ -37,7 +40,7 @@ class RollingMenuTest : public ::testing::Test {
   void SetUp() override {
     platform::UseConsoleBackend(&backend);
     program = ProgramControl{};
-    trimel::FillTitleRing(program);
+    content::FillTitleRing(program);
     program.show_article = RecordOpen;
     opened.clear();
   }
@@ -54,7 +57,7 @@ class RollingMenuTest : public ::testing::Test {
 TEST_F(RollingMenuTest, StartsOnEntryFourWithEntriesOneToSevenInView) {
   EXPECT_EQ(program.Selection, 4);
   ExpectRingMatchesSelection(program, "start");
-  trimel::DrawMenuRows(program);
+  reader::DrawMenuRows(program);
   const platform::ScreenModel& s = platform::Screen();
   auto row_text = [&](int row) {
     std::string text;
@@ -68,7 +71,7 @@ TEST_F(RollingMenuTest, StartsOnEntryFourWithEntriesOneToSevenInView) {
 
 TEST_F(RollingMenuTest, DrawsEachRowInItsColoursWithTheBarOnRowSixteen) {
   platform::ClearScreen();
-  trimel::DrawMenuRows(program);
+  reader::DrawMenuRows(program);
   const platform::ScreenModel& s = platform::Screen();
   const std::uint8_t expected[7] = {0x02, 0x0A, 0x0F, 0x20, 0x0F, 0x0A, 0x02};
   for (int row = 13; row <= 19; ++row) {
@@ -198,7 +201,7 @@ TEST_F(RollingMenuTest, ARingOfAnotherTableWrapsAtItsOwnSize) {
   }};
   program = ProgramControl{};
   program.table = kTable;
-  trimel::FillTitleRing(program);
+  content::FillTitleRing(program);
   program.show_article = RecordOpen;
   ASSERT_EQ(program.TitleRing.size(), 8u);
   EXPECT_EQ(program.Selection, 4);

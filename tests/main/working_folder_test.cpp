@@ -14,6 +14,8 @@
 #include <map>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
+
 namespace trimel {
 namespace {
 
@@ -21,17 +23,10 @@ namespace fs = std::filesystem;
 
 class WorkingFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "trimel-folder-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    old_ = fs::current_path();
-  }
+  void SetUp() override { old_ = fs::current_path(); }
   void TearDown() override {
     RemoveWorkingFolder();
     fs::current_path(old_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
   std::string Make(const std::string& name, const std::string& bytes = "=Cover=\r\n=End=\r\n") {
     const fs::path path = root_ / name;
@@ -39,7 +34,8 @@ class WorkingFolderTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
     return path.string();
   }
-  fs::path root_;
+  scratch::Folder scratch_{"trimel-folder-test"};
+  const fs::path root_ = scratch_.path();
   fs::path old_;
 };
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
+
 namespace music {
 namespace {
 
@@ -36,22 +38,17 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 class SoundChoice : public testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "trimel-sound-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     for (const char* folder : {"dev", "etc", "run", "home", "runtime"}) fs::create_directory(root_ / folder);
   }
-  void TearDown() override {
-    fs::remove_all(root_);
-    environment.clear();
-  }
+  void TearDown() override { environment.clear(); }
   std::string Rooted(std::string text) const {
     for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, root_.string());
     for (std::size_t at; (at = text.find("UID")) != std::string::npos;)
       text.replace(at, 3, std::to_string(getuid()));
     return text;
   }
-  fs::path root_;
+  scratch::Folder scratch_{"trimel-sound"};
+  const fs::path root_ = scratch_.path();
 };
 
 TEST_P(SoundChoice, LoadsTheSoundModuleOnlyWhereADeviceCouldBe) {

@@ -14,6 +14,7 @@
 #include "music/player/compiled_tunes.h"
 #include "music/player/music_player.h"
 #include "music/synth/tune_facts.h"
+#include "tests/support/scratch_folder.h"
 
 namespace music {
 namespace {
@@ -45,23 +46,10 @@ void WriteAll(const std::string& path, const std::string& text) {
 
 bool Exists(const std::string& path) { return static_cast<bool>(std::ifstream(path)); }
 
-// A scratch folder of this process alone, removed when it ends: other
-// suites on the machine run these tests at the same time, with the same
-// file names.
-struct ScratchFolder {
-  ScratchFolder() {
-    std::string made = testing::TempDir() + "trimel-tools-test-XXXXXX";
-    if (mkdtemp(made.data()) != nullptr) path = made;
-  }
-  ~ScratchFolder() {
-    if (!path.empty()) std::filesystem::remove_all(path);
-  }
-  std::string path;
-};
-
+// A scratch folder of this process alone, removed when it ends.
 std::string OwnTempDir() {
-  static const ScratchFolder folder;
-  return folder.path.empty() ? testing::TempDir() : folder.path + "/";
+  static const scratch::Folder folder("trimel-tools-test");
+  return folder.path().string() + "/";
 }
 
 TEST(TuneCompilerProgram, ReportsMistakesAsFileLineAndWritesNothing) {

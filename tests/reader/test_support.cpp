@@ -16,17 +16,13 @@ namespace content_test {
 
 void InTempDir::SetUp() {
   previous_dir_ = std::filesystem::current_path();
-  std::string pattern = (std::filesystem::temp_directory_path() / "content-test-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  dir_ = pattern;
-  std::filesystem::current_path(dir_);
+  std::filesystem::current_path(dir_.path());
 }
 
 void InTempDir::TearDown() {
   (void)reader::Magazine().MagazineFile.Close();
   (void)reader::Magazine().TempSectionFile.Close();
   std::filesystem::current_path(previous_dir_);
-  std::filesystem::remove_all(dir_);
 }
 
 void WithConsole::SetUp() {

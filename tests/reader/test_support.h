@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "tests/support/memory_backend.h"
+#include "tests/support/scratch_folder.h"
 
 namespace content_test {
 
@@ -24,7 +25,7 @@ class InTempDir : public ::testing::Test {
 
  private:
   std::filesystem::path previous_dir_{};
-  std::filesystem::path dir_{};
+  scratch::Folder dir_{"content-test"};
 };
 
 // The same with the memory console in use and the fader's reference

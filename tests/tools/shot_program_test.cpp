@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -75,9 +77,6 @@ struct ProgramRun {
 class ShotProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "trimel-shot-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     // The cover: a yellow full block on blue, then "A"; two lines more so
     // that one Down moves the window. The menu screen: a line of text.
     std::string issue =
@@ -87,8 +86,6 @@ class ShotProgram : public ::testing::Test {
     issue += "=End=\r\n=Menu=\r\n@X02menu screen\r\n=End=\r\n=Sound=\r\n@X0Enoise\r\n=End=\r\n";
     std::ofstream(dir_ / "trimel.dat", std::ios::binary) << issue;
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   ProgramRun Run(const std::string& arguments) {
     const std::string line = "cd '" + dir_.string() + "' && " + kShot + " " + arguments + " 2>&1";
     ProgramRun run;
@@ -113,7 +110,8 @@ class ShotProgram : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  scratch::Folder scratch_{"trimel-shot-test"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(ShotProgram, CoverShowsItsCellsAndTheCursorAsTheReaderLeavesThem) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "content/menu_table.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -53,13 +54,6 @@ void Write(const fs::path& path, const std::string& text) { std::ofstream(path, 
 
 class ToolPrograms : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "trimel-tools-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Sources for every section the reader looks for, as an author writes them.
   std::vector<std::string> WriteIssueSources() {
     std::vector<std::string> names = {"Cover.txt", "Menu.txt"};
@@ -84,7 +78,8 @@ class ToolPrograms : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_{};
+  scratch::Folder scratch_{"trimel-tools"};
+  const fs::path dir_ = scratch_.path();
 };
 
 const std::string kPack = TRIMEL_PACK_PROGRAM;
@@ -120,16 +115,26 @@ TEST_F(ToolPrograms, APackedIssueChecksClean) {
   EXPECT_EQ(Read(dir_ / "again.dat"), first) << "packing the same sources twice differs";
 }
 
+// The message shows the character as the locale can: the glyph where the
+// terminal takes UTF-8, its escaped form where it does not.
 TEST_F(ToolPrograms, ARefusedPackLeavesTheOldFileAndNoTemporaryFile) {
   Write(dir_ / "trimel.dat", "old issue");
   Write(dir_ / "Cover.txt", "fine\nstill fine\nbut \u20AC is not\n");
-  const ProgramRun pack = RunIn(dir_, kPack + " -o trimel.dat Cover.txt");
-  EXPECT_EQ(pack.exit_code, 1);
-  EXPECT_NE(pack.output.find("Cover.txt:3:5: character U+20AC '\u20AC' has no CP437 glyph"),
-            std::string::npos)
-      << pack.output;
-  EXPECT_EQ(Read(dir_ / "trimel.dat"), "old issue");
-  EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"Cover.txt", "trimel.dat"}));
+  const struct {
+    const char* locale;
+    const char* shown;
+  } cases[] = {{"C.UTF-8", "'\u20AC'"}, {"C", "'\\u20AC'"}};
+  for (const auto& c : cases) {
+    const ProgramRun pack =
+        RunIn(dir_, std::string("LC_ALL=") + c.locale + " " + kPack + " -o trimel.dat Cover.txt");
+    EXPECT_EQ(pack.exit_code, 1) << c.locale;
+    EXPECT_NE(
+        pack.output.find(std::string("Cover.txt:3:5: character U+20AC ") + c.shown + " has no CP437 glyph"),
+        std::string::npos)
+        << c.locale << ": " << pack.output;
+    EXPECT_EQ(Read(dir_ / "trimel.dat"), "old issue") << c.locale;
+    EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"Cover.txt", "trimel.dat"})) << c.locale;
+  }
 }
 
 // A folder named where its files belong, as a new author may: which files to name.
@@ -379,9 +384,8 @@ bool Eventually(const std::function<bool()>& done) {
 }
 
 TEST(PackWatch, RepacksAtEverySaveOfASourceOrAnIncludedFile) {
-  std::string pattern = (fs::temp_directory_path() / "trimel-watch-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const scratch::Folder scratch("trimel-watch");
+  const fs::path& dir = scratch.path();
   Write(dir / "Cover.txt", "@X07first cover\n");
   Write(dir / "Opener.txt", "@X07opener\n@include \"box.txt\"\n");
   Write(dir / "box.txt", "@X07first box\n");
@@ -423,7 +427,6 @@ TEST(PackWatch, RepacksAtEverySaveOfASourceOrAnIncludedFile) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFSIGNALED(status));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,9 +32,6 @@ void Write(const fs::path& file, const std::string& text) {
 class WebFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/trimel-web-folder-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root_ = name;
     page_ = root_ / "page";
     Write(page_ / "trimel.wasm", "wasm");
     Write(page_ / "trimel.js", "js");
@@ -42,9 +41,9 @@ class WebFolderTest : public ::testing::Test {
     issue_ = root_ / "harbour.dat";
     Write(issue_, "=Cover=\r\nhello\r\n=End=\r\n");
   }
-  void TearDown() override { fs::remove_all(root_); }
-
-  fs::path root_, page_, issue_;
+  scratch::Folder scratch_{"trimel-web-folder"};
+  const fs::path root_ = scratch_.path();
+  fs::path page_, issue_;
 };
 
 TEST(WebTitleTest, TheTitleIsTheIssuesNameOrItsFolders) {

@@ -1,5 +1,5 @@
 // The reader in a web page, in the system's headless Chromium: the picture
-// dot for dot as trimel-shot draws it, the keys, the fades on the page's
+// dot for dot as trimel-shot draws it, the keys, the fades level by level on the page's
 // clock, the end of the run, an author's own issue, the text for screen
 // readers and the touch keys.
 import assert from 'node:assert/strict';
@@ -67,29 +67,22 @@ describe('the bundled issue', () => {
     await page.close();
   });
 
-  test('a fade out and in: 64 levels each, a frame a level, 640 ms a fade on the page\'s clock', async () => {
+  // Every level a frame, in order, the last always: what holds on any
+  // machine. How long the fades take is a figure of make bench (the page's
+  // fades there), and the beat that keeps their time is the console's,
+  // held on a virtual clock by its unit tests.
+  test('a fade out and in: 64 levels each, a frame a level, in order', async () => {
     const page = await open(browser, site.url);
     await page.evaluate(() => {
       window.seen = [];
-      trimel.observer = (frame) => seen.push([frame.time, Math.round((frame.colours[45] * 63) / 255)]);
+      trimel.observer = (frame) => seen.push(Math.round((frame.colours[45] * 63) / 255));
     });
     await press(page, 'Enter');
-    const frames = await page.evaluate(() => seen);
+    const levels = await page.evaluate(() => seen);
     // White's level frame by frame: the cover fades 63 to 0, the menu 0 to 63.
-    const levels = frames.map(([, level]) => level);
     const out = levels.indexOf(63);
-    const fadeOut = levels.slice(out, out + 64);
-    const fadeIn = levels.slice(out + 64, out + 128);
-    assert.deepEqual(fadeOut, Array.from({ length: 64 }, (_, i) => 63 - i));
-    assert.deepEqual(fadeIn, Array.from({ length: 64 }, (_, i) => i));
-    const times = frames.map(([time]) => time);
-    // The cover's fade: a wait after each level, from the deadline of the
-    // one before; the menu's fade keeps that beat from where the cover's
-    // ended, so that drawing the menu screen between them costs no time.
-    const outMs = times[out + 63] - times[out];
-    const bothMs = times[out + 128] - times[out];
-    assert.ok(Math.abs(outMs - 630) <= 630 * 0.02, `63 steps of the fade out in ${outMs.toFixed(1)} ms`);
-    assert.ok(Math.abs(bothMs - 1280) <= 1280 * 0.02, `both fades in ${bothMs.toFixed(1)} ms`);
+    assert.deepEqual(levels.slice(out, out + 64), Array.from({ length: 64 }, (_, i) => 63 - i));
+    assert.deepEqual(levels.slice(out + 64, out + 128), Array.from({ length: 64 }, (_, i) => i));
     await page.close();
   });
 
@@ -144,6 +137,21 @@ describe('the bundled issue', () => {
       assert.match(await page.$eval('#end', (e) => e.textContent), /exit code 255/);
       await page.close();
     }
+  });
+
+  test('a key\'s modifiers reach the reader: Alt+F10 on the menu leaves it, as Q does', async () => {
+    const page = await open(browser, site.url);
+    await settle(page);
+    await press(page, 'Enter');
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('F10');
+    await page.keyboard.up('Alt');
+    await settle(page);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => trimel.exitCode !== null, { timeout: 10000 });
+    assert.equal(await page.evaluate(() => trimel.exitCode), 0);
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 
   test('the reader\'s keys never reach the browser; its own (Tab, reload, zoom) do', async () => {
@@ -246,7 +254,8 @@ describe('an author\'s own issue', () => {
   test('trimel-web gives a working folder: its title, its own menu, its sections, QUIT', async () => {
     const folder = webFolder(issue, 'harbour');
     assert.deepEqual(fs.readdirSync(folder).sort(), ['index.html', 'links.js', 'music.js', 'page.css', 'page.js',
-                                                     'trimel.dat', 'trimel.js', 'trimel.wasm', 'tunes']);
+                                                     'page_keys.js', 'trimel.dat', 'trimel.js', 'trimel.wasm',
+                                                     'tunes']);
     const own = await serve(folder);
     const page = await open(browser, own.url);
     assert.equal(await page.title(), 'harbour');

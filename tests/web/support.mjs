@@ -158,13 +158,26 @@ function onPath(names) {
 }
 
 // The system's headless Chromium (TRIMEL_BROWSER names another); the
-// sandbox is left out only where it cannot run, as root.
+// sandbox is left out only where it cannot run: as root, and where the
+// machine gives no user namespaces (a chroot, many containers), which is
+// said once. The browser loads nothing but our own page from 127.0.0.1.
+let sandboxMissingSaid = false;
 export async function launch(...extra) {
   const browser = process.env.TRIMEL_BROWSER || onPath(['chromium-headless-shell', 'chromium', 'chromium-browser']);
   if (!browser) throw new Error('no headless Chromium on PATH: scripts/install-deps installs chromium-headless-shell');
   const args = [...extra];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: browser, args, headless: true });
+  try {
+    return await puppeteer.launch({ executablePath: browser, args, headless: true });
+  } catch (error) {
+    if (args.includes('--no-sandbox') || !/No usable sandbox/.test(String(error.message))) throw error;
+    if (!sandboxMissingSaid) {
+      console.error('Chromium\'s sandbox cannot run on this machine (no user namespaces for this user): '
+                    + 'the page\'s tests run the browser without it, on the test\'s own page from 127.0.0.1 only');
+      sandboxMissingSaid = true;
+    }
+    return puppeteer.launch({ executablePath: browser, args: [...args, '--no-sandbox'], headless: true });
+  }
 }
 
 // Opens the page and waits until the reader waits for its first key.

@@ -1,8 +1,9 @@
 // The page's side of the reader (platform/web/backend.cpp calls it as
-// Module.trimelPage): the canvas, the keys, the waits, the text for screen
-// readers, the touch keys, full screen and the end of the run. The reader
-// itself, compiled to trimel.wasm, runs in the in-memory file system with
-// the issue as trimel.dat in its current folder, as it would in a terminal.
+// Module.trimelPage, page_sound.cpp its music): the canvas, the keys, the
+// waits, the text for screen readers, the touch keys, full screen and the
+// end of the run. The reader itself, compiled to trimel.wasm, runs in the
+// in-memory file system with the issue as trimel.dat in its current
+// folder, as it would in a terminal.
 'use strict';
 (function () {
   const width = 720;
@@ -121,20 +122,24 @@
   };
   window.trimel = page;
 
-  // Keys, through the reader's one key table (platform/pc/keyboard.h).
+  // Keys, through the reader's one key table (platform/pc/keyboard.h), by
+  // the contract of platform/web/page_keys.h, which page_keys.js holds.
+  const keys = trimelPageKeys;
   function modifiers(event) {
-    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
-           (event.getModifierState && event.getModifierState('AltGraph') ? 8 : 0) | (event.metaKey ? 16 : 0) |
-           (event.getModifierState && event.getModifierState('NumLock') ? 32 : 0);
+    const state = (name) => Boolean(event.getModifierState && event.getModifierState(name));
+    return (event.shiftKey ? keys.shift : 0) | (event.ctrlKey ? keys.ctrl : 0) | (event.altKey ? keys.alt : 0) |
+           (state('AltGraph') ? keys.altGraph : 0) | (event.metaKey ? keys.meta : 0) |
+           (state('NumLock') ? keys.numLock : 0);
   }
 
-  // 0: the browser's; 1: the reader's; 2: full screen.
+  // Whose the key is: the browser's, the reader's, or the reader's asking
+  // for full screen.
   function press(code, key, mods) {
     music.allow();
-    if (!running || !pressKey) return 0;
+    if (!running || !pressKey) return keys.browsersKey;
     const taken = pressKey(code, key, mods);
-    if (taken && wakeWait) wakeWait();
-    if (taken === 2) toggleFullScreen();
+    if (taken !== keys.browsersKey && wakeWait) wakeWait();
+    if (taken === keys.fullScreenKey) toggleFullScreen();
     return taken;
   }
 
@@ -142,7 +147,7 @@
     if (event.isComposing) return;
     // A focused button takes its own Enter and space.
     if (event.target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' ')) return;
-    if (press(event.code, event.key, modifiers(event))) event.preventDefault();
+    if (press(event.code, event.key, modifiers(event)) !== keys.browsersKey) event.preventDefault();
   }
   document.addEventListener('keydown', onKey, true);
   // A click is a gesture too; taken once it is over, since the page's

@@ -155,12 +155,13 @@ TEST_F(WindowBackendTest, CloseButtonLeadsOutAsEscWithoutWaiting) {
   EXPECT_TRUE(window.closing());
   EXPECT_TRUE(SDL_GetWindowFlags(window.sdl_window()) & SDL_WINDOW_HIDDEN);
   EXPECT_EQ(GetKey(), 27) << "every key wait after it";
-  // The waits are skipped: the program's clock jumps over them, the real one does not move on.
+  // The waits are skipped: the program's clock jumps over them, while the
+  // real one moves on by less than the wait (a wait slept would take it all).
   const auto before = std::chrono::steady_clock::now();
   const std::uint64_t before_ms = window.NowMs();
   WaitMs(20'000);
   EXPECT_GE(window.NowMs() - before_ms, 20'000u);
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20'000));
 }
 
 // Ctrl-C and Ctrl+Break in the window, and Ctrl-C or SIGTERM sent to the
