@@ -530,8 +530,10 @@ def shelf_section(w, shelf):
       f"gzip {index_share * 100:.0f} % | {met(index_share <= SHELF_INDEX_GOAL)} |")
     w(f"| the shelf page's first contentful paint | {show(shelf['shelf_paint_ms'], 1, ' ms')} | ≤ "
       f"{SHELF_PAINT_GOAL_MS} ms | {met(shelf['shelf_paint_ms']['median'] <= SHELF_PAINT_GOAL_MS)} |")
-    w(f"| bytes fetched before it | {show(shelf['shelf_bytes_before_paint'])} | ≤ 200 KB | "
-      f"{met(shelf['shelf_bytes_before_paint']['median'] <= SHELF_BYTES_GOAL)} |")
+    w(f"| bytes it waits for: the page and what blocks its rendering | {show(shelf['shelf_blocking_bytes'])} | "
+      f"≤ 200 KB | {met(shelf['shelf_blocking_bytes']['median'] <= SHELF_BYTES_GOAL)} |")
+    w(f"| bytes that arrived before it, the covers in view that raced it included | "
+      f"{show(shelf['shelf_bytes_before_paint'])} | – | – |")
     w(f"| covers fetched by the page's load, of {shelf['issues']} (lazy loading, 800 x 600 window) | "
       f"{show(shelf['covers_fetched_at_load'])} | – | – |")
     w(f"| from a deep link (#Guest/40): the article first seen (its fade in's first lit frame) | "

@@ -100,10 +100,17 @@ async function shelfPaint(browser, url) {
       if (entry) resolve(entry.startTime);
     }).observe({ type: 'paint', buffered: true }));
     const navigation = performance.getEntriesByType('navigation')[0];
+    const resources = performance.getEntriesByType('resource');
+    // What the paint waits for (the page and what blocks its rendering), and
+    // everything that happened to arrive before it (covers in view racing it).
+    let blocking = navigation.transferSize;
     let bytes = navigation.transferSize;
-    for (const entry of performance.getEntriesByType('resource')) if (entry.responseEnd <= paint) bytes += entry.transferSize;
-    const covers = performance.getEntriesByType('resource').filter((entry) => entry.name.endsWith('cover.png')).length;
-    return { paint, bytes, covers };
+    for (const entry of resources) {
+      if (entry.renderBlockingStatus === 'blocking') blocking += entry.transferSize;
+      if (entry.responseEnd <= paint) bytes += entry.transferSize;
+    }
+    const covers = resources.filter((entry) => entry.name.endsWith('cover.png')).length;
+    return { paint, blocking, bytes, covers };
   });
   await page.close();
   return figures;
@@ -236,6 +243,7 @@ console.log(JSON.stringify({
   write_seconds: writeSeconds,
   sizes,
   shelf_paint_ms: spread(paints.map((p) => p.paint)),
+  shelf_blocking_bytes: spread(paints.map((p) => p.blocking)),
   shelf_bytes_before_paint: spread(paints.map((p) => p.bytes)),
   covers_fetched_at_load: spread(paints.map((p) => p.covers)),
   deep_link_first_frame_ms: spread(links.map((l) => l.first_frame_ms)),
