@@ -42,6 +42,12 @@ PAGE_BYTES_GOAL = 500 * 1024       # the reader's .wasm and .js
 PAGE_COMPRESSED_GOAL = 200 * 1024  # the same, compressed as a server sends them
 PAGE_REST_GOAL_PERCENT = 1.0       # of a core above a blank page
 PAGE_REST_SECONDS = 10
+SHELF_PAINT_GOAL_MS = 100            # the shelf page's first paint on 127.0.0.1
+SHELF_BYTES_GOAL = 200 * 1024        # fetched before it
+SHELF_DEEP_LINK_GOAL_MS = 300        # an article's first frame from a deep link
+SHELF_SEARCH_GOAL_MS = 20            # a search over the 50 issues, in the page
+SHELF_INDEX_GOAL = 0.30              # the compressed search index against the issues' text
+SHELF_SLOW_GOAL_MS = 3000            # an issue's first frame at 400 kbit/s and 400 ms, compressed
 AUDIO_BYTES_PER_SECOND = 44100 * 2 * 2  # 44.1 kHz, 16-bit, stereo
 PEER_AUDIO = ["-f", "44100", "--stereo", "--16bit", "-q"]
 CORES = [("music", "nuked", "Nuked OPL3 (the default)"), ("woody", "woody", "Woody OPL (--synth=woody)")]
@@ -366,7 +372,13 @@ class Bench:
             env = {"TRIMEL_BUILD": self.build, "TRIMEL_WEB_PAGE": self.web_page,
                    "TRIMEL_NODE_MODULES": os.path.join(self.build, "tests", "web", "modules")}
             rest = 2 if self.quick else PAGE_REST_SECONDS
-            return self.json_run(["node", script, site, str(self.runs), str(rest)], env=env, timeout=3600)
+            figures = self.json_run(["node", script, site, str(self.runs), str(rest)], env=env, timeout=3600)
+            print("  the shelf of 50 issues", flush=True)
+            shelf = os.path.join(folder, "shelf")
+            os.makedirs(shelf)
+            script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "shelf_bench.mjs")
+            figures["shelf"] = self.json_run(["node", script, shelf, str(self.runs)], env=env, timeout=3600)
+            return figures
 
     def start(self):
         self.note_load("start")
@@ -507,6 +519,57 @@ def web_section(w, web):
     for t in sizes["tunes"]:
         w(f"| {t['tune']} | {t['seconds']:.1f} | {t['pieces']} | {t['bytes'] / 1024:,.0f} | {t['largest'] / 1024:.0f} | "
           f"{t['bytes'] * 8 / t['seconds'] / 1000:.0f} |")
+    w("")
+
+
+def shelf_section(w, shelf):
+    sizes = shelf["sizes"]
+    mb = lambda n: f"{n / 1e6:.2f} MB"
+    show = lambda f, digits=0, unit="": f"{fmt(f['median'], digits)}{unit} ({fmt(f['min'], digits)}–{fmt(f['max'], digits)})"
+    budget = sizes["issues"] + sizes["issue_pages"] + sizes["covers"] + sizes["one_page"] + sizes["shelf_files"]
+    index_share = sizes["index_gzip"] / sizes["issues"]
+    w(f"### The shelf: {shelf['issues']} issues")
+    w("")
+    w(f"The bundled issue {shelf['issues']} times, each with an About section of its own and a word planted in its "
+      "Guest interview (bench/shelf_bench.mjs), written by one `trimel-web` run "
+      f"({shelf['write_seconds']:.1f} s, the covers drawn and every file compressed), served on 127.0.0.1 by Node's "
+      "http module, in the same Chromium, cache off; "
+      f"{shelf['shelf_paint_ms']['n']} runs of the page figures. The slow link is Chromium's own emulation "
+      "(400 kbit/s both ways, 400 ms of latency), the server sending a file's .br to a browser that takes it as "
+      "docs/web.md's lines make nginx, Apache or Caddy do, or the files as they are; "
+      f"{shelf['slow_compressed_ms']['n']} runs each. A search is timed in the page on every key of "
+      f"{shelf['search_count']} prefixes of 30 queries (the planted words, common words, a word in no issue).")
+    w("")
+    w("| figure | measured | goal | met |")
+    w("|---|---|---|---|")
+    w(f"| the site, without its compressed copies | {mb(sizes['site'])} | ≤ {mb(budget)}: the issues' files "
+      f"({mb(sizes['issues'] + sizes['issue_pages'])}) and covers ({mb(sizes['covers'])}), one issue's page "
+      f"({mb(sizes['one_page'])}), the shelf's page with its script and style, feed and search index "
+      f"({mb(sizes['shelf_files'])}) "
+      f"| {met(sizes['site'] <= budget)} |")
+    w(f"| the same with the .gz and .br copies | {mb(sizes['site_with_copies'])} | – | – |")
+    w(f"| the search index, plain / gzip / brotli | {mb(sizes['index'])} / {mb(sizes['index_gzip'])} / "
+      f"{sizes['index_brotli'] / 1024:.0f} KB | compressed ≤ 30 % of the issues' text ({mb(sizes['issues'])}): "
+      f"gzip {index_share * 100:.0f} % | {met(index_share <= SHELF_INDEX_GOAL)} |")
+    w(f"| the shelf page's first contentful paint | {show(shelf['shelf_paint_ms'], 1, ' ms')} | ≤ "
+      f"{SHELF_PAINT_GOAL_MS} ms | {met(shelf['shelf_paint_ms']['median'] <= SHELF_PAINT_GOAL_MS)} |")
+    w(f"| bytes it waits for: the page and what blocks its rendering | {show(shelf['shelf_blocking_bytes'])} | "
+      f"≤ 200 KB | {met(shelf['shelf_blocking_bytes']['median'] <= SHELF_BYTES_GOAL)} |")
+    w(f"| bytes that arrived before it, the covers in view that raced it included | "
+      f"{show(shelf['shelf_bytes_before_paint'])} | – | – |")
+    w(f"| covers fetched by the page's load, of {shelf['issues']} (lazy loading, 800 x 600 window) | "
+      f"{show(shelf['covers_fetched_at_load'])} | – | – |")
+    w(f"| from a deep link (#Guest/40): the article first seen (its fade in's first lit frame) | "
+      f"{show(shelf['deep_link_first_lit_ms'], 1, ' ms')} | ≤ {SHELF_DEEP_LINK_GOAL_MS} ms | "
+      f"{met((shelf['deep_link_first_lit_ms']['median'] or 1e9) <= SHELF_DEEP_LINK_GOAL_MS)} |")
+    w(f"| the same, its fade in done (64 levels of 10 ms) | {show(shelf['deep_link_faded_in_ms'], 1, ' ms')} "
+      "| – | – |")
+    w(f"| a search over the {shelf['issues']} issues in the page, every key (median, min–max) | "
+      f"{show(shelf['search_ms'], 2, ' ms')} | ≤ {SHELF_SEARCH_GOAL_MS} ms | "
+      f"{met(shelf['search_ms']['median'] <= SHELF_SEARCH_GOAL_MS)} |")
+    w(f"| an issue's first frame over the slow link, compressed | {show(shelf['slow_compressed_ms'], 0, ' ms')} "
+      f"| ≤ 3,000 ms | {met(shelf['slow_compressed_ms']['median'] <= SHELF_SLOW_GOAL_MS)} |")
+    w(f"| the same, the files as they are | {show(shelf['slow_plain_ms'], 0, ' ms')} | – | – |")
     w("")
 
 
@@ -909,6 +972,8 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
 
     if web:
         web_section(w, web)
+        if web.get("shelf"):
+            shelf_section(w, web["shelf"])
 
     # 8 ------------------------------------------------------------------
     if link:

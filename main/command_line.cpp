@@ -75,7 +75,30 @@ std::string ApplySection(CommandLine& line, std::string_view value) {
   return {};
 }
 
-constexpr std::array<OptionRow, 7> kOptionTable = {{
+// "Name" or "=Name=", and behind a "/" the line to start at, from 1.
+std::string ApplyOpen(CommandLine& line, std::string_view value) {
+  const std::string complaint = "--open: '" + std::string(value) + "' is not an article (Name or Name/LINE)";
+  std::string_view name = value;
+  std::int32_t first_line = 1;
+  if (const std::size_t slash = value.find('/'); slash != std::string_view::npos) {
+    name = value.substr(0, slash);
+    const std::string_view digits = value.substr(slash + 1);
+    constexpr std::size_t kMostDigits = 9;
+    if (digits.empty() || digits.size() > kMostDigits ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+      return complaint;
+    first_line = std::stoi(std::string(digits));
+    if (first_line < 1) return complaint;
+  }
+  std::string key(name);
+  if (key.empty() || key.front() != '=') key = "=" + key + "=";
+  if (!content::IsSectionKeyForm(key)) return complaint;
+  line.options.open_article = key;
+  line.options.open_line = first_line;
+  return {};
+}
+
+constexpr std::array<OptionRow, 8> kOptionTable = {{
     {"help", 'h', false, &ApplyHelp},
     {"version", 'V', false, &ApplyVersion},
     {"mute", 'm', false, &ApplyMute},
@@ -83,6 +106,7 @@ constexpr std::array<OptionRow, 7> kOptionTable = {{
     {"synth", 's', true, &ApplySynth},
     {"section", 'S', true, &ApplySection},
     {"window", 'w', false, &ApplyWindow},
+    {"open", 'o', true, &ApplyOpen},
 }};
 
 // getopt_long reports an option by its short letter, or by its index in
@@ -193,6 +217,10 @@ one, its end comes back to the shelf, and Esc ends.
   -S, --section=KEY
                    show only the section KEY (=Name= or Name) in the pager,
                    no cover and no menu; leaving it ends the reader
+  -o, --open=NAME[/LINE]
+                   start in the menu entry's article NAME (its key without
+                   the = signs), at its line LINE; leaving it shows the menu
+                   with that entry under the bar
   -w, --window     show the PC's VGA picture in a window of its own instead of
                    the terminal (also when started from no terminal at all)
   -h, --help       show this help and end

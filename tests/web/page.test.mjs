@@ -9,8 +9,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import {
-  build, bundledIssue, canvasPicture, firstDifference, inFirefox, launch, open, pageDir, press, readPng, scratch, serve,
-  settle, shot, webFolder,
+  assertShows, build, bundledIssue, canvasPicture, inFirefox, launch, open, pageDir, press, readPng,
+  scratch, serve, settle, shot, webFolder,
 } from './support.mjs';
 
 let browser;
@@ -23,19 +23,6 @@ after(async () => {
   await browser?.close();
   await site?.close();
 });
-
-// The canvas against trimel-shot's PNG of the same screen, in the cursor's
-// phase the canvas was drawn in (or in its dark one, where the reader left
-// it on a black cell: the cover at the end, once the menu has parked it).
-async function assertShows(page, issue, ...screen) {
-  const canvas = await canvasPicture(page);
-  const dark = screen[0] === '--no-cursor' || !canvas.cursorShown;
-  const png = shot(issue, ...(dark ? ['--no-cursor'] : []), ...screen.filter((s) => s !== '--no-cursor'));
-  assert.equal(png.width, 720);
-  assert.equal(png.height, 400);
-  const difference = firstDifference(canvas.rgb, png.rgb);
-  assert.equal(difference, null, `the page differs from trimel-shot ${screen.join(' ')} at ${difference}`);
-}
 
 const spoken = (page) => page.$eval('#spoken', (element) => element.textContent);
 
@@ -392,8 +379,9 @@ describe('an author\'s own issue', () => {
 
   test('trimel-web gives a working folder: its title, its own menu, its sections, QUIT', async () => {
     const folder = webFolder(issue, 'harbour');
-    assert.deepEqual(fs.readdirSync(folder).sort(), ['index.html', 'music.js', 'page.css', 'page.js', 'page_keys.js',
-                                                     'trimel.dat', 'trimel.js', 'trimel.wasm', 'tunes']);
+    assert.deepEqual(fs.readdirSync(folder).sort(), ['index.html', 'links.js', 'music.js', 'page.css', 'page.js',
+                                                     'page_keys.js', 'trimel.dat', 'trimel.js', 'trimel.wasm',
+                                                     'tunes']);
     const own = await serve(folder);
     const page = await open(browser, own.url);
     assert.equal(await page.title(), 'harbour');

@@ -1,6 +1,7 @@
 // What the page's tests share: the build's programs, a static server on
 // 127.0.0.1 on a port the system picks, the system's headless Chromium or
 // Firefox ESR through puppeteer-core, PNG and WAV files read back, and waits on the page.
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -125,7 +126,7 @@ export function readWav(file) {
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.json': 'application/json', '.opus': 'audio/ogg', '.png': 'image/png',
+  '.json': 'application/json', '.opus': 'audio/ogg', '.png': 'image/png', '.xml': 'application/atom+xml',
 };
 
 // A static server of the folder, as any web server would be; it notes
@@ -135,7 +136,8 @@ export async function serve(folder) {
   const server = http.createServer((request, answer) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     asked.push(name);
-    const file = path.join(folder, path.normalize(name === '/' ? '/index.html' : name));
+    // A folder's address is its index.html, as on any web server.
+    const file = path.join(folder, path.normalize(name.endsWith('/') ? `${name}index.html` : name));
     if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       answer.writeHead(404).end();
       return;
@@ -256,4 +258,17 @@ export function firstDifference(a, b, width = 720) {
     }
   }
   return null;
+}
+
+// The canvas against trimel-shot's PNG of the same screen, in the cursor's
+// phase the canvas was drawn in (or in its dark one, where the reader left
+// it on a black cell: the cover at the end, once the menu has parked it).
+export async function assertShows(page, issue, ...screen) {
+  const canvas = await canvasPicture(page);
+  const dark = screen[0] === '--no-cursor' || !canvas.cursorShown;
+  const png = shot(issue, ...(dark ? ['--no-cursor'] : []), ...screen.filter((s) => s !== '--no-cursor'));
+  assert.equal(png.width, 720);
+  assert.equal(png.height, 400);
+  const difference = firstDifference(canvas.rgb, png.rgb);
+  assert.equal(difference, null, `the page differs from trimel-shot ${screen.join(' ')} at ${difference}`);
 }

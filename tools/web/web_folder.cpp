@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "content/menu_table.h"
@@ -79,6 +80,10 @@ bool Copy(const fs::path& from, const fs::path& to, FolderResult& result) {
 bool PageFiles(const fs::path& page_dir, std::vector<fs::path>& files, std::string& error) {
   std::error_code code;
   for (fs::recursive_directory_iterator it(page_dir, code), end; !code && it != end; it.increment(code)) {
+    if (it.depth() == 0 && it->path().filename() == kShelfFolder) {
+      it.disable_recursion_pending();
+      continue;
+    }
     if (it->is_regular_file(code) && it->path().filename() != kTemplate)
       files.push_back(fs::relative(it->path(), page_dir, code));
   }
@@ -124,17 +129,63 @@ std::string HtmlEscaped(std::string_view text) {
   return escaped;
 }
 
-std::string IndexPage(std::string_view page_template, std::string_view title) {
-  constexpr std::string_view kTitle = "@TITLE@";
+std::string IndexPage(std::string_view page_template, std::string_view title, const PageParts& parts) {
   const std::string escaped = HtmlEscaped(title);
+  const std::pair<std::string_view, std::string_view> fills[] = {
+      {"@TITLE@", escaped}, {"@HEAD@", parts.head}, {"@READER@", parts.reader}, {"@SHELF@", parts.shelf}};
   std::string page;
-  for (std::size_t at = 0;;) {
-    const std::size_t found = page_template.find(kTitle, at);
+  for (std::size_t at = 0; at < page_template.size();) {
+    const std::size_t found = page_template.find('@', at);
     page += page_template.substr(at, found - at);
-    if (found == std::string_view::npos) return page;
-    page += escaped;
-    at = found + kTitle.size();
+    if (found == std::string_view::npos) break;
+    at = found;
+    bool filled = false;
+    for (const auto& [mark, text] : fills) {
+      if (page_template.substr(at, mark.size()) == mark) {
+        page += text;
+        at += mark.size();
+        filled = true;
+        break;
+      }
+    }
+    if (!filled) {
+      page += '@';
+      ++at;
+    }
   }
+  return page;
+}
+
+std::string OthersFolder(const std::string& out_dir) {
+  const fs::path out(out_dir);
+  std::error_code code;
+  std::string index;
+  std::string error;
+  // Only a new folder, an empty one or one that trimel-web wrote: the page's
+  // files must never land among somebody else's (a home folder, /etc, a
+  // link to one).
+  if (fs::exists(out / "index.html", code)) {
+    if (!tools::ReadSourceFile(out / "index.html", tools::SourcePlace::kAnywhere, index, error) ||
+        index.find(kGeneratorMark) == std::string::npos)
+      return (out / "index.html").string() + " is not a page that trimel-web wrote; name a new folder";
+  } else if (fs::is_directory(out, code) && !fs::is_empty(out, code)) {
+    return out_dir + " holds files of its own and no page that trimel-web wrote; name a new or empty folder";
+  }
+  return {};
+}
+
+fs::path MagazineFileOf(const std::string& issue) { return MagazineFile(issue); }
+
+bool ReadShowableIssue(const std::string& issue, std::string& bytes, std::string& error) {
+  // A FIFO or a device would be read without end; only a file is an issue,
+  // of the size the packer holds one to, and one the reader can show.
+  const fs::path magazine = MagazineFile(issue);
+  if (!tools::ReadMagazineFile(magazine, bytes, error)) {
+    error = magazine.string() + ": " + error;
+    return false;
+  }
+  error = Unshowable(magazine, bytes);
+  return error.empty();
 }
 
 FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issue, std::string_view title,
@@ -150,34 +201,11 @@ FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issu
     result.error = "no reader's page in " + page_dir + " (make web builds it)";
     return result;
   }
-  // A FIFO or a device would be read without end; only a file is an issue,
-  // of the size the packer holds one to, and one the reader can show.
-  const fs::path magazine = MagazineFile(issue);
   std::string issue_bytes;
-  if (!tools::ReadMagazineFile(magazine, issue_bytes, error)) {
-    result.error = magazine.string() + ": " + error;
-    return result;
-  }
-  if (std::string unshowable = Unshowable(magazine, issue_bytes); !unshowable.empty()) {
-    result.error = std::move(unshowable);
-    return result;
-  }
-  // Only a new folder, an empty one or one that trimel-web wrote: the page's
-  // files must never land among somebody else's (a home folder, /etc, a
-  // link to one).
+  if (!ReadShowableIssue(issue, issue_bytes, result.error)) return result;
+  result.error = OthersFolder(out_dir);
+  if (!result.error.empty()) return result;
   std::string index;
-  if (fs::exists(out / "index.html", code)) {
-    if (!tools::ReadSourceFile(out / "index.html", tools::SourcePlace::kAnywhere, index, error) ||
-        index.find(kGeneratorMark) == std::string::npos) {
-      result.error =
-          (out / "index.html").string() + " is not a page that trimel-web wrote; name a new folder";
-      return result;
-    }
-  } else if (fs::is_directory(out, code) && !fs::is_empty(out, code)) {
-    result.error =
-        out_dir + " holds files of its own and no page that trimel-web wrote; name a new or empty folder";
-    return result;
-  }
   std::vector<fs::path> files;
   if (!fs::create_directories(out, code) && code) {
     result.error = out_dir + ": " + code.message();

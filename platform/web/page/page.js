@@ -19,6 +19,15 @@
   const fullButton = document.getElementById('full-screen');
   const touchKeys = document.getElementById('touch-keys');
   const base = new URL('.', document.baseURI);
+  // On a shelf the reader's files and the tunes are shared by every issue,
+  // and the page names where they are; alone, they stand beside it.
+  const placed = (name) => {
+    const meta = document.querySelector(`meta[name="${name}"]`);
+    return meta ? new URL(meta.content, base) : null;
+  };
+  const readerBase = placed('trimel-reader') || base;
+  const tunesBase = placed('trimel-tunes') || new URL('tunes/', base);
+  const links = window.TrimelLinks || null;  // links.js: the address follows the reader
 
   // The page's address may ask what the command line would: ?tune=2,
   // ?mute, ?section=Opener.
@@ -26,6 +35,7 @@
   const args = [];
   if (query.has('tune')) args.push(`--tune=${query.get('tune')}`);
   if (query.has('section')) args.push(`--section=${query.get('section')}`);
+  else if (links) args.push(...links.arguments());
 
   // Fetched beside the reader's own files, from the start.
   const issue = fetch(new URL('trimel.dat', base)).then((answer) => {
@@ -36,7 +46,7 @@
 
   // ?mute starts the page's music muted, not the reader without it, so
   // that the Mute button can always bring the music in.
-  const music = new PageMusic(base);
+  const music = new PageMusic(base, tunesBase);
   if (query.has('mute')) {
     music.setMuted(true);
     note.textContent = note.textContent.replace(/^Sound starts with your first key\. /, '');
@@ -72,6 +82,11 @@
     },
 
     say(text) { spoken.textContent = text; },
+
+    // The article on the screen and its first line; name empty: none.
+    article(name, line) {
+      if (links) links.article(name, line);
+    },
 
     // Resolves after ms, or when a key comes.
     wait(ms, forKey) {
@@ -278,7 +293,7 @@
   window.Module = {
     arguments: args,
     trimelPage: page,
-    locateFile: (path) => new URL(path, base).href,
+    locateFile: (path) => new URL(path, readerBase).href,
     print: (text) => console.log(text),
     printErr: (text) => {
       errors += `${text}\n`;
@@ -307,6 +322,19 @@
           Module._free(keyText);
         }
       };
+      if (links) {
+        links.attach({
+          press: (code) => press(code, '', 0),
+          select: (name, line) => {
+            const nameText = Module.allocateUTF8(name);
+            try {
+              return Module._TrimelPageSelect(nameText, line) === 1;
+            } finally {
+              Module._free(nameText);
+            }
+          },
+        });
+      }
     },
     // An end before the reader took the screen (a wrong address): what it said.
     onExit: (code) => {
