@@ -9,8 +9,9 @@
 # page's tests in the system's headless Chromium too.
 # `make install` puts the programs, the modules, the manual pages, the issue
 # and the docs under PREFIX (DESTDIR is honoured), `make uninstall` removes
-# what it put there, and `make package` builds a Debian package in
-# build-package/ (which `make test` builds once more and holds to lintian).
+# what it put there, and `make package` builds the Debian packages trimel and
+# trimel-web in build-package/ (which `make test` builds once more and holds
+# to lintian).
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_SECONDS ?= 600
@@ -58,14 +59,15 @@ install: deps configure
 
 # Removes every file of the last make install (its manifest lists them
 # without the DESTDIR, which make install notes beside it), then the folders
-# of trimel's own, the deepest first (the web page's tunes/ in web/).
+# of trimel's own (trimel/ and trimel-web/), the deepest first (the web
+# page's tunes/ in web/).
 uninstall:
 	@test -f $(BUILD)/install_manifest.txt || { echo "make uninstall: nothing installed from $(BUILD)" >&2; exit 1; }
 	@dest="$$(cat $(BUILD)/install_destdir 2>/dev/null)"; \
 	while IFS= read -r file || [ -n "$$file" ]; do \
 		if [ -e "$$dest$$file" ] || [ -L "$$dest$$file" ]; then rm -f -- "$$dest$$file" && echo "removed $$dest$$file"; fi; \
 	done < $(BUILD)/install_manifest.txt; \
-	grep '/trimel/' $(BUILD)/install_manifest.txt | xargs -r -d '\n' dirname | sort -ru | \
+	grep -E '/trimel(-web)?/' $(BUILD)/install_manifest.txt | xargs -r -d '\n' dirname | sort -ru | \
 		while IFS= read -r folder; do [ ! -d "$$dest$$folder" ] || rmdir --ignore-fail-on-non-empty -- "$$dest$$folder"; done
 	@rm -f $(BUILD)/install_manifest.txt $(BUILD)/install_destdir
 
@@ -75,7 +77,7 @@ package: web
 		-DTRIMEL_TESTS=OFF -DTRIMEL_WEB_PAGE_DIR=$(abspath $(WEB_BUILD))/page
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack
-	@ls $(PACKAGE_BUILD)/trimel_*.deb
+	@ls $(PACKAGE_BUILD)/trimel_*.deb $(PACKAGE_BUILD)/trimel-web_*.deb
 
 # The README's pictures, drawn by trimel-shot from the bundled issue as the
 # window mode shows it, and the page's in headless Chromium.

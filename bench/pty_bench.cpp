@@ -16,6 +16,10 @@
 //                                          bits a second (0: as it comes), in 24-bit or 256 colours,
 //                                          answering the palette queries as xterm does, or not;
 //                                          link-ssh: the reader served over ssh from 127.0.0.1 (root)
+//   pty_bench paste MAGAZINE BYTES 24bit|256
+//                                          BYTES of "x" (keys the menu ignores) pasted at the menu,
+//                                          then Down: the reader's CPU per ignored key, and how long
+//                                          Down waits behind them
 //   pty_bench relay BITS PORT              stdin/stdout to 127.0.0.1:PORT at BITS bits a second
 //
 // MAGAZINE is a magazine file (the bundled issue), or "synthetic" for the
@@ -464,6 +468,53 @@ int StartUp(const std::string& mode) {
   return 0;
 }
 
+// A paste of keys that change nothing at the menu, then one that does: the
+// CPU each ignored key costs, and how long after the last of them the real
+// key is answered.
+int Paste(const std::string& magazine, long bytes, const std::string& mode) {
+  if (mode != "24bit" && mode != "256") return Fail("paste: 24bit or 256");
+  e2e::TempDir dir;
+  dir.Write("trimel.dat", MagazineOf(magazine));
+  e2e::SessionOptions options = Start(dir, Trimel(), false);
+  options.env["TERM"] = "xterm-256color";
+  if (mode == "24bit") {
+    options.env["COLORTERM"] = "truecolor";
+  } else {
+    options.unset_env = {"COLORTERM"};
+  }
+  e2e::TerminalSession term(options);
+  if (!term.WaitForText("IN THIS ISSUE", 20000, 1000)) return Fail("trimel did not show the cover");
+  term.Enter();  // to the menu
+  Settle(term);
+  const double cpu_before_ms = bench::ProcessCpuMs(term.pid());
+  const auto from = Clock::now();
+  const std::string paste(static_cast<std::size_t>(bytes), 'x');
+  for (std::size_t sent = 0; sent < paste.size();) {
+    const std::size_t n = term.SendBytes(paste.substr(sent, 4096));
+    sent += n;
+    if (n == 0) term.WaitUntil([] { return false; }, 1);  // the reader is behind: let it read
+  }
+  const auto pasted = Clock::now();
+  const std::size_t output_before = term.raw_output().size();
+  term.Down();
+  if (!term.WaitUntil([&] { return term.raw_output().size() > output_before; }, 600000))
+    return Fail("Down was never answered");
+  const auto answered = Clock::now();
+  AnswerKey(term);
+  const double cpu_ms = bench::ProcessCpuMs(term.pid()) - cpu_before_ms;
+  Figures f;
+  f.Add("mode", mode);
+  f.Add("bytes", static_cast<double>(bytes));
+  f.Add("cpu_ms", cpu_ms);
+  f.Add("cpu_us_per_key", 1000 * cpu_ms / static_cast<double>(bytes));
+  f.Add("paste_ms", bench::MsBetween(from, pasted));
+  f.Add("down_after_paste_ms", bench::MsBetween(pasted, answered));
+  term.Signal(SIGTERM);
+  term.WaitExit();
+  f.Print();
+  return 0;
+}
+
 // xterm's own sixteen entries, as it reports them.
 std::vector<std::pair<std::string, std::string>> XtermPaletteAnswers() {
   static const char* kXterm[16] = {"0000/0000/0000", "cdcd/0000/0000", "0000/cdcd/0000", "cdcd/cdcd/0000",
@@ -751,6 +802,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 4; i < args.size(); ++i) rates.push_back(std::atol(args[i].c_str()));
     return Link(arg(1), arg(2) == "answers", arg(3), rates, what == "link-ssh");
   }
+  if (what == "paste" && args.size() == 4) return Paste(arg(1), std::atol(arg(2).c_str()), arg(3));
   if (what == "relay" && args.size() == 3) return Relay(std::atol(arg(1).c_str()), std::atoi(arg(2).c_str()));
   std::fprintf(stderr, "usage: see the head of bench/pty_bench.cpp\n");
   return 2;

@@ -42,6 +42,12 @@ PAGE_BYTES_GOAL = 500 * 1024       # the reader's .wasm and .js
 PAGE_COMPRESSED_GOAL = 200 * 1024  # the same, compressed as a server sends them
 PAGE_REST_GOAL_PERCENT = 1.0       # of a core above a blank page
 PAGE_REST_SECONDS = 10
+SHELF_PAINT_GOAL_MS = 100            # the shelf page's first paint on 127.0.0.1
+SHELF_BYTES_GOAL = 200 * 1024        # fetched before it
+SHELF_DEEP_LINK_GOAL_MS = 300        # an article's first frame from a deep link
+SHELF_SEARCH_GOAL_MS = 20            # a search over the 50 issues, in the page
+SHELF_INDEX_GOAL = 0.30              # the compressed search index against the issues' text
+SHELF_SLOW_GOAL_MS = 3000            # an issue's first frame at 400 kbit/s and 400 ms, compressed
 AUDIO_BYTES_PER_SECOND = 44100 * 2 * 2  # 44.1 kHz, 16-bit, stereo
 PEER_AUDIO = ["-f", "44100", "--stereo", "--16bit", "-q"]
 CORES = [("music", "nuked", "Nuked OPL3 (the default)"), ("woody", "woody", "Woody OPL (--synth=woody)")]
@@ -52,6 +58,8 @@ LINK_CHANGE_MS = 1270     # cover -> menu, two fades, as fast as the terminal re
 LINK_TOLERANCE = 0.05     # at 10 and 1 Mbit/s
 LINK_SLOW_GOAL_MS = 2000  # at 115,200 bit/s
 LINK_BYTES_GOAL = 1.2     # bytes of the change against the palette minimum, where the palette is answered
+PASTE_BYTES = 100_000     # letters pasted at the menu, which it ignores
+PASTE_MODES = [("256", "256 colours"), ("24bit", "24-bit")]
 
 
 def rate_name(bits):
@@ -329,6 +337,27 @@ class Bench:
             results["before_program"] = self.before_label or self.before
         return results
 
+    # 9. A pasted flood ----------------------------------------------------
+    def paste(self, whos=("after", "before")):
+        """PASTE_BYTES letters pasted at the menu, then Down: the CPU each
+        ignored key costs and how long Down waits, for this build and, when
+        given, the build before the change."""
+        self.note_load("a pasted flood")
+        results = {}
+        for who, program in [("after", None), ("before", self.before)]:
+            if who not in whos or (who == "before" and not program):
+                continue
+            env = {"BENCH_TRIMEL": program} if program else {}
+            for mode, _ in PASTE_MODES:
+                results[f"{who} {mode}"] = self.repeated(
+                    lambda _w, mode=mode, env=env: self.json_run(
+                        [self.tool("pty_bench"), "paste", self.issues()[0][1], str(PASTE_BYTES), mode], env=env,
+                        timeout=900),
+                    f"paste, {who}, {mode}")
+        if self.before:
+            results["before_program"] = self.before_label or self.before
+        return results
+
     # 6. Start -------------------------------------------------------------
     # 7. The page in a browser ----------------------------------------------
     def web(self):
@@ -343,7 +372,13 @@ class Bench:
             env = {"TRIMEL_BUILD": self.build, "TRIMEL_WEB_PAGE": self.web_page,
                    "TRIMEL_NODE_MODULES": os.path.join(self.build, "tests", "web", "modules")}
             rest = 2 if self.quick else PAGE_REST_SECONDS
-            return self.json_run(["node", script, site, str(self.runs), str(rest)], env=env, timeout=3600)
+            figures = self.json_run(["node", script, site, str(self.runs), str(rest)], env=env, timeout=3600)
+            print("  the shelf of 50 issues", flush=True)
+            shelf = os.path.join(folder, "shelf")
+            os.makedirs(shelf)
+            script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "shelf_bench.mjs")
+            figures["shelf"] = self.json_run(["node", script, shelf, str(self.runs)], env=env, timeout=3600)
+            return figures
 
     def start(self):
         self.note_load("start")
@@ -487,6 +522,57 @@ def web_section(w, web):
     w("")
 
 
+def shelf_section(w, shelf):
+    sizes = shelf["sizes"]
+    mb = lambda n: f"{n / 1e6:.2f} MB"
+    show = lambda f, digits=0, unit="": f"{fmt(f['median'], digits)}{unit} ({fmt(f['min'], digits)}–{fmt(f['max'], digits)})"
+    budget = sizes["issues"] + sizes["issue_pages"] + sizes["covers"] + sizes["one_page"] + sizes["shelf_files"]
+    index_share = sizes["index_gzip"] / sizes["issues"]
+    w(f"### The shelf: {shelf['issues']} issues")
+    w("")
+    w(f"The bundled issue {shelf['issues']} times, each with an About section of its own and a word planted in its "
+      "Guest interview (bench/shelf_bench.mjs), written by one `trimel-web` run "
+      f"({shelf['write_seconds']:.1f} s, the covers drawn and every file compressed), served on 127.0.0.1 by Node's "
+      "http module, in the same Chromium, cache off; "
+      f"{shelf['shelf_paint_ms']['n']} runs of the page figures. The slow link is Chromium's own emulation "
+      "(400 kbit/s both ways, 400 ms of latency), the server sending a file's .br to a browser that takes it as "
+      "docs/web.md's lines make nginx, Apache or Caddy do, or the files as they are; "
+      f"{shelf['slow_compressed_ms']['n']} runs each. A search is timed in the page on every key of "
+      f"{shelf['search_count']} prefixes of 30 queries (the planted words, common words, a word in no issue).")
+    w("")
+    w("| figure | measured | goal | met |")
+    w("|---|---|---|---|")
+    w(f"| the site, without its compressed copies | {mb(sizes['site'])} | ≤ {mb(budget)}: the issues' files "
+      f"({mb(sizes['issues'] + sizes['issue_pages'])}) and covers ({mb(sizes['covers'])}), one issue's page "
+      f"({mb(sizes['one_page'])}), the shelf's page with its script and style, feed and search index "
+      f"({mb(sizes['shelf_files'])}) "
+      f"| {met(sizes['site'] <= budget)} |")
+    w(f"| the same with the .gz and .br copies | {mb(sizes['site_with_copies'])} | – | – |")
+    w(f"| the search index, plain / gzip / brotli | {mb(sizes['index'])} / {mb(sizes['index_gzip'])} / "
+      f"{sizes['index_brotli'] / 1024:.0f} KB | compressed ≤ 30 % of the issues' text ({mb(sizes['issues'])}): "
+      f"gzip {index_share * 100:.0f} % | {met(index_share <= SHELF_INDEX_GOAL)} |")
+    w(f"| the shelf page's first contentful paint | {show(shelf['shelf_paint_ms'], 1, ' ms')} | ≤ "
+      f"{SHELF_PAINT_GOAL_MS} ms | {met(shelf['shelf_paint_ms']['median'] <= SHELF_PAINT_GOAL_MS)} |")
+    w(f"| bytes it waits for: the page and what blocks its rendering | {show(shelf['shelf_blocking_bytes'])} | "
+      f"≤ 200 KB | {met(shelf['shelf_blocking_bytes']['median'] <= SHELF_BYTES_GOAL)} |")
+    w(f"| bytes that arrived before it, the covers in view that raced it included | "
+      f"{show(shelf['shelf_bytes_before_paint'])} | – | – |")
+    w(f"| covers fetched by the page's load, of {shelf['issues']} (lazy loading, 800 x 600 window) | "
+      f"{show(shelf['covers_fetched_at_load'])} | – | – |")
+    w(f"| from a deep link (#Guest/40): the article first seen (its fade in's first lit frame) | "
+      f"{show(shelf['deep_link_first_lit_ms'], 1, ' ms')} | ≤ {SHELF_DEEP_LINK_GOAL_MS} ms | "
+      f"{met((shelf['deep_link_first_lit_ms']['median'] or 1e9) <= SHELF_DEEP_LINK_GOAL_MS)} |")
+    w(f"| the same, its fade in done (64 levels of 10 ms) | {show(shelf['deep_link_faded_in_ms'], 1, ' ms')} "
+      "| – | – |")
+    w(f"| a search over the {shelf['issues']} issues in the page, every key (median, min–max) | "
+      f"{show(shelf['search_ms'], 2, ' ms')} | ≤ {SHELF_SEARCH_GOAL_MS} ms | "
+      f"{met(shelf['search_ms']['median'] <= SHELF_SEARCH_GOAL_MS)} |")
+    w(f"| an issue's first frame over the slow link, compressed | {show(shelf['slow_compressed_ms'], 0, ' ms')} "
+      f"| ≤ 3,000 ms | {met(shelf['slow_compressed_ms']['median'] <= SHELF_SLOW_GOAL_MS)} |")
+    w(f"| the same, the files as they are | {show(shelf['slow_plain_ms'], 0, ' ms')} | – | – |")
+    w("")
+
+
 def web_headline(web):
     runs = web["runs"]
     sizes = web["sizes"]
@@ -503,7 +589,8 @@ def web_headline(web):
             f"{spread_of(runs, 'fade_in_ms').median:.1f} ms.")
 
 
-def report(bench, info, inproc, terminal, written, fades, rest, have_music, memory, start, link=None, web=None):
+def report(bench, info, inproc, terminal, written, fades, rest, have_music, memory, start, link=None, web=None,
+           paste=None):
     lines = []
     w = lines.append
     n_max = LENGTHS[-1]
@@ -885,15 +972,21 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
 
     if web:
         web_section(w, web)
+        if web.get("shelf"):
+            shelf_section(w, web["shelf"])
 
     # 8 ------------------------------------------------------------------
     if link:
         link_section(w, link, link.get("before_program"))
 
+    # 9 ------------------------------------------------------------------
+    if paste:
+        paste_section(w, paste)
+
     # headline -----------------------------------------------------------
     w("## Headline")
     w("")
-    headline = headline_lines(inproc, terminal, first, fades, rest, have_music, memory, start, link)
+    headline = headline_lines(inproc, terminal, first, fades, rest, have_music, memory, start, link, paste)
     if web:
         headline.append(web_headline(web))
     for h in headline:
@@ -901,6 +994,32 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     w("")
     w("Run it again with `make bench`; `python3 bench/run.py --runs N` takes more runs.")
     return "\n".join(lines) + "\n", headline
+
+
+def paste_section(w, paste):
+    before = paste.get("before_program")
+    w("## 9. A pasted flood")
+    w("")
+    w(f"{PASTE_BYTES:,} bytes of `x` pasted at the menu of the bundled issue (a letter the menu ignores), as "
+      "fast as the pseudo-terminal takes them, then Down: the reader's CPU from the first byte to Down's "
+      "answer, per byte pasted, and how long after the last byte went in Down moved the bar. "
+      "`TERM=xterm-256color`, with `COLORTERM=truecolor` for 24-bit; no audio device. "
+      + (f"\"Before\" is the reader at the commit before the change ({before}), measured by the same harness "
+         f"in the same run." if before else "No earlier build was measured this time."))
+    w("")
+    w("| reader | terminal | CPU per ignored key (µs) | Down answered after the paste (ms) |")
+    w("|---|---|---|---|")
+    for who in ["before", "after"]:
+        for mode, label in PASTE_MODES:
+            runs = paste.get(f"{who} {mode}")
+            if runs:
+                w(f"| {who} | {label} | {spread_of(runs, 'cpu_us_per_key').show(2)} | "
+                  f"{spread_of(runs, 'down_after_paste_ms').show(0)} |")
+    w("")
+    w("A key that changes nothing sends no frame (the picture is the one the terminal shows), and a frame "
+      "resolves the sixteen text colours once, not once a cell; what is left is the read of the keys and "
+      "their decoding.")
+    w("")
 
 
 def link_cell(runs, rate):
@@ -1000,7 +1119,7 @@ def link_section(w, link, before):
     w("")
 
 
-def headline_lines(inproc, terminal, written, fades, rest, have_music, memory, start, link=None):
+def headline_lines(inproc, terminal, written, fades, rest, have_music, memory, start, link=None, paste=None):
     n = LENGTHS[-1]
     t = terminal[n]
     page_up = spread_of(inproc, f"page_up{n}")
@@ -1065,6 +1184,13 @@ def headline_lines(inproc, terminal, written, fades, rest, have_music, memory, s
                        f"115,200 bit/s)")
             out.append(f"Cover to menu, {label}: {statistics.median(r['bytes_0'] for r in runs) / 1000:,.0f} KB; "
                        + ", ".join(parts) + was + ".")
+    if paste and paste.get("after 256"):
+        was = ""
+        if paste.get("before 256"):
+            was = f" (before: {spread_of(paste['before 256'], 'cpu_us_per_key').median:.0f} µs)"
+        out.append(f"A pasted flood at the menu, 256 colours: {spread_of(paste['after 256'], 'cpu_us_per_key').median:.1f} "
+                   f"µs of CPU per ignored key{was}; Down answered "
+                   f"{spread_of(paste['after 256'], 'down_after_paste_ms').median:.0f} ms after {PASTE_BYTES:,} bytes.")
     return out
 
 
@@ -1080,13 +1206,14 @@ def main():
     parser.add_argument("--docs", default="docs")
     parser.add_argument("--quick", action="store_true")
     parser.add_argument("--before", metavar="TRIMEL",
-                        help="a reader built from an earlier commit, measured beside this one over a slow link")
+                        help="a reader built from an earlier commit, measured beside this one over a slow link "
+                             "and under a pasted flood")
     parser.add_argument("--before-label", help="what the earlier reader is, for the report (\"main at abc123\")")
     parser.add_argument("--web-page", help="the web build's page folder (make web): measure the page too")
     parser.add_argument("--report-only", action="store_true",
                         help="write the report again from the figures of the last run")
     parser.add_argument("--again", choices=["start", "memory", "at_rest", "fade", "web", "link", "link_before",
-                                            "pager_in_terminal"],
+                                            "pager_in_terminal", "paste"],
                         action="append",
                         help="measure this group again (at a quieter moment) and keep the rest of the last run")
     args = parser.parse_args()
@@ -1122,6 +1249,8 @@ def main():
                     groups["link"] = {**groups["link"], **bench.link(whos=("before",))}
                 elif group == "pager_in_terminal":
                     groups["terminal"] = bench.pager_in_terminal()
+                elif group == "paste":
+                    groups["paste"] = bench.paste()
             bench.note_load("end")
             save(saved, bench, info, groups)
     else:
@@ -1149,12 +1278,14 @@ def main():
             groups["web"] = bench.web()
         print("8. over a slow link", flush=True)
         groups["link"] = bench.link()
+        print("9. a pasted flood", flush=True)
+        groups["paste"] = bench.paste()
         bench.note_load("end")
         save(saved, bench, info, groups)
     os.makedirs(args.docs, exist_ok=True)
     g = groups
     text, headline = report(bench, info, g["inproc"], g["terminal"], g["written"], g["fades"], g["rest"],
-                            g["have_music"], g["memory"], g["start"], g.get("link"), g.get("web"))
+                            g["have_music"], g["memory"], g["start"], g.get("link"), g.get("web"), g.get("paste"))
     with open(os.path.join(args.docs, "benchmarks.md"), "w") as f:
         f.write(text)
     plot(bench, g["inproc"], g["terminal"], args.docs)

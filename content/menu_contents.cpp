@@ -1,5 +1,6 @@
 #include "content/menu_contents.h"
 
+#include "content/issue_about.h"
 #include "content/line_scanner.h"
 #include "content/magazine_file.h"
 #include "content/menu_table.h"
@@ -86,7 +87,10 @@ ParsedContents ParseContents(const std::vector<std::string>& lines) {
       problem(number, "the entry has no title");
       good = false;
     }
-    if (!key.empty() && (!IsSectionKeyForm(key) || key == kContentsKey)) {
+    if (key == kAboutKey) {
+      problem(number, std::string(kAboutKey) + " is what the issue says of itself for a shelf, never shown");
+      good = false;
+    } else if (!key.empty() && (!IsSectionKeyForm(key) || key == kContentsKey)) {
       problem(number, Quoted(key) + " cannot be a section key (write =Name=, or nothing for QUIT)");
       good = false;
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "content/issue_about.h"
 #include "content/menu_contents.h"
 #include "music/player/music_player.h"
 
@@ -68,11 +69,36 @@ std::string ApplySection(CommandLine& line, std::string_view value) {
   if (key.empty() || key.front() != '=') key = "=" + key + "=";
   if (!content::IsSectionKeyForm(key))
     return "--section: '" + std::string(value) + "' is not a section key (=Name= or Name)";
+  if (key == content::kAboutKey)
+    return "--section: " + key + " is what the issue says of itself for a shelf; the reader never shows it";
   line.options.section = key;
   return {};
 }
 
-constexpr std::array<OptionRow, 7> kOptionTable = {{
+// "Name" or "=Name=", and behind a "/" the line to start at, from 1.
+std::string ApplyOpen(CommandLine& line, std::string_view value) {
+  const std::string complaint = "--open: '" + std::string(value) + "' is not an article (Name or Name/LINE)";
+  std::string_view name = value;
+  std::int32_t first_line = 1;
+  if (const std::size_t slash = value.find('/'); slash != std::string_view::npos) {
+    name = value.substr(0, slash);
+    const std::string_view digits = value.substr(slash + 1);
+    constexpr std::size_t kMostDigits = 9;
+    if (digits.empty() || digits.size() > kMostDigits ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+      return complaint;
+    first_line = std::stoi(std::string(digits));
+    if (first_line < 1) return complaint;
+  }
+  std::string key(name);
+  if (key.empty() || key.front() != '=') key = "=" + key + "=";
+  if (!content::IsSectionKeyForm(key)) return complaint;
+  line.options.open_article = key;
+  line.options.open_line = first_line;
+  return {};
+}
+
+constexpr std::array<OptionRow, 8> kOptionTable = {{
     {"help", 'h', false, &ApplyHelp},
     {"version", 'V', false, &ApplyVersion},
     {"mute", 'm', false, &ApplyMute},
@@ -80,6 +106,7 @@ constexpr std::array<OptionRow, 7> kOptionTable = {{
     {"synth", 's', true, &ApplySynth},
     {"section", 'S', true, &ApplySection},
     {"window", 'w', false, &ApplyWindow},
+    {"open", 'o', true, &ApplyOpen},
 }};
 
 // getopt_long reports an option by its short letter, or by its index in
@@ -170,14 +197,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string HelpText(std::string_view installed_issue) {
-  std::string text = R"(Usage: trimel [OPTION]... [ISSUE]
+  std::string text = R"(Usage: trimel [OPTION]... [ISSUE | FOLDER]
 Shows one issue of an electronic magazine full-screen in the terminal: the
 cover, a rolling menu of the issue's articles, and the articles, with music.
 
 Without ISSUE the reader shows trimel.dat in the current folder and writes its
 section file there. ISSUE is a magazine file of any name, or a folder holding
 trimel.dat; the reader then works in a private folder of its own, which is
-gone again when it ends.
+gone again when it ends. FOLDER, a folder of NAME.dat files without
+trimel.dat, is a shelf: a screen lists its issues newest first, Enter opens
+one, its end comes back to the shelf, and Esc ends.
 
   -m, --mute       no sound: no audio device is opened, no music is played
                    (over SSH the default, unless --tune or --synth is given)
@@ -188,14 +217,18 @@ gone again when it ends.
   -S, --section=KEY
                    show only the section KEY (=Name= or Name) in the pager,
                    no cover and no menu; leaving it ends the reader
+  -o, --open=NAME[/LINE]
+                   start in the menu entry's article NAME (its key without
+                   the = signs), at its line LINE; leaving it shows the menu
+                   with that entry under the bar
   -w, --window     show the PC's VGA picture in a window of its own instead of
                    the terminal (also when started from no terminal at all)
   -h, --help       show this help and end
   -V, --version    show the version and end
 
-Keys: Up and Down roll the menu, Enter opens an entry, Esc or Q leaves;
-in an article the arrows, PgUp, PgDn, Home and End move, and Enter or Esc
-goes back.
+Keys: Up and Down roll the menu (and the shelf), Enter opens an entry, Esc
+or Q leaves; in an article the arrows, PgUp, PgDn, Home and End move, and
+Enter or Esc goes back.
 
 Exit status: 0 after the normal end, the error's code after a run-time error
 report, 255 after Ctrl-C, 64 for a wrong command line, 66 when ISSUE cannot

@@ -18,9 +18,11 @@ struct Options {
   std::optional<int> tune{};           // a tune number in place of the random pick
   std::optional<std::string> issue{};  // a magazine file or a folder holding trimel.dat
   music::synth::SynthCore synth = music::synth::SynthCore::kNuked;  // the OPL emulator the music plays on
-  std::optional<std::string> section{};  // "=Name=": this section in the pager, then the end
-  bool window = false;                   // the VGA picture in a window, not the terminal
-  bool sound_asked = false;              // --tune or --synth was given
+  std::optional<std::string> section{};       // "=Name=": this section in the pager, then the end
+  std::optional<std::string> open_article{};  // "=Name=": start in this entry's article, not the cover
+  std::int32_t open_line = 1;                 // the open article's line on the window's first row
+  bool window = false;                        // the VGA picture in a window, not the terminal
+  bool sound_asked = false;                   // --tune or --synth was given
 };
 
 enum class CommandAction { kRun, kHelp, kVersion, kUsageError };

@@ -11,6 +11,8 @@
 #include "main/command_line.h"
 #include "main/installed_issue.h"
 #include "main/program.h"
+#include "main/shelf.h"
+#include "main/shelf_folder.h"
 #include "main/working_folder.h"
 #include "platform/console/console.h"
 #include "platform/console/emergency_end.h"
@@ -58,6 +60,13 @@ void EnterIssue(const std::string& issue) {
   platform::console::AtProgramEnd(&trimel::RemoveWorkingFolder);
 }
 
+// The issue as `trimel ISSUE` runs it, from its private working folder.
+[[noreturn]] void RunIssue(const std::string& issue, const trimel::Options& options) {
+  EnterIssue(issue);
+  static trimel::ProgramRun run;
+  trimel::RunProgram(run, options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,7 +89,15 @@ int main(int argc, char** argv) {
   // window on; the backend lives until the process ends. It is chosen first:
   // choosing starts the console afresh, its end hooks too.
   const bool on_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-  if (line.options.window || (!on_terminal && platform::window::DisplayAvailable())) {
+  const bool in_window = line.options.window || (!on_terminal && platform::window::DisplayAvailable());
+  // A folder of issues without trimel.dat is a shelf of them.
+  const bool shelf = line.options.issue && trimel::IsShelfFolder(*line.options.issue) &&
+                     !trimel::ReadShelfFolder(*line.options.issue).issues.empty();
+  if (shelf && in_window)
+    Refuse("a shelf of issues shows in a terminal; name one of its issues for a window", 1);
+  if (shelf && line.options.section)
+    Refuse("--section takes one issue, not a shelf of them", trimel::kExitUsage);
+  if (in_window) {
     // Without a display the video drivers' probes would only add lines of their own to the one below.
     if (!platform::window::DisplayAvailable())
       Refuse("no window (no display: neither DISPLAY nor WAYLAND_DISPLAY is set)", 1);
@@ -93,12 +110,12 @@ int main(int argc, char** argv) {
     static platform::terminal::TerminalBackend terminal;
     platform::console::UseConsoleBackend(&terminal);
   }
-  if (line.options.issue) {
-    EnterIssue(*line.options.issue);
-  } else {
-    platform::console::AfterRunErrorReport(&HintAtMissingIssue);
-  }
-  static trimel::ProgramRun run;
   const char* ssh = std::getenv("SSH_CONNECTION");
-  trimel::RunProgram(run, ssh != nullptr && *ssh != '\0' ? trimel::OverSsh(line.options) : line.options);
+  const trimel::Options options =
+      ssh != nullptr && *ssh != '\0' ? trimel::OverSsh(line.options) : line.options;
+  if (shelf) trimel::RunShelf(*line.options.issue, options, &RunIssue);
+  if (line.options.issue) RunIssue(*line.options.issue, options);
+  platform::console::AfterRunErrorReport(&HintAtMissingIssue);
+  static trimel::ProgramRun run;
+  trimel::RunProgram(run, options);
 }

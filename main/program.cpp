@@ -51,7 +51,19 @@ void StartUp(ProgramRun& run, const Options& options) {
   content::FillTitleRing(program);
   StartMusic(run.MusicPlayer, options);
   platform::console::ClearScreen();
-  reader::ShowArticle(content::kCoverKey);
+  // An article asked for on the command line (a link to it) takes the
+  // cover's place, as if its entry had been opened from the menu: leaving
+  // it shows the menu with that entry under the bar. One the menu does not
+  // open is no reason to end; the run starts at the cover.
+  if (options.open_article && SelectEntryOf(program, *options.open_article)) {
+    program.NextStart = {options.open_line - 1, false};
+    // The colours a menu pass leaves behind it, which the pager clears the
+    // screen in: its cursor parked, black on black.
+    reader::ParkCursor();
+    OpenEntry(program);
+  } else {
+    reader::ShowArticle(content::kCoverKey);
+  }
   program.RedrawMenu = 1;
 }
 

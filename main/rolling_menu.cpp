@@ -1,19 +1,12 @@
 #include "main/rolling_menu.h"
 
+#include <algorithm>
+
+#include "content/menu_keys.h"
 #include "content/menu_table.h"
-#include "platform/console/console.h"
-#include "platform/pc/key_codes.h"
 #include "reader/article_pager.h"
 
 namespace trimel {
-namespace {
-
-// A typed character and the scan code behind a 0 are one and the same to
-// the menu, so an extended key acts as the letter of its code.
-static_assert(platform::pc::pc_scan::kDown == 'P' && platform::pc::pc_scan::kUp == 'H');
-static_assert(platform::pc::pc_scan::kPageDown == 'Q' && platform::pc::pc_scan::kAltF10 == 'q');
-
-}  // namespace
 
 void OpenEntry(ProgramControl& program) {
   const content::MenuEntry& entry = program.table[static_cast<std::size_t>(program.Selection - 1)];
@@ -21,33 +14,43 @@ void OpenEntry(ProgramControl& program) {
     program.QuitRequested = true;
     return;
   }
-  auto show = program.show_article != nullptr ? program.show_article : reader::ShowArticle;
-  show(entry.section_key);
+  auto show = program.show_article != nullptr ? program.show_article : reader::ShowArticleAt;
+  const reader::PagerStart start = program.NextStart;
+  program.NextStart = {};
+  show(entry.section_key, start);
+}
+
+bool SelectEntryOf(ProgramControl& program, std::string_view section_key) {
+  const auto& table = program.table;
+  const auto entry = std::find_if(table.begin(), table.end(), [section_key](const content::MenuEntry& e) {
+    return e.section_key == section_key;
+  });
+  if (section_key.empty() || entry == table.end()) return false;
+  const auto wanted = static_cast<std::int16_t>(entry - table.begin() + 1);
+  while (program.Selection != wanted) content::SelectNext(program);
+  return true;
 }
 
 void HandleMenuKey(ProgramControl& program) {
-  // Down is "P", Up is "H", Page Down is "Q" and Alt+F10 is "q" here.
-  switch (program.LastKey) {
-    case 'P':
+  switch (content::MenuKeyFor(program.LastKey)) {
+    case content::MenuKey::kNext:
       content::SelectNext(program);
       program.KeyHandled = 1;
       break;
-    case 'H':
+    case content::MenuKey::kPrevious:
       content::SelectPrevious(program);
       program.KeyHandled = 1;
       break;
-    case 'q':
-    case 'Q':
-    case platform::pc::pc_key::kEscape:
+    case content::MenuKey::kLeave:
       program.QuitRequested = true;
       program.KeyHandled = 1;
       break;
-    case platform::pc::pc_key::kEnter:
+    case content::MenuKey::kOpen:
       program.KeyHandled = 1;
       program.RedrawMenu = 1;
       OpenEntry(program);
       break;
-    default:
+    case content::MenuKey::kNone:
       break;
   }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "content/menu_ring.h"
+#include "reader/article_pager.h"
 
 namespace trimel {
 
@@ -17,12 +18,19 @@ struct ProgramControl : content::MenuRing {
   std::int16_t KeyHandled = 0;  // the key of this pass was one the menu knows
   bool QuitRequested = false;   // the user asked to leave; never cleared
   std::uint8_t LastKey = 0;     // the key read in this pass
-  // How an entry's section is shown; the pager, unless a test says otherwise.
-  void (*show_article)(std::string_view key) = nullptr;
+  // How the next entry opened starts in the pager (an article linked to at
+  // one of its lines); as always again once it is open.
+  reader::PagerStart NextStart{};
+  // How an entry's section is shown; the pager, unless a test or a front
+  // end says otherwise.
+  void (*show_article)(std::string_view key, reader::PagerStart start) = nullptr;
 };
 
 // Acts on LastKey: moves, opens, or asks to leave.
 void HandleMenuKey(ProgramControl& program);
 void OpenEntry(ProgramControl& program);
+// Rolls the ring until the entry that opens this section is under the bar,
+// as Down would roll it; false, and nothing moved, where no entry opens it.
+bool SelectEntryOf(ProgramControl& program, std::string_view section_key);
 
 }  // namespace trimel

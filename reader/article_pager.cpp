@@ -1,5 +1,6 @@
 #include "reader/article_pager.h"
 
+#include <algorithm>
 #include <array>
 
 #include "content/pager_moves.h"
@@ -20,6 +21,8 @@ using content::PagerMove;
 constexpr std::string_view kSite = "ArticlePager";
 constexpr std::size_t kSlots = 30;        // slots 25 to 30 are filled on entry only, never drawn
 constexpr std::uint8_t kFadeWaitMs = 10;  // per palette level
+
+PagerTopObserver top_observer = nullptr;
 
 // The state of one call of the pager.
 struct ArticlePagerState {
@@ -97,20 +100,28 @@ void ActOnKey(ArticlePagerState& pager) {
 
 }  // namespace
 
-void ShowArticle(std::string_view key) {
+void ShowArticle(std::string_view key) { ShowArticleAt(key, {}); }
+
+void ShowArticleAt(std::string_view key, PagerStart start) {
   constexpr std::string_view kShowSite = "ShowArticle";
   ExtractSection(key);
   FlushTempSectionFile(kShowSite);
   CloseSectionFiles(kShowSite);
-  ArticlePager(kTempSectionFileName);
+  ArticlePager(kTempSectionFileName, start);
 }
 
-void ArticlePager(std::string_view file_name) {
+void ObservePagerTop(PagerTopObserver observer) { top_observer = observer; }
+
+void ArticlePager(std::string_view file_name, PagerStart start) {
   ArticlePagerState pager;
   pager.FileName = file_name;
 
   effects::SavePalette();
-  effects::FadeOut(kFadeWaitMs);
+  if (start.fade_out) {
+    effects::FadeOut(kFadeWaitMs);
+  } else {
+    effects::SetPaletteLevel(0);
+  }
   platform::console::ClearScreen();
   pager.TopOffset = 0;
   pager.Leave = false;
@@ -119,10 +130,19 @@ void ArticlePager(std::string_view file_name) {
   Reopen(pager);
   ReadSlots(pager, kSlots);
   DrawWindow(pager);
+  // Each press drawn as the loop below draws it, so that what a row keeps of
+  // a longer line before it is the same; past the last window Down moves
+  // nothing.
+  const std::int32_t moves = std::min(start.lines_down, std::max(0, pager.LineCount - kWindowRows));
+  for (std::int32_t i = 0; i < moves; ++i) {
+    ActOnScanCode(pager, platform::pc::pc_scan::kDown);
+    DrawWindow(pager);
+  }
   effects::FadeIn(kFadeWaitMs);
 
   for (;;) {
     DrawWindow(pager);
+    if (top_observer != nullptr) top_observer(std::max<std::int32_t>(0, pager.TopOffset));
     pager.Handled = false;
     while (!pager.Handled) ActOnKey(pager);
     if (pager.Leave) break;

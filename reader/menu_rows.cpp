@@ -32,6 +32,8 @@ constexpr std::uint8_t kFullBlock = 219;
 
 }  // namespace
 
+std::uint8_t RowForeground(int slot) { return kRowStyles[static_cast<std::size_t>(slot)].foreground; }
+
 void DrawMenuRows(const content::MenuRing& menu) {
   for (std::size_t k = 0; k < kRowStyles.size(); ++k) {
     const RowStyle& style = kRowStyles[k];

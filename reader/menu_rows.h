@@ -11,6 +11,11 @@ namespace reader {
 // The highlight bar's colours: black on green.
 inline constexpr std::uint8_t kBarAttribute = 0x20;
 
+// The colours of the seven rows, slot 0 to 6: falling off from white beside
+// the bar to green at the ends; the bar's slot is black on green.
+inline constexpr int kBarSlot = 3;
+std::uint8_t RowForeground(int slot);
+
 // Writes slots 1 to 7 on rows 13 to 19 in their colours.
 void DrawMenuRows(const content::MenuRing& menu);
 

@@ -145,9 +145,11 @@ class TuneStream {
 
 // The page's music: play(n) when the reader starts its tune, silence() when
 // it stops it, seconds() of it heard so far; mute for the page's switch.
+// The tunes are in tunesUrl: tunes/ beside the page, or a shelf's shared folder.
 class PageMusic {
-  constructor(baseUrl) {
+  constructor(baseUrl, tunesUrl = new URL('tunes/', baseUrl)) {
     this.baseUrl = baseUrl;
+    this.tunesUrl = tunesUrl;
     this.tune = null;       // asked for by the reader
     this.context = null;
     this.stream = null;
@@ -200,11 +202,11 @@ class PageMusic {
     this.master = this.context.createGain();
     this.master.connect(this.context.destination);
     const tune = this.tune;
-    fetch(new URL(`tunes/tune-${tune}.json`, this.baseUrl))
+    fetch(new URL(`tune-${tune}.json`, this.tunesUrl))
       .then((answer) => answer.json())
       .then(async (table) => {
         if (!this.context || this.ended) return;
-        this.stream = new TuneStream(this.context, this.master, table, new URL('tunes/', this.baseUrl));
+        this.stream = new TuneStream(this.context, this.master, table, this.tunesUrl);
         await this.stream.piece(0);
         if (!this.context) return;
         if (this.context.state === 'suspended') await this.context.resume();

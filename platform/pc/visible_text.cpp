@@ -98,6 +98,35 @@ std::string VisibleText(std::string_view bytes, QuotedBytes encoding, bool utf8_
   return out;
 }
 
+std::string ShellWord(std::string_view word) {
+  constexpr std::string_view kPlain = "-_./+,@%:";
+  bool plain = !word.empty();
+  bool printable = true;
+  for (const char c : word) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      kPlain.find(c) != std::string_view::npos);
+    printable = printable && byte >= 0x20 && byte < 0x7F;
+  }
+  if (plain) return std::string(word);
+  std::string quoted = printable ? "'" : "$'";
+  for (const char c : word) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (printable) {
+      quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    } else if (c == '\'' || c == '\\') {
+      quoted += {'\\', c};
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      char text[8];
+      std::snprintf(text, sizeof text, "\\x%02X", static_cast<unsigned>(byte));
+      quoted += text;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
 std::string TerminalText(std::string_view text) {
   static const bool utf8_terminal = TerminalReadsUtf8();
   return VisibleText(text, QuotedBytes::kUtf8, utf8_terminal);

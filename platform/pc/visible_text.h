@@ -28,6 +28,14 @@ enum class QuotedBytes { kUtf8, kCp437 };
 std::string VisibleText(std::string_view bytes, QuotedBytes encoding = QuotedBytes::kUtf8,
                         bool utf8_terminal = true);
 
+// A word of a command line that a message prints for the user to paste:
+// as it stands when it holds only letters, digits and "-_./+,@%:";
+// otherwise in single quotes, or, when it holds a byte that is no
+// printable ASCII, as $'...' with every such byte as \xNN, so that the
+// shell reads back exactly its bytes, as one word, and the line shows the
+// same through VisibleText.
+std::string ShellWord(std::string_view word);
+
 // A whole message line as it goes to the terminal: VisibleText of the UTF-8
 // text, for a terminal that reads UTF-8 exactly when the locale's charset in
 // the environment (LC_ALL, LC_CTYPE, LANG) is UTF-8.

@@ -40,7 +40,8 @@ TerminalFacts GatherTerminalFacts() {
   facts.xterm_version = Environment("XTERM_VERSION");
   facts.mlterm = Environment("MLTERM");
   facts.term_program = Environment("TERM_PROGRAM");
-  facts.gnu_screen = !Environment("STY").empty() && Environment("TMUX").empty();
+  facts.inside_tmux = !Environment("TMUX").empty();
+  facts.gnu_screen = !Environment("STY").empty() && !facts.inside_tmux;
   static std::string codeset;  // nl_langinfo's buffer does not last
   if (std::setlocale(LC_CTYPE, "") != nullptr) codeset = nl_langinfo(CODESET);
   facts.codeset = codeset;
@@ -51,6 +52,7 @@ TerminalFacts GatherTerminalFacts() {
       facts.terminfo_colours = unibi_get_num(entry, unibi_max_colors);
       facts.terminfo_line_drawing = unibi_get_str(entry, unibi_enter_alt_charset_mode) != nullptr &&
                                     unibi_get_str(entry, unibi_acs_chars) != nullptr;
+      facts.terminfo_erases_in_colour = unibi_get_bool(entry, unibi_back_color_erase) > 0;
       unibi_destroy(entry);
     }
   }

@@ -23,9 +23,11 @@ struct TerminalFacts {
   bool gnu_screen = false;
   // The terminfo entry of TERM, where there is one.
   bool terminfo_found = false;
-  bool terminfo_direct_colour = false;  // the RGB or Tc flag
-  int terminfo_colours = -1;            // colors#, -1 when absent
-  bool terminfo_line_drawing = false;   // smacs and acsc: the DEC special graphics set
+  bool terminfo_direct_colour = false;    // the RGB or Tc flag
+  int terminfo_colours = -1;              // colors#, -1 when absent
+  bool terminfo_line_drawing = false;     // smacs and acsc: the DEC special graphics set
+  bool terminfo_erases_in_colour = true;  // bce: a clear takes the background set
+  bool inside_tmux = false;               // TMUX set
 };
 
 // Sets the locale's charset from the environment (LC_ALL, LC_CTYPE, LANG)

@@ -54,6 +54,10 @@ struct TerminalState {
   int out_fd = STDOUT_FILENO;
   volatile std::sig_atomic_t out_may_block = 1;
   volatile std::sig_atomic_t write_cut = 0;  // the timer went off
+  // Since Ctrl-Break: a frame's write was given up for it, and a write
+  // given its second of waiting came short (the terminal takes nothing).
+  bool frame_cut = false;
+  bool stalled = false;
   volatile std::sig_atomic_t resized = 0;
   volatile std::sig_atomic_t resumed = 0;
   int wake_read_fd = -1;  // self-pipe
@@ -70,7 +74,10 @@ TerminalState state;
 // when negative). Async-signal-safe.
 std::size_t WriteSome(int fd, const char* bytes, std::size_t size, int wait_ms) {
   std::size_t written = 0;
+  // A wait without end gives way to Ctrl-Break, whose handler wakes it.
+  const bool breaks = wait_ms < 0 && state.wake_read_fd >= 0;
   while (written < size && state.write_cut == 0) {
+    if (breaks && console::BreakRequested()) break;
     const ssize_t n = write(fd, bytes + written, size - written);
     if (n > 0) {
       written += static_cast<std::size_t>(n);
@@ -78,10 +85,16 @@ std::size_t WriteSome(int fd, const char* bytes, std::size_t size, int wait_ms) 
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd out{fd, POLLOUT, 0};
-      const int ready = poll(&out, 1, wait_ms);
+      pollfd waits[2] = {{fd, POLLOUT, 0}, {state.wake_read_fd, POLLIN, 0}};
+      const int ready = poll(waits, breaks ? 2 : 1, wait_ms);
       if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0 || (out.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) break;
+      if (ready <= 0 || (waits[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) break;
+      if (breaks && waits[1].revents != 0 && !console::BreakRequested()) {
+        // Woken for a resize or a resume, which the loop finds noted.
+        char woken[64];
+        while (read(state.wake_read_fd, woken, sizeof woken) > 0) {
+        }
+      }
       continue;
     }
     break;
@@ -96,13 +109,12 @@ void OnWriteTimer(int) {
 }
 
 // The terminal's output within about kEmergencyWriteWaitMs, for a signal
-// handler: a poll bounds the wait on the reader's own description; on the
-// shell's, which blocks, a timer cuts the write. Async-signal-safe.
-void WriteWithinAWhile(std::string_view bytes) {
-  if (state.out_may_block == 0) {
-    WriteSome(state.out_fd, bytes.data(), bytes.size(), kEmergencyWriteWaitMs);
-    return;
-  }
+// handler or the way out after Ctrl-Break: a poll bounds the wait on the
+// reader's own description; on the shell's, which blocks, a timer cuts the
+// write. How many bytes went. Async-signal-safe.
+std::size_t WriteWithinAWhile(std::string_view bytes) {
+  if (state.out_may_block == 0)
+    return WriteSome(state.out_fd, bytes.data(), bytes.size(), kEmergencyWriteWaitMs);
   struct sigaction timer {};
   timer.sa_handler = &OnWriteTimer;
   sigemptyset(&timer.sa_mask);  // and no SA_RESTART: the write returns
@@ -114,11 +126,12 @@ void WriteWithinAWhile(std::string_view bytes) {
   sigset_t mask;
   sigprocmask(SIG_UNBLOCK, &alarm_only, &mask);
   alarm(kEmergencyWriteWaitS);
-  WriteSome(state.out_fd, bytes.data(), bytes.size(), -1);
+  const std::size_t written = WriteSome(state.out_fd, bytes.data(), bytes.size(), kEmergencyWriteWaitMs);
   alarm(0);
   sigprocmask(SIG_SETMASK, &mask, nullptr);
   sigaction(SIGALRM, &kept, nullptr);
   state.write_cut = 0;
+  return written;
 }
 
 // The terminal opened again on a description of the reader's own; -1 when
@@ -154,7 +167,7 @@ void RestoreFromHandler() {
   if (state.have_saved_modes) tcsetattr(STDIN_FILENO, TCSANOW, &state.saved_modes);
 }
 
-void SetHandler(int signal_number, void (*handler)(int), bool block_all = false) {
+void SetHandler(int signal_number, void (*handler)(int), bool block_all = false, bool restart = true) {
   struct sigaction action {};
   action.sa_handler = handler;
   if (block_all) {
@@ -162,7 +175,7 @@ void SetHandler(int signal_number, void (*handler)(int), bool block_all = false)
   } else {
     sigemptyset(&action.sa_mask);
   }
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = restart ? SA_RESTART : 0;
   sigaction(signal_number, &action, &state.previous[static_cast<std::size_t>(signal_number)]);
   state.taken[static_cast<std::size_t>(signal_number)] = true;
 }
@@ -248,7 +261,9 @@ bool SaveModes() {
 }
 
 void RestoreModes() {
-  if (state.have_saved_modes) tcsetattr(STDIN_FILENO, TCSADRAIN, &state.saved_modes);
+  // Output that will never drain is not waited for.
+  if (state.have_saved_modes)
+    tcsetattr(STDIN_FILENO, state.stalled ? TCSANOW : TCSADRAIN, &state.saved_modes);
 }
 
 bool AllowSuspend() {
@@ -329,7 +344,9 @@ void InstallSignalHandlers() {
   }
   for (int s : kFatalSignals) TakeFatalSignal(s);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) TakeFatalSignal(s);
-  SetHandler(SIGINT, OnInterrupt);
+  // Not restarted: a write to the shell's description of a terminal that
+  // takes nothing returns, and the reader ends.
+  SetHandler(SIGINT, OnInterrupt, false, false);
   SetHandler(SIGWINCH, OnResize);
   SetHandler(SIGTSTP, OnSuspend);
   SetHandler(SIGCONT, OnContinue);
@@ -375,7 +392,19 @@ TerminalSize QuerySize() {
 }
 
 bool WriteAll(std::string_view bytes) {
-  return WriteSome(state.out_fd, bytes.data(), bytes.size(), -1) == bytes.size();
+  // After Ctrl-Break the way out gets the second every signal's end gets,
+  // and nothing more once the terminal has taken nothing in it.
+  if (state.stalled) return false;
+  if (console::BreakRequested()) {
+    const bool whole = WriteWithinAWhile(bytes) == bytes.size();
+    state.stalled = !whole;
+    return whole;
+  }
+  const bool whole = WriteSome(state.out_fd, bytes.data(), bytes.size(), -1) == bytes.size();
+  if (!whole && console::BreakRequested()) state.frame_cut = true;
+  return whole;
 }
+
+bool OutputCut() { return state.frame_cut || state.stalled; }
 
 }  // namespace platform::terminal

@@ -80,7 +80,12 @@ SignalEvents TakeSignalEvents();
 TerminalSize QuerySize();
 
 // All of the bytes to the terminal, however many writes that takes, waiting
-// while it cannot take more; false when it fails for good.
+// while it cannot take more; false when it fails for good. Once Ctrl-Break
+// has come, a wait gives way to it, and the writes of the way out wait a
+// second at most, as a signal's end does.
 bool WriteAll(std::string_view bytes);
+// Whether a write was cut short since Ctrl-Break: the terminal is not
+// taking what it is sent, and no answer to it is to be waited for.
+bool OutputCut();
 
 }  // namespace platform::terminal

@@ -62,7 +62,8 @@ void KeyDecoder::TakeHeld(bool force) {
     force = false;
     const std::uint64_t last_ms = arrived_ms_[parsed.length - 1];
     std::string text;  // the device attributes' parameters
-    if (parsed.kind == Kind::kDeviceAttributes) text = held_.substr(3, parsed.length - 4);
+    if (parsed.kind == Kind::kDeviceAttributes || parsed.kind == Kind::kSecondaryAttributes)
+      text = held_.substr(3, parsed.length - 4);
     held_.erase(0, parsed.length);
     arrived_ms_.erase(arrived_ms_.begin(), arrived_ms_.begin() + static_cast<std::ptrdiff_t>(parsed.length));
     Emit(parsed, last_ms, std::move(text));
@@ -86,6 +87,9 @@ void KeyDecoder::Emit(const ParsedInput& parsed, std::uint64_t last_ms, std::str
       break;
     case Kind::kDeviceAttributes:
       replies_.push_back(TerminalReply{TerminalReply::Kind::kDeviceAttributes, 0, 0, std::move(text)});
+      break;
+    case Kind::kSecondaryAttributes:
+      replies_.push_back(TerminalReply{TerminalReply::Kind::kSecondaryAttributes, 0, 0, std::move(text)});
       break;
     case Kind::kModeReport: {
       TerminalReply report{TerminalReply::Kind::kModeReport, 0, 0, {}};
@@ -123,13 +127,18 @@ void KeyDecoder::EmitKey(const ParsedInput& parsed) {
 }
 
 // One byte of a string: BEL or ESC ends it (ST is ESC \; rxvt-unicode ends
-// an answer with the ESC alone). Only an OSC is an answer; a string too
-// long for any is dropped, to its end.
+// an answer with the ESC alone). Only an OSC and XTVERSION's DCS are
+// answers; a string too long for any is dropped, to its end.
 void KeyDecoder::TakeStringByte(char byte, std::uint64_t now_ms) {
+  constexpr std::string_view kVersionPrefix = ">|";
   string_last_ms_ = now_ms;
   if (byte == '\a' || byte == kEsc) {
+    std::string& text = string_->text;
     if (string_->introducer == ']' && !string_->too_long) {
-      replies_.push_back(TerminalReply{TerminalReply::Kind::kOsc, 0, 0, std::move(string_->text)});
+      replies_.push_back(TerminalReply{TerminalReply::Kind::kOsc, 0, 0, std::move(text)});
+    } else if (string_->introducer == 'P' && !string_->too_long && text.starts_with(kVersionPrefix)) {
+      replies_.push_back(
+          TerminalReply{TerminalReply::Kind::kTerminalVersion, 0, 0, text.substr(kVersionPrefix.size())});
     }
     string_.reset();
     after_string_ = byte == kEsc;

@@ -8,7 +8,8 @@
 // Alt) that the PC keyboard has no code for gives Escape and then the key.
 // What the terminal sends back to the program's questions (a cursor position
 // report, an OSC reply, the device attributes, a mode's report) is not a
-// key: it comes out as a reply. No string the
+// key: it comes out as a reply, and so does the terminal's name (DA2,
+// XTVERSION). No string the
 // terminal sends (OSC, DCS, APC, PM, SOS) ever becomes keys, however long
 // and however long it pauses; only a short one cut off for the string wait
 // may have been Alt and what was typed after it, and is given back as that.
@@ -40,11 +41,17 @@ struct TerminalReply {
     // DECRPM - the report of a DEC private mode, CSI ? Pd ; Ps $ y: mode
     // is Pd, setting Ps (0 not recognised, 1 set, 2 reset, 3 and 4 for ever so).
     kModeReport,
+    // DA2 - the secondary device attributes, CSI > Pp ; Pv ; Pc c: text
+    // holds the parameters ("1;115;0").
+    kSecondaryAttributes,
+    // XTVERSION's answer, DCS > | name ST: text holds the name
+    // ("Konsole 22.12.3").
+    kTerminalVersion,
   };
   Kind kind = Kind::kOsc;
   int row = 0;  // kCursorPosition, from 1
   int column = 0;
-  std::string text{};  // kOsc, kDeviceAttributes
+  std::string text{};  // kOsc, kDeviceAttributes, kSecondaryAttributes, kTerminalVersion
   int mode = 0;        // kModeReport
   int setting = 0;
   bool operator==(const TerminalReply&) const = default;

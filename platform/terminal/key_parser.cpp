@@ -113,13 +113,16 @@ ParsedInput NumberedKey(const KeyTree& keys, const std::vector<int>& p, char fin
   return WithModifiers(keys, form, rxvt, length);
 }
 
-// An answer that begins CSI ?: DA1's (final c) or DECRPM's ($ y), or no key.
+// An answer that begins CSI ?: DA1's (final c) or DECRPM's ($ y); one
+// that begins CSI >: DA2's (final c); or no key.
 ParsedInput InterpretReply(std::string_view sequence) {
   const std::size_t length = sequence.size();
+  const bool secondary = sequence[2] == '>';
   if (sequence.back() == 'c') {
     if (!Parameters(sequence.substr(3, length - 4))) return Nothing(length);
-    return ParsedInput{Kind::kDeviceAttributes, length};
+    return ParsedInput{secondary ? Kind::kSecondaryAttributes : Kind::kDeviceAttributes, length};
   }
+  if (secondary) return Nothing(length);
   if (length < 5 || sequence.substr(length - 2) != "$y") return Nothing(length);
   const std::optional<std::vector<int>> p = Parameters(sequence.substr(3, length - 5));
   if (!p || p->size() != 2 || (*p)[0] < 0 || (*p)[1] < 0) return Nothing(length);

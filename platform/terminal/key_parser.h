@@ -18,12 +18,14 @@ namespace platform::terminal {
 // The most bytes of a control sequence, from its Escape to its final byte:
 // more than any key or report has.
 inline constexpr std::size_t kLongestSequence = 32;
-// The most bytes of an answer that begins CSI ?, which no key does: a
+// The most bytes of an answer that begins CSI ? or CSI >, which no key does: a
 // terminal's device attributes may list many more parameters than a key has.
 inline constexpr std::size_t kLongestReply = 128;
 
-// The bytes begin CSI ?: an answer of the terminal's, never a key.
-inline bool BeginsReply(std::string_view bytes) { return bytes.substr(0, 3) == "\x1b[?"; }
+// The bytes begin CSI ? or CSI >: an answer of the terminal's, never a key.
+inline bool BeginsReply(std::string_view bytes) {
+  return bytes.substr(0, 3) == "\x1b[?" || bytes.substr(0, 3) == "\x1b[>";
+}
 
 struct ParsedInput {
   enum class Kind : std::uint8_t {
@@ -37,6 +39,9 @@ struct ParsedInput {
     // every terminal answers; its parameters are bytes 3 to length - 1.
     kDeviceAttributes,
     kModeReport,  // DECRPM's answer, CSI ? Pd ; Ps $ y: mode and setting below
+    // DA2's answer, CSI > Pp ; Pv ; Pc c: the secondary device attributes,
+    // which say what terminal it is; its parameters likewise.
+    kSecondaryAttributes,
   };
   Kind kind = Kind::kNothing;
   std::size_t length = 0;  // the bytes taken, from the front

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <vector>
 
 #include "platform/terminal/palette.h"
 
@@ -16,9 +17,11 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";   // DECTCEM
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kReportCursor = "\x1b[6n";          // DSR 6: answered with CPR
 constexpr std::string_view kAskSynchronized = "\x1b[?2026$p";  // DECRQM: answered with DECRPM
-constexpr pc::Rgb8 kNoticeGrey{0xAA, 0xAA, 0xAA};              // the PC's light grey
-constexpr std::uint8_t kBoxGlyph = 0xC4;                       // a horizontal line, of ambiguous width
-constexpr int kQuestionRow = 2;                                // a CPR of row 1 reads as F3
+// DA2 and XTVERSION: answered with CSI > ... c and DCS > | name ST.
+constexpr std::string_view kAskName = "\x1b[>c\x1b[>0q";
+constexpr pc::Rgb8 kNoticeGrey{0xAA, 0xAA, 0xAA};  // the PC's light grey
+constexpr std::uint8_t kBoxGlyph = 0xC4;           // a horizontal line, of ambiguous width
+constexpr int kQuestionRow = 2;                    // a CPR of row 1 reads as F3
 
 void AppendNumber(int n, std::string& out) {
   char digits[12];
@@ -57,6 +60,29 @@ pc::Rgb8 FullBrightness(int colour) {
   return pc::ToRgb8(pc::TextColour(kStandard, colour));
 }
 
+// The notice's lines, each broken at spaces into rows as wide as the
+// terminal (a word wider than that cut), so that all of it shows.
+std::vector<std::string_view> NoticeRows(std::string_view notice, int columns) {
+  const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
+  std::vector<std::string_view> rows;
+  while (!notice.empty()) {
+    const std::size_t end = std::min(notice.find('\n'), notice.size());
+    std::string_view line = notice.substr(0, end);
+    notice.remove_prefix(std::min(end + 1, notice.size()));
+    do {
+      std::size_t cut = line.size();
+      if (cut > width) {
+        const std::size_t space = line.rfind(' ', width);
+        cut = space != std::string_view::npos && space > 0 ? space : width;
+      }
+      rows.push_back(line.substr(0, cut));
+      line.remove_prefix(cut);
+      while (line.starts_with(' ')) line.remove_prefix(1);
+    } while (!line.empty());
+  }
+  return rows;
+}
+
 }  // namespace
 
 std::string SmallTerminalNotice(TerminalSize size) {
@@ -64,7 +90,8 @@ std::string SmallTerminalNotice(TerminalSize size) {
   AppendNumber(size.columns, notice);
   notice += 'x';
   AppendNumber(size.rows, notice);
-  notice += "; keys ignored";  // nothing acts unseen; Ctrl-C still ends
+  // Nothing acts unseen, and how to go on or leave is said.
+  notice += ": make it larger to go on, or press Ctrl-C to leave (other keys are ignored).";
   return notice;
 }
 
@@ -110,7 +137,7 @@ void Presenter::GlyphWidthFound(int columns) {
 }
 
 bool Presenter::AsksPalette() const {
-  return state_.questions.palette &&
+  return state_.questions.palette && !state_.palette_not_drawn &&
          (state_.mode == ColourMode::kStandard16 || state_.mode == ColourMode::kPalette256 ||
           state_.mode == ColourMode::kTrueColour);
 }
@@ -118,6 +145,14 @@ bool Presenter::AsksPalette() const {
 void Presenter::UseTerminalPalette() {
   state_.mode = ColourMode::kTerminalPalette;
   Invalidate();
+}
+
+bool Presenter::PaletteNotDrawn() {
+  if (state_.palette_not_drawn || state_.mode == ColourMode::kLinuxConsole) return false;
+  state_.palette_not_drawn = true;
+  state_.mode = ColourMode::kTrueColour;
+  Invalidate();
+  return true;
 }
 
 void Presenter::SynchronizedOutputFound(bool known) { state_.synchronized_known = known; }
@@ -149,25 +184,38 @@ void Presenter::Resize(TerminalSize size) {
   Invalidate();
 }
 
-Presenter::Shown Presenter::Resolve(const pc::Cell& cell, const pc::VgaDac& dac) const {
-  const pc::Rgb8 fg = pc::ToRgb8(pc::TextColour(dac, cell.attribute & 0x0F));
-  const pc::Rgb8 bg = pc::ToRgb8(pc::TextColour(dac, (cell.attribute >> 4) & 0x07));
-  switch (state_.mode) {
-    case ColourMode::kTrueColour:
-      return Shown{cell.glyph, PackRgb(fg), PackRgb(bg)};
-    case ColourMode::kPalette256:
-      return Shown{cell.glyph, static_cast<std::uint32_t>(Nearest256(fg)),
-                   static_cast<std::uint32_t>(Nearest256(bg))};
-    case ColourMode::kLinuxConsole:
-    case ColourMode::kTerminalPalette:
-      // The text colours themselves: the palette carries what they look like.
-      return Shown{cell.glyph, static_cast<std::uint32_t>(cell.attribute & 0x0F),
-                   static_cast<std::uint32_t>((cell.attribute >> 4) & 0x07)};
-    case ColourMode::kStandard16:
-      break;
+Presenter::Colours Presenter::ResolveColours(const pc::VgaDac& dac) const {
+  Colours colours;
+  for (int colour = 0; colour < 16; ++colour) {
+    const pc::Rgb8 rgb = pc::ToRgb8(pc::TextColour(dac, colour));
+    const bool background = colour < 8;  // the eight a background may take
+    std::uint32_t foreground_as = 0, background_as = 0;
+    switch (state_.mode) {
+      case ColourMode::kTrueColour:
+        foreground_as = background_as = PackRgb(rgb);
+        break;
+      case ColourMode::kPalette256:
+        foreground_as = background_as = static_cast<std::uint32_t>(Nearest256(rgb));
+        break;
+      case ColourMode::kLinuxConsole:
+      case ColourMode::kTerminalPalette:
+        // The text colours themselves: the palette carries what they look like.
+        foreground_as = background_as = static_cast<std::uint32_t>(colour);
+        break;
+      case ColourMode::kStandard16:
+        foreground_as = static_cast<std::uint32_t>(Nearest16(rgb));
+        if (background) background_as = static_cast<std::uint32_t>(Nearest16(rgb, /*only_dark=*/true));
+        break;
+    }
+    colours.foreground[static_cast<std::size_t>(colour)] = foreground_as;
+    if (background) colours.background[static_cast<std::size_t>(colour)] = background_as;
   }
-  return Shown{cell.glyph, static_cast<std::uint32_t>(Nearest16(fg)),
-               static_cast<std::uint32_t>(Nearest16(bg, /*only_dark=*/true))};
+  return colours;
+}
+
+Presenter::Shown Presenter::Resolve(const pc::Cell& cell, const Colours& colours) {
+  return Shown{cell.glyph, colours.foreground[cell.attribute & 0x0Fu],
+               colours.background[(cell.attribute >> 4) & 0x07u]};
 }
 
 std::string Presenter::Frame(const pc::ScreenModel& screen, const pc::VgaDac& dac) {
@@ -185,20 +233,19 @@ std::string Presenter::Frame(const pc::ScreenModel& screen, const pc::VgaDac& da
 void Presenter::PaintNotice(std::string& out) {
   if (!state_.repaint_all) return;
   const std::string small = SmallTerminalNotice(state_.size);
-  std::string_view notice = state_.wide_glyphs ? WideGlyphNotice() : std::string_view(small);
+  const std::string_view notice = state_.wide_glyphs ? WideGlyphNotice() : std::string_view(small);
   const bool synchronized = Synchronized();
   if (synchronized) out += kSyncBegin;
   SetCursorVisible(false, out);
   AppendQuestions(out);
   SetNoticeColours(out);
   out += kClear;
-  for (int row = 1; !notice.empty(); ++row) {
-    const std::size_t end = std::min(notice.find('\n'), notice.size());
-    std::string_view line = notice.substr(0, end);
-    if (state_.size.columns > 0) line = line.substr(0, static_cast<std::size_t>(state_.size.columns));
-    out += CursorPosition(1, row);
+  if (state_.margin_cells) PaintBlank(1, state_.size.rows, out);
+  int row = 1;
+  for (const std::string_view line : NoticeRows(notice, state_.size.columns)) {
+    if (row > std::max(state_.size.rows, 1)) break;
+    out += CursorPosition(1, row++);
     out += line;
-    notice.remove_prefix(std::min(end + 1, notice.size()));
   }
   if (synchronized) out += kSyncEnd;
   state_.repaint_all = false;
@@ -245,11 +292,12 @@ void Presenter::PaintPicture(const pc::ScreenModel& screen, const pc::VgaDac& da
   if (state_.mode == ColourMode::kTerminalPalette) SetPalette(dac, cells);
   if (cursor_shown) SetCursorColour(screen, dac, cells);
   if (!cursor_shown) SetCursorVisible(false, out);  // before drawing, so that it does not wander
+  const Colours colours = ResolveColours(dac);
   if (all) {
     AppendQuestions(cells);
     // The margin around the picture black, as the VGA's border is (the
     // overscan colour, DAC entry 0), not in the terminal's background.
-    const std::uint32_t margin = Resolve(pc::Cell{' ', 0x00}, dac).background;
+    const std::uint32_t margin = Resolve(pc::Cell{' ', 0x00}, colours).background;
     cells += "\x1b[0;";
     AppendColour(margin, true, cells);
     cells += 'm';
@@ -258,13 +306,14 @@ void Presenter::PaintPicture(const pc::ScreenModel& screen, const pc::VgaDac& da
     state_.sgr_background = margin;
     state_.at_column = 0;
     state_.at_row = 0;
+    if (state_.margin_cells) PaintMargin(margin, cells);
   }
   const int origin_column = (state_.size.columns - pc::kColumns) / 2;
   const int origin_row = (state_.size.rows - pc::kRows) / 2;
   for (int row = 1; row <= pc::kRows; ++row) {
     for (int column = 1; column <= pc::kColumns; ++column) {
       const std::size_t i = static_cast<std::size_t>((row - 1) * pc::kColumns + (column - 1));
-      const Shown cell = Resolve(screen.cells[i], dac);
+      const Shown cell = Resolve(screen.cells[i], colours);
       if (!all && cell == state_.shown[i]) continue;
       MoveTo(origin_column + column, origin_row + row, row, cells);
       SetColours(cell, cells);
@@ -288,6 +337,36 @@ void Presenter::PaintPicture(const pc::ScreenModel& screen, const pc::VgaDac& da
   if (!cells.empty() && synchronized) out += kSyncEnd;
 }
 
+// Spaces in the margin's colour in every cell around the picture, where a
+// clear leaves them in the terminal's own background.
+void Presenter::PaintMargin(std::uint32_t margin, std::string& out) {
+  const TerminalSize size = state_.size;
+  const int left = (size.columns - pc::kColumns) / 2;
+  const int top = (size.rows - pc::kRows) / 2;
+  const auto spaces = [&out](int column, int row, int count) {
+    if (count <= 0) return;
+    out += CursorPosition(column, row);
+    out.append(static_cast<std::size_t>(count), ' ');
+  };
+  PaintBlank(1, top, out);
+  for (int row = top + 1; row <= top + pc::kRows; ++row) {
+    spaces(1, row, left);
+    spaces(left + pc::kColumns + 1, row, size.columns - left - pc::kColumns);
+  }
+  PaintBlank(top + pc::kRows + 1, size.rows, out);
+  state_.sgr_background = margin;
+  state_.at_column = 0;  // waiting to wrap, or past the picture: unknown
+  state_.at_row = 0;
+}
+
+// Whole rows of spaces in the colours set, first to last.
+void Presenter::PaintBlank(int first_row, int last_row, std::string& out) const {
+  for (int row = first_row; row <= last_row; ++row) {
+    out += CursorPosition(1, row);
+    out.append(static_cast<std::size_t>(std::max(state_.size.columns, 0)), ' ');
+  }
+}
+
 // Asked inside the frame's synchronized output, before the screen is
 // cleared, so that the glyph asked with never shows.
 // The mode and the cursor's colour are asked once, with the first picture.
@@ -296,7 +375,9 @@ void Presenter::AppendQuestions(std::string& out) {
     out += CursorPosition(1, kQuestionRow);
     out += state_.glyphs.Bytes(kBoxGlyph);
     out += kReportCursor;
+    ++state_.width_questions;
   }
+  if (!state_.asked_once && state_.questions.terminal_name) out += kAskName;
   if (AsksPalette()) out += PaletteQuery();
   if (state_.asked_once) return;
   state_.asked_once = true;

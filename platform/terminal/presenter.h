@@ -43,6 +43,9 @@ struct TerminalQuestions {
   bool synchronized_output = false;
   // The cursor's colour (OSC 12), so that the cursor may fade with the picture.
   bool cursor_colour = false;
+  // The terminal's name (DA2 and XTVERSION), asked once, before the
+  // palette, so that its answer comes first.
+  bool terminal_name = false;
 };
 
 // Whether the visible cursor shows on this screen: it hides when the cell
@@ -69,11 +72,22 @@ class Presenter {
   void Ask(TerminalQuestions questions) { state_.questions = questions; }
   // The terminal reported how many columns the box glyph asked with took.
   void GlyphWidthFound(int columns);
+  // How many times the frames so far asked it: the answer is due for each.
+  int GlyphWidthQuestions() const { return state_.width_questions; }
   // The palette is to be asked for: it has not been taken into use yet.
   bool AsksPalette() const;
   // The terminal reported its palette (and every way out now gives it
   // back): from the next frame the fades set its entries.
   void UseTerminalPalette();
+  // The terminal is one that draws in its own theme whatever its palette
+  // holds: the palette is no longer asked for nor taken, and from the next
+  // frame the picture goes out in 24-bit colour. True when that changes
+  // the picture (the first time).
+  bool PaletteNotDrawn();
+  // A clear takes the terminal's default background here, not the one set:
+  // every full repaint paints the margin's cells black one by one, and
+  // every notice the cells around its words.
+  void PaintMarginCells() { state_.margin_cells = true; }
   // The terminal said whether it knows synchronized output.
   void SynchronizedOutputFound(bool known);
   // The terminal reported its cursor's colour (and every way out now gives
@@ -114,13 +128,27 @@ class Presenter {
     bool wide_glyphs = false;                 // the terminal said a box glyph takes two columns
     bool synchronized_known = false;          // the terminal said it knows DECSET 2026
     bool asked_once = false;                  // the questions asked once have gone out
+    int width_questions = 0;                  // glyph widths asked so far
     bool cursor_coloured = false;             // the cursor's colour is ours to set
+    bool palette_not_drawn = false;           // the terminal draws in its own theme
+    bool margin_cells = false;                // the margin is painted, not cleared
     std::optional<pc::Rgb8> cursor_colour{};  // as last set; empty when unknown
   };
 
-  Shown Resolve(const pc::Cell& cell, const pc::VgaDac& dac) const;
+  // The colours a frame's cells are sent in, the sixteen text colours as
+  // foregrounds and the eight as backgrounds: found once a frame, not once
+  // a cell.
+  struct Colours {
+    std::array<std::uint32_t, 16> foreground{};
+    std::array<std::uint32_t, 8> background{};
+  };
+
+  Colours ResolveColours(const pc::VgaDac& dac) const;
+  static Shown Resolve(const pc::Cell& cell, const Colours& colours);
   void PaintPicture(const pc::ScreenModel& screen, const pc::VgaDac& dac, std::string& out);
   void PaintNotice(std::string& out);
+  void PaintMargin(std::uint32_t margin, std::string& out);
+  void PaintBlank(int first_row, int last_row, std::string& out) const;
   void AppendQuestions(std::string& out);
   bool Synchronized() const;
   void SetCursorColour(const pc::ScreenModel& screen, const pc::VgaDac& dac, std::string& out);

@@ -53,6 +53,14 @@ constexpr int kSynchronizedOutputMode = 2026;
   std::exit(1);
 }
 
+// Whether two frames show the same: the cells, the cursor and the colours
+// the DAC gives them.
+bool SamePicture(const pc::ScreenModel& screen, const pc::VgaDac& dac, const pc::ScreenModel& shown_screen,
+                 const pc::VgaDac& shown_dac) {
+  return screen.cells == shown_screen.cells && screen.cursor_column == shown_screen.cursor_column &&
+         screen.cursor_row == shown_screen.cursor_row && dac.entries == shown_dac.entries;
+}
+
 }  // namespace
 
 struct TerminalBackend::State {
@@ -75,7 +83,12 @@ struct TerminalBackend::State {
   bool answers = false;
   std::deque<std::uint64_t> asked_ms{};  // when each unanswered question went out
   bool frame_waiting = false;            // the last frame asked for is not written yet
-  int waiting_beeps = 0;                 // rung with it
+  // When each glyph-width question (CPR) still unanswered went out: a
+  // cursor report is taken only as the answer to one of them, within the
+  // patience, and before the device attributes asked behind it; any other
+  // is typed input, which is no key.
+  std::deque<std::uint64_t> width_asked_ms{};
+  int waiting_beeps = 0;  // rung with it
 };
 
 TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {}
@@ -105,10 +118,14 @@ void TerminalBackend::Open() {
                 utf8 ? GlyphSet::Utf8() : GlyphSet::ForCharset(traits.charset, traits.line_drawing));
   // The DEC line-drawing set too is drawn two columns wide where a terminal
   // takes ambiguous characters so; an ASCII stand-in never is.
+  // Synchronized output is asked for everywhere, and used only where the
+  // terminal says it knows it (the console ignores the question).
   state_->presenter.Ask(TerminalQuestions{.glyph_width = true,
                                           .palette = traits.palette_query,
-                                          .synchronized_output = traits.xterm_questions,
-                                          .cursor_colour = traits.xterm_questions});
+                                          .synchronized_output = true,
+                                          .cursor_colour = traits.xterm_questions,
+                                          .terminal_name = traits.name_query});
+  if (traits.margin_painted) state_->presenter.PaintMarginCells();
   state_->open = true;
 }
 
@@ -144,7 +161,9 @@ void TerminalBackend::Draw() {
   State& s = *state_;
   if (!s.frame_waiting || LinkBusy()) return;
   s.last_screen.pending_beeps = s.waiting_beeps;
+  const int width_questions = s.presenter.GlyphWidthQuestions();
   std::string bytes = s.presenter.Frame(s.last_screen, s.last_dac);
+  if (s.presenter.GlyphWidthQuestions() != width_questions) s.width_asked_ms.push_back(NowMs());
   s.last_screen.pending_beeps = 0;  // rung once
   s.waiting_beeps = 0;
   s.frame_waiting = false;
@@ -155,7 +174,8 @@ void TerminalBackend::Draw() {
     bytes += kAskAttributes;
     s.asked_ms.push_back(NowMs());
   }
-  if (!terminal::WriteAll(bytes)) terminal::HangUp();
+  // A frame cut short by Ctrl-Break is no hang-up: the break ends the run.
+  if (!terminal::WriteAll(bytes) && !console::BreakRequested()) terminal::HangUp();
 }
 
 // What gives the terminal's colours back: its palette, its cursor's colour.
@@ -164,6 +184,16 @@ bool TerminalBackend::TakeColours() {
   std::string restore = s.palette_taken ? s.found_palette.RestoreBytes() : std::string();
   restore += s.cursor_restore;
   return terminal::PaletteInUse(restore);
+}
+
+// Whether a cursor report answers a glyph-width question still out.
+bool TerminalBackend::TakeWidthAnswer() {
+  std::deque<std::uint64_t>& asked = state_->width_asked_ms;
+  const std::uint64_t now_ms = NowMs();
+  while (!asked.empty() && now_ms - asked.front() >= kPatienceMs) asked.pop_front();
+  if (asked.empty()) return false;
+  asked.pop_front();
+  return true;
 }
 
 // Hands the terminal's answers to the presenter; true when what it shows
@@ -176,6 +206,7 @@ bool TerminalBackend::TakeReplies() {
   while (const std::optional<TerminalReply> reply = s.keyboard.TakeReply()) {
     switch (reply->kind) {
       case TerminalReply::Kind::kCursorPosition: {
+        if (!TakeWidthAnswer()) break;
         const bool notice = presenter.ShowsNotice();
         presenter.GlyphWidthFound(reply->column - 1);  // asked from column 1
         changed = changed || notice != presenter.ShowsNotice();
@@ -183,12 +214,25 @@ bool TerminalBackend::TakeReplies() {
       }
       case TerminalReply::Kind::kDeviceAttributes:
         s.answers = true;
-        if (!s.asked_ms.empty()) s.asked_ms.pop_front();
+        if (!s.asked_ms.empty()) {
+          // The terminal answers in order: the width asked with that frame
+          // or before it has had its answer by now.
+          while (!s.width_asked_ms.empty() && s.width_asked_ms.front() <= s.asked_ms.front())
+            s.width_asked_ms.pop_front();
+          s.asked_ms.pop_front();
+        }
         break;
       case TerminalReply::Kind::kModeReport:
         if (reply->mode == kSynchronizedOutputMode)
           presenter.SynchronizedOutputFound(ModeKnown(reply->setting));
         break;
+      case TerminalReply::Kind::kSecondaryAttributes:
+      case TerminalReply::Kind::kTerminalVersion: {
+        const bool by_name = reply->kind == TerminalReply::Kind::kTerminalVersion;
+        if (by_name ? DrawsNoPaletteByName(reply->text) : DrawsNoPaletteByAttributes(reply->text))
+          changed = presenter.PaletteNotDrawn() || changed;
+        break;
+      }
       case TerminalReply::Kind::kOsc:
         if (std::string restore = CursorColourRestore(reply->text); !restore.empty()) {
           const std::string before = std::exchange(s.cursor_restore, restore);
@@ -218,6 +262,11 @@ void TerminalBackend::Present(const pc::ScreenModel& screen, const pc::VgaDac& d
   TakeSignalEvents(false);
   ReadTyped(false);  // typed while the program worked on this frame
   State& s = *state_;
+  // A key that changed nothing (one of a pasted flood) costs no frame: the
+  // terminal shows this one already.
+  if (s.have_frame && !s.frame_waiting && screen.pending_beeps == 0 &&
+      SamePicture(screen, dac, s.last_screen, s.last_dac))
+    return;
   s.waiting_beeps += screen.pending_beeps;
   s.last_screen = screen;
   s.last_dac = dac;
@@ -322,7 +371,7 @@ void TerminalBackend::Close() {
   std::uint64_t until_ms = NowMs() + kCloseWaitMs;
   if (!state_->answers && !state_->asked_ms.empty())
     until_ms = std::min(until_ms, state_->asked_ms.front() + kCloseWaitMs);
-  while (!state_->asked_ms.empty() && !state_->keyboard.Gone()) {
+  while (!state_->asked_ms.empty() && !state_->keyboard.Gone() && !terminal::OutputCut()) {
     const std::uint64_t now_ms = NowMs();
     if (now_ms >= until_ms) break;
     if (!WaitForInput(static_cast<int>(until_ms - now_ms))) {

@@ -27,6 +27,7 @@ class TerminalBackend final : public console::ConsoleBackend {
   void TakeSignalEvents(bool repaint);
   bool ShowsNotice() const;
   bool TakeReplies();
+  bool TakeWidthAnswer();
   bool TakeColours();
   bool LinkBusy();
   void Draw();

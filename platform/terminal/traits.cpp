@@ -48,7 +48,26 @@ bool ShowsDirectColour(const TerminalFacts& f) {
   return false;
 }
 
+// Konsole, by the variable it sets or a terminfo entry of its name.
+bool IsKonsole(const TerminalFacts& f) { return !f.konsole_version.empty() || f.term.starts_with("konsole"); }
+
+// A TERM that many terminals give, where nothing else in the environment
+// says which one it is (as over SSH, where only TERM arrives).
+bool Unnamed(const TerminalFacts& f) {
+  const bool generic = f.term == "xterm" || f.term == "xterm-256color" || f.term == "xterm-color" ||
+                       f.term == "xterm-16color" || f.term == "xterm-88color";
+  return generic && f.vte_version.empty() && f.konsole_version.empty() && f.xterm_version.empty() &&
+         f.mlterm.empty() && f.term_program.empty() && !f.gnu_screen && !f.inside_tmux;
+}
+
 }  // namespace
+
+bool DrawsNoPaletteByName(std::string_view version) { return version.starts_with("Konsole"); }
+
+// Konsole's answer since its first versions: 1 (a VT220), 115, 0.
+bool DrawsNoPaletteByAttributes(std::string_view secondary_attributes) {
+  return secondary_attributes == "1;115;0";
+}
 
 TerminalTraits DecideTraits(const TerminalFacts& f) {
   TerminalTraits traits;
@@ -73,7 +92,12 @@ TerminalTraits DecideTraits(const TerminalFacts& f) {
   // The console would print an OSC it does not know; a forced depth is
   // sent as it is.
   traits.xterm_questions = !linux_console;
-  traits.palette_query = !linux_console && !Forced(f.forced_colours);
+  traits.palette_query = !linux_console && !Forced(f.forced_colours) && !IsKonsole(f);
+  traits.name_query = traits.palette_query && Unnamed(f);
+  // tmux erases in the colours set whatever its entry says; a TERM without
+  // an entry is left as it was.
+  traits.margin_painted =
+      f.terminfo_found && !f.terminfo_erases_in_colour && !f.inside_tmux && !Contains(f.term, "tmux");
   return traits;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/terminal/colour.h"
 #include "platform/terminal/facts.h"
@@ -22,8 +23,24 @@ struct TerminalTraits {
   // colour, whether it knows a mode): all but the Linux console, which
   // would print such a question.
   bool xterm_questions = false;
+  // Whether to ask the terminal its name (DA2 and XTVERSION) before its
+  // palette: where nothing in the environment names it (over SSH, say),
+  // since a terminal that reports its palette may not draw with it.
+  bool name_query = false;
+  // Whether the margin around the picture is painted cell by cell: where a
+  // clear takes the terminal's default background rather than the one set
+  // (no bce: GNU screen).
+  bool margin_painted = false;
 };
 
 TerminalTraits DecideTraits(const TerminalFacts& facts);
+
+// Whether the terminal that answered so draws in its own theme whatever its
+// palette is set to, though it reports the palette and keeps what is set
+// (Konsole): by its answer to XTVERSION ("Konsole 22.12.3"), or by the
+// parameters of its secondary device attributes ("1;115;0"). Such a
+// terminal gets its picture in 24-bit colour, repainted at every level.
+bool DrawsNoPaletteByName(std::string_view version);
+bool DrawsNoPaletteByAttributes(std::string_view secondary_attributes);
 
 }  // namespace platform::terminal

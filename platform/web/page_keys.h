@@ -20,5 +20,6 @@ inline constexpr int kNumLock = 32;
 inline constexpr int kBrowsersKey = 0;    // the browser does with it what it does
 inline constexpr int kReadersKey = 1;     // the reader took it: the browser must not
 inline constexpr int kFullScreenKey = 2;  // the reader's too: the page toggles full screen
+inline constexpr int kCopyScreenKey = 3;  // the reader's too: the page copies the screen's text
 
 }  // namespace platform::web::page_keys

@@ -121,4 +121,50 @@ std::string NewText(const pc::ScreenModel& before, const pc::ScreenModel& after,
   return text;
 }
 
+bool SameGlyphs(const pc::ScreenModel& a, const pc::ScreenModel& b) {
+  for (int row = 1; row <= pc::kRows; ++row) {
+    for (int column = 1; column <= pc::kColumns; ++column) {
+      if (a.At(column, row).glyph != b.At(column, row).glyph) return false;
+    }
+  }
+  return true;
+}
+
+std::string_view EdgeText(pc::PcKey key) {
+  if (key.code != pc::pc_key::kExtended) return {};
+  switch (key.scan) {
+    case pc::pc_scan::kUp:
+    case pc::pc_scan::kPageUp:
+    case pc::pc_scan::kHome:
+      return "Top of the article.";
+    case pc::pc_scan::kDown:
+    case pc::pc_scan::kPageDown:
+    case pc::pc_scan::kEnd:
+      return "End of the article.";
+    default:
+      return {};
+  }
+}
+
+std::string ScreenText(const pc::ScreenModel& screen) {
+  std::string text;
+  std::size_t kept = 0;  // the text up to the last row that is not empty
+  for (int row = 1; row <= pc::kRows; ++row) {
+    std::string line;
+    std::size_t length = 0;
+    for (int column = 1; column <= pc::kColumns; ++column) {
+      const std::uint8_t byte = screen.At(column, row).glyph;
+      const char32_t glyph = byte == 0 ? U' ' : pc::Cp437Glyph(byte);
+      line += pc::utf8::Encode(glyph);
+      if (glyph != U' ' && glyph != 0xA0) length = line.size();
+    }
+    line.resize(length);
+    text += line;
+    if (length > 0) kept = text.size();
+    text += '\n';
+  }
+  text.resize(kept);
+  return text;
+}
+
 }  // namespace platform::web

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/pc/key_codes.h"
 #include "platform/pc/screen_model.h"
 
 namespace platform::web {
@@ -37,5 +39,17 @@ std::string RowWords(const pc::ScreenModel& screen, int row, const FocusArea& ar
 // not show (so that a scroll says only its new lines), one a line, then the
 // words under the bar if it is shown.
 std::string NewText(const pc::ScreenModel& before, const pc::ScreenModel& after, const FocusArea& area);
+
+// Whether every cell shows the same glyph on both (a fade changes none).
+bool SameGlyphs(const pc::ScreenModel& a, const pc::ScreenModel& b);
+
+// What to say when a key moved nothing on the screen: a text's top for Up,
+// PgUp and Home, its end for Down, PgDn and End; empty for any other key.
+std::string_view EdgeText(pc::PcKey key);
+
+// The whole screen as text to copy, in UTF-8: every glyph as its Unicode
+// character (the line and block drawings too, byte 0 as a space), a line a
+// row without its trailing spaces, the empty rows at the end left out.
+std::string ScreenText(const pc::ScreenModel& screen);
 
 }  // namespace platform::web

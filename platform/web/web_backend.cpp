@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "platform/console/ctrl_break.h"
 #include "platform/web/page_keys.h"
@@ -24,7 +26,10 @@ EM_JS(void, PageSay, (const char* text), { Module.trimelPage.say(UTF8ToString(te
 EM_ASYNC_JS(void, PageWait, (double ms, bool for_key), { await Module.trimelPage.wait(ms, for_key); });
 // What the program wrote to standard error, taken from the page (malloc'd).
 EM_JS(char*, PageTakeErrors, (), { return allocateUTF8(Module.trimelPage.takeErrors()); });
-EM_JS(void, PageEnded, (int exit_code), { Module.trimelPage.ended(exit_code); });
+// The end, with what the program wrote last (its report, ^C), which the
+// page says together with its end line.
+EM_JS(void, PageEnded, (int exit_code, const char* text),
+      { Module.trimelPage.ended(exit_code, UTF8ToString(text)); });
 
 namespace platform::web {
 namespace {
@@ -97,8 +102,21 @@ void WebBackend::Present(const pc::ScreenModel& screen, const pc::VgaDac& dac) {
   display_.Present(screen, dac, NowMs());
   Show(display_.picture(), dac, display_.cursor_shown(), kWholePicture);
   const std::string text = NewText(said_, screen, focus_area_);
+  const bool same = SameGlyphs(said_, screen);
   said_ = screen;
-  if (!text.empty()) PageSay(text.c_str());
+  const std::optional<pc::PcKey> key = std::exchange(unanswered_key_, std::nullopt);
+  if (!same) edge_said_ = {};
+  if (!text.empty()) {
+    PageSay(text.c_str());
+  } else if (same && key) {
+    // A key that moved nothing: a screen reader hears that the text ends
+    // there, once, rather than nothing at all.
+    const std::string_view edge = EdgeText(*key);
+    if (!edge.empty() && edge != edge_said_) {
+      edge_said_ = edge;
+      PageSay(std::string(edge).c_str());
+    }
+  }
 }
 
 PageKey::Kind WebBackend::TakeKey(const PageKey& key) {
@@ -114,6 +132,7 @@ std::optional<pc::PcKey> WebBackend::ReadKey() {
     if (!keys_.empty()) {
       const pc::PcKey key = keys_.front();
       keys_.pop_front();
+      unanswered_key_ = key;
       return key;
     }
     // Wake for a key, or for the cursor's next blink where it shows.
@@ -153,8 +172,7 @@ void WebBackend::Terminate(int exit_code) {
   pc::Picture picture;
   pc::Rasterize(EndScreen(end_text_), dac, false, picture);
   Show(picture, dac, false, kWholePicture);
-  if (!end_text_.empty()) PageSay(end_text_.c_str());
-  PageEnded(exit_code);
+  PageEnded(exit_code, end_text_.c_str());
   std::exit(exit_code);
 }
 
@@ -175,6 +193,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE int TrimelPageKey(const char* code, const char* 
       return keys::kReadersKey;
     case platform::web::PageKey::Kind::kToggleFullScreen:
       return keys::kFullScreenKey;
+    case platform::web::PageKey::Kind::kCopyScreen:
+      return keys::kCopyScreenKey;
   }
   return keys::kBrowsersKey;
+}
+
+// The screen's text for the page to copy (malloc'd; the page frees it).
+extern "C" EMSCRIPTEN_KEEPALIVE char* TrimelPageScreenText() {
+  if (platform::web::live_backend == nullptr) return nullptr;
+  const std::string text = platform::web::live_backend->Text();
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
 }

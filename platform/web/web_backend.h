@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ class WebBackend final : public console::ConsoleBackend {
   // buffer, Ctrl-Break raises its flag. Once the reader has ended, every key
   // is the browser's.
   PageKey::Kind TakeKey(const PageKey& key);
+  // The screen the page shows, as text to copy.
+  std::string Text() const { return ScreenText(said_); }
 
  private:
   struct DotRect {
@@ -51,7 +54,9 @@ class WebBackend final : public console::ConsoleBackend {
   void Show(const pc::Picture& picture, const pc::VgaDac& dac, bool cursor_shown, const DotRect& changed);
 
   pc::VgaDisplay display_{};
-  pc::ScreenModel said_{};  // the screen as the screen reader last heard it
+  pc::ScreenModel said_{};                     // the screen as the screen reader last heard it
+  std::optional<pc::PcKey> unanswered_key_{};  // read since the last frame
+  std::string_view edge_said_{};               // a text's top or end, said once until the screen changes
   FocusArea focus_area_{};
   std::vector<std::uint8_t> rgba_;  // the picture as the canvas takes it
   std::string end_text_{};          // standard output once closed

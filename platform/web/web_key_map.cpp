@@ -112,8 +112,8 @@ PageKey MapPageKey(std::string_view code, std::string_view key, PageModifiers m)
   if ((code == "Enter" || code == "NumpadEnter") && m.alt && !m.ctrl) return PageKey{Kind::kToggleFullScreen};
   if (m.ctrl && !m.alt && !m.meta) {
     const std::optional<char32_t> letter = ChordCharacter(code, key);
-    if (code == "Pause" || key == "Cancel" || (letter && (*letter | 0x20) == U'c'))
-      return PageKey{Kind::kBreak};
+    if (code == "Pause" || key == "Cancel") return PageKey{Kind::kBreak};
+    if (letter && (*letter | 0x20) == U'c') return PageKey{Kind::kCopyScreen};
   }
   if (BrowsersOwn(code, key, m)) return PageKey{};
 

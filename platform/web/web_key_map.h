@@ -24,8 +24,11 @@ struct PageKey {
   enum class Kind {
     kBrowser,           // not the reader's: the browser does with it what it does
     kKey,               // key below, for the PC's keyboard buffer
-    kBreak,             // Ctrl+Break or Ctrl-C
+    kBreak,             // Ctrl+Break
     kToggleFullScreen,  // Alt+Enter
+    // Ctrl+C (with Shift too): in a browser it means copy, so the page
+    // copies the screen's text rather than stopping the reader.
+    kCopyScreen,
   };
   Kind kind = Kind::kBrowser;
   pc::PcKey key{};

@@ -42,6 +42,12 @@ TEST(ParseContents, ReadsTheEntriesTheStartMarkAndEveryRule) {
        1,
        {},
        {"1: \"=Ash=|first\" cannot be a section key"}},
+      // What the issue says of itself is for a shelf: no entry of the menu shows it.
+      {"an entry that opens the issue's About",
+       {"Ash|=About=", "QUIT|"},
+       1,
+       {},
+       {"1: =About= is what the issue says of itself for a shelf, never shown"}},
       {"the bytes of a bad line shown",
        {"\x1b[2J|=Ash=", "\x1b]0;x\x07", "QUIT|"},
        1,

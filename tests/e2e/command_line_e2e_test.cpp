@@ -52,7 +52,7 @@ TEST(CommandLineEndToEnd, HelpVersionAndAWrongCommandLineEndBeforeTheTerminalIsT
         "9"},
        64,
        "trimel: --tune: '\\u202E9' is not a tune number (0 to 4) (see trimel --help)\r\n"},
-      {{"--help"}, 0, "Usage: trimel [OPTION]... [ISSUE]\r\n"},
+      {{"--help"}, 0, "Usage: trimel [OPTION]... [ISSUE | FOLDER]\r\n"},
       {{"--version"}, 0, "trimel "},
   };
   for (const Refusal& c : cases) {

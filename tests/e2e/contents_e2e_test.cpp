@@ -222,5 +222,30 @@ TEST(SectionEndToEnd, AMisspeltSectionGetsDidYouMean) {
       << r.term->raw_output();
 }
 
+// A link to an article: straight into it at its line, no cover; leaving it
+// shows the menu with its entry under the bar, and the run goes on as ever.
+TEST(OpenEndToEnd, StartsInTheArticleAtItsLineAndLeavesToTheMenuOnItsEntry) {
+  Reader r(StandardIssue(), Muted({"--open=Opener/20"}));
+  ASSERT_TRUE(r.WaitFor("Opener line 43"));
+  EXPECT_EQ(r.term->RowText(1).rfind("Opener line 20", 0), 0u) << r.term->RowText(1);
+  // Cleared in the colours a menu pass leaves, black on black: the cursor
+  // hidden, as in an article opened from the menu.
+  r.term->WaitQuiet();
+  EXPECT_FALSE(r.term->cursor_visible());
+  EXPECT_EQ(r.term->raw_output().find("COVER"), std::string::npos) << "no cover first";
+  r.term->Escape();
+  ASSERT_TRUE(r.WaitForMenu(4)) << "Issue Opener, entry 4, under the bar";
+  r.term->Escape();
+  ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE"));
+  r.term->Enter();
+  EXPECT_EQ(r.term->WaitExit(), 0);
+}
+
+TEST(OpenEndToEnd, AnArticleNoEntryOpensStartsAtTheCover) {
+  Reader r(StandardIssue(), Muted({"--open=Nowhere/3"}));
+  ASSERT_TRUE(r.WaitFor("COVER OF THE FIXTURE ISSUE"));
+  ASSERT_TRUE(r.LeaveCoverToMenu());
+}
+
 }  // namespace
 }  // namespace e2e

@@ -17,16 +17,20 @@ namespace fs = std::filesystem;
 
 class Installed : public testing::Test {
  protected:
-  // One installation for the whole suite, through the component's own
-  // manifest, so that the build's install_manifest.txt (make uninstall's
-  // list) stays as a real make install left it.
+  // One installation for the whole suite, a component at a time (the
+  // packages trimel and trimel-web), each through its own manifest, so that
+  // the build's install_manifest.txt (make uninstall's list) stays as a real
+  // make install left it.
   static void SetUpTestSuite() {
     destdir_ = new TempDir;
-    const std::string command = std::string("DESTDIR=") + destdir_->path() + " " + TRIMEL_CMAKE_COMMAND +
-                                " --install " + TRIMEL_BUILD_DIR + " --component Unspecified > " +
-                                destdir_->File("install.log") + " 2>&1";
-    const int status = std::system(command.c_str());
-    installed_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    installed_ = true;
+    for (const char* component : {"trimel", "web"}) {
+      const std::string command = std::string("DESTDIR=") + destdir_->path() + " " + TRIMEL_CMAKE_COMMAND +
+                                  " --install " + TRIMEL_BUILD_DIR + " --component " + component + " >> " +
+                                  destdir_->File("install.log") + " 2>&1";
+      const int status = std::system(command.c_str());
+      installed_ = installed_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
   }
   static void TearDownTestSuite() {
     delete destdir_;

@@ -167,7 +167,8 @@ struct Stalled {
   const char* name;
   int signal_number;
   bool nonblocking_output;
-  bool as_unprivileged_user;  // cannot open the terminal again: root's pty
+  bool as_unprivileged_user;              // cannot open the terminal again: root's pty
+  int exit_status = 128 + signal_number;  // SIGINT is Ctrl-Break's: 255
 };
 
 void PrintTo(const Stalled& s, std::ostream* out) { *out << s.name; }
@@ -194,7 +195,7 @@ TEST_P(StalledTerminalSignal, StillEndsTheReader) {
   // How soon it ends is a figure of make bench; here, that it ends at all
   // while the terminal stays stalled.
   EXPECT_EQ(r.term->ProcessState(), 'Z') << "ended while the terminal stayed stalled";
-  EXPECT_EQ(r.term->WaitExit(), 128 + s.signal_number);
+  EXPECT_EQ(r.term->WaitExit(), s.exit_status);
   EXPECT_EQ(r.term->CurrentModes().c_lflag, r.term->initial_modes().c_lflag) << "the modes back";
 }
 
@@ -204,7 +205,10 @@ INSTANTIATE_TEST_SUITE_P(Outputs, StalledTerminalSignal,
                                          Stalled{"SIGHUP", SIGHUP, false, false},
                                          Stalled{"SIGQUIT", SIGQUIT, false, false},
                                          Stalled{"SIGUSR1", SIGUSR1, false, false},
-                                         Stalled{"SIGTERMTerminalNotOpenable", SIGTERM, false, true}),
+                                         Stalled{"SIGTERMTerminalNotOpenable", SIGTERM, false, true},
+                                         Stalled{"SIGINT", SIGINT, false, false, 255},
+                                         Stalled{"SIGINTNonBlocking", SIGINT, true, false, 255},
+                                         Stalled{"SIGINTTerminalNotOpenable", SIGINT, false, true, 255}),
                          [](const testing::TestParamInfo<Stalled>& s) { return s.param.name; });
 
 struct Suspend {
@@ -265,7 +269,8 @@ TEST(TerminalSizeEndToEnd, ASmallTerminalGetsANoticeUntilItIsLargeEnoughAgain) {
       [&] { return r.term->Contains("trimel needs 80x25, this terminal is 60x20"); }, 8000));
   r.term->WaitQuiet();
   EXPECT_TRUE(r.term->RowText(1).starts_with("trimel needs 80x25, this terminal is 60x20"));
-  for (int row = 2; row <= 20; ++row) EXPECT_EQ(r.term->RowText(row), std::string(60, ' ')) << "row " << row;
+  EXPECT_TRUE(r.term->RowText(2).starts_with("to go on, or press Ctrl-C to leave")) << r.term->RowText(2);
+  for (int row = 3; row <= 20; ++row) EXPECT_EQ(r.term->RowText(row), std::string(60, ' ')) << "row " << row;
   EXPECT_FALSE(r.term->cursor_visible());
 
   // Keys behind the notice do nothing: no move, no article, no exit.

@@ -5,6 +5,7 @@
 // as a person would connect.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,13 @@
 namespace e2e {
 namespace {
 
-// Cover, Enter, the menu, Esc, the cover once more, Enter: the end.
-int ReadCoverAndMenu(TerminalSession& term) {
+// Cover, Enter, the menu, Esc, the cover once more, Enter: the end, which
+// after holds (0) or not (-1). The cover in UTF-8, its blocks as blocks:
+// the recipe gives the locale, which ssh does not carry unless the client
+// sends it.
+int ReadCoverAndMenuThen(TerminalSession& term, const std::function<bool()>& after) {
   if (!term.WaitForText("IN THIS ISSUE", 20000)) return -2;
+  if (!term.Contains("\u2588")) return -5;
   term.Enter();
   if (!term.WaitForText("CONTENTS", 20000)) return -3;
   term.Escape();
@@ -24,7 +29,12 @@ int ReadCoverAndMenu(TerminalSession& term) {
       !term.WaitForText("IN THIS ISSUE", 20000))
     return -4;
   term.Enter();
-  return term.WaitExit(20000);
+  return after() ? 0 : -1;
+}
+
+int ReadCoverAndMenu(TerminalSession& term) {
+  const int read = ReadCoverAndMenuThen(term, [] { return true; });
+  return read == 0 ? term.WaitExit(20000) : read;
 }
 
 TEST(SshEndToEnd, AReaderServedOverSshSeesTheIssueAndHearsNothingFromTheServer) {
@@ -51,6 +61,37 @@ TEST(SshEndToEnd, AReaderServedOverSshSeesTheIssueAndHearsNothingFromTheServer) 
     EXPECT_EQ(ReadCoverAndMenu(term), 0);
   }
   EXPECT_TRUE(server.Heard("tune"));
+}
+
+// ForceCommand trimel FOLDER: one account serves a whole archive. The shelf
+// shows, opens an issue, comes back after it and ends on Esc, and the
+// issue's private folder goes with it.
+TEST(SshEndToEnd, OneAccountServesAShelfOfIssues) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: starts an SSH server and makes a throwaway user";
+  for (const char* program : {kSshd, kSsh, kSshKeygen, "/usr/sbin/useradd"}) {
+    if (access(program, X_OK) != 0)
+      GTEST_SKIP() << program << " is missing: scripts/install-deps installs it";
+  }
+  SshServer server;
+  ASSERT_EQ(server.failure(), "");
+  const std::vector<std::string> before = FoldersOf(server.uid());
+  TerminalSession term(server.ShelfClient());
+  ASSERT_TRUE(term.WaitForText("2 issues, the newest first", 20000)) << term.raw_output().substr(0, 400);
+  EXPECT_NE(term.RowText(12).find("phosphor8"), std::string::npos) << "without an About, by name";
+  term.Down();
+  ASSERT_TRUE(term.WaitUntil([&] { return term.RowText(12).find("phosphor9") != std::string::npos; }, 20000));
+  term.Enter();
+  EXPECT_EQ(ReadCoverAndMenuThen(term,
+                                 [&] {
+                                   return term.WaitForText("2 issues, the newest first", 20000) &&
+                                          term.RowText(12).find("phosphor9") != std::string::npos;
+                                 }),
+            0);
+  term.Escape();
+  EXPECT_EQ(term.WaitExit(20000), 0);
+  EXPECT_EQ(NotRestored(term), "");
+  EXPECT_FALSE(server.Heard("shelf")) << "no audio device opened on the server";
+  EXPECT_EQ(FoldersOf(server.uid()), before) << "the private working folder is gone";
 }
 
 }  // namespace

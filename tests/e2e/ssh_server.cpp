@@ -136,8 +136,12 @@ SshServer::SshServer() {
   // build tree may lie below a folder closed to others.
   for (const char* file : {"trimel", "libtrimel-sound.so"}) fs::copy_file(BuildPath(file), bin_ + "/" + file);
   fs::copy_file(BuildPath("magazine/trimel.dat"), bin_ + "/phosphor9.dat");
+  // The archive the recipe's shelf serves: a folder of issues without trimel.dat.
+  fs::create_directory(bin_ + "/magazine");
+  for (const char* name : {"phosphor8.dat", "phosphor9.dat"})
+    fs::copy_file(BuildPath("magazine/trimel.dat"), bin_ + "/magazine/" + name);
   fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-  for (const fs::directory_entry& entry : fs::directory_iterator(bin_))
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(bin_))
     fs::permissions(entry.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                       fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(bin_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -183,29 +187,36 @@ bool SshServer::MakeKeys() {
   return true;
 }
 
-// The recipe's Match block, the reader forced; the sound as the test reads
-// it back (SDL's disk driver), the module where the copy is.
+// The recipe's Match block, the reader forced with the locale as the recipe
+// gives it (the client's LANG where it sends one, else C.UTF-8); the sound
+// as the test reads it back (SDL's disk driver), the module where the copy is.
 void SshServer::WriteConfig() {
   port_ = FreePort();
   tune_port_ = FreePort();
   while (tune_port_ == port_) tune_port_ = FreePort();
-  auto forced = [&](const std::string& name, const std::string& options) {
-    return "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + home_ + "/audio-" + name +
-           ".raw LD_LIBRARY_PATH=" + bin_ + " " + bin_ + "/trimel " + options + bin_ + "/phosphor9.dat";
+  shelf_port_ = FreePort();
+  while (shelf_port_ == port_ || shelf_port_ == tune_port_) shelf_port_ = FreePort();
+  auto forced = [&](const std::string& name, const std::string& options,
+                    const std::string& issue = "phosphor9.dat") {
+    return "LANG=\"${LANG:-C.UTF-8}\" exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + home_ + "/audio-" +
+           name + ".raw LD_LIBRARY_PATH=" + bin_ + " " + bin_ + "/trimel " + options + bin_ + "/" + issue;
   };
   dir_.Write("sshd_config",
-             "Port " + std::to_string(port_) + "\nPort " + std::to_string(tune_port_) +
-                 "\nListenAddress 127.0.0.1\nHostKey " + dir_.File("host_key") + "\nPidFile " +
-                 dir_.File("sshd.pid") + "\nAuthorizedKeysFile " + dir_.File("authorized_keys") +
+             "Port " + std::to_string(port_) + "\nPort " + std::to_string(tune_port_) + "\nPort " +
+                 std::to_string(shelf_port_) + "\nListenAddress 127.0.0.1\nHostKey " + dir_.File("host_key") +
+                 "\nPidFile " + dir_.File("sshd.pid") + "\nAuthorizedKeysFile " +
+                 dir_.File("authorized_keys") +
                  "\nStrictModes no\nUsePAM no\nPasswordAuthentication no\nKbdInteractiveAuthentication no\n"
                  "PubkeyAuthentication yes\nAcceptEnv COLORTERM\nAllowUsers " +
                  user_ +
                  "\nDisableForwarding yes\nPermitUserRC no\nPermitTTY yes\nPrintMotd no\nPrintLastLog no\n"
                  "LogLevel ERROR\n"
                  "Match User " +
-                 user_ + " LocalPort " + std::to_string(port_) + "\n  ForceCommand " + forced("plain", "") +
-                 "\nMatch User " + user_ + " LocalPort " + std::to_string(tune_port_) + "\n  ForceCommand " +
-                 forced("tune", "--tune=1 ") + "\n");
+                 user_ + " LocalPort " + std::to_string(port_) + "\n  AcceptEnv LANG LC_*\n  ForceCommand " +
+                 forced("plain", "") + "\nMatch User " + user_ + " LocalPort " + std::to_string(tune_port_) +
+                 "\n  AcceptEnv LANG LC_*\n  ForceCommand " + forced("tune", "--tune=1 ") + "\nMatch User " +
+                 user_ + " LocalPort " + std::to_string(shelf_port_) +
+                 "\n  AcceptEnv LANG LC_*\n  ForceCommand " + forced("shelf", "", "magazine") + "\n");
 }
 
 void SshServer::StartDaemon() {
@@ -219,7 +230,7 @@ void SshServer::StartDaemon() {
     execl(kSshd, kSshd, "-D", "-e", "-f", config.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  for (int i = 0; i < 500 && !(Accepts(port_) && Accepts(tune_port_)); ++i) {
+  for (int i = 0; i < 500 && !(Accepts(port_) && Accepts(tune_port_) && Accepts(shelf_port_)); ++i) {
     int status = 0;
     if (waitpid(daemon_, &status, WNOHANG) == daemon_) {
       daemon_ = -1;
@@ -247,6 +258,13 @@ SshServer::~SshServer() {
 bool SshServer::Heard(const std::string& name) const {
   std::error_code error;
   return fs::file_size(home_ + "/audio-" + name + ".raw", error) > 0 && !error;
+}
+
+SessionOptions SshServer::ShelfClient() const {
+  SessionOptions options = Client(false);
+  for (std::size_t k = 0; k + 1 < options.args.size(); ++k)
+    if (options.args[k] == "-p") options.args[k + 1] = std::to_string(shelf_port_);
+  return options;
 }
 
 SessionOptions SshServer::Client(bool tune, const std::string& proxy, const std::string& colorterm) const {

@@ -24,8 +24,9 @@ std::string SshServerUnavailable();
 // Folders under the system's temporary folder that the user owns.
 std::vector<std::string> FoldersOf(uid_t uid);
 
-// Two ports: on the first the reader runs as the recipe has it, on the
-// second with a tune asked for. The sound goes to SDL's disk driver, into
+// Three ports: on the first the reader runs as the recipe has it, on the
+// second with a tune asked for, on the third on a folder of two issues
+// (the shelf, as the recipe serves an archive). The sound goes to SDL's disk driver, into
 // a file of the user's home that Heard reads back.
 class SshServer {
  public:
@@ -44,6 +45,8 @@ class SshServer {
   // proxy, when given, is the ProxyCommand the client reaches the server
   // through (%p is the port), and COLORTERM goes along when set.
   SessionOptions Client(bool tune, const std::string& proxy = "", const std::string& colorterm = "") const;
+  // The client on the shelf's port.
+  SessionOptions ShelfClient() const;
 
  private:
   bool MakeUser();
@@ -55,7 +58,7 @@ class SshServer {
   std::string user_, home_, bin_, failure_;
   uid_t uid_ = 0;
   bool user_made_ = false;
-  int port_ = -1, tune_port_ = -1;
+  int port_ = -1, tune_port_ = -1, shelf_port_ = -1;
   pid_t daemon_ = -1;
 };
 

@@ -141,9 +141,76 @@ TEST(TerminalAnswersEndToEnd, TheCursorsColourComesBackAsReported) {
   }
 }
 
+// Konsole answers every palette query and keeps what is set, but draws in
+// its own theme: set, the fades would not show. Over SSH only its answers
+// say what it is (to DA2 or to XTVERSION, asked before the palette); at
+// home its variable does, and the palette is not even asked for. Either
+// way the picture comes in 24-bit colour, the VGA's own, and no entry is set.
+TEST(TerminalAnswersEndToEnd, KonsoleGetsTheVgasOwnColoursAndNoPaletteSettings) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> names;
+    const char* konsole_version;
+  };
+  const std::vector<Case> cases = {
+      {"over SSH, by its secondary attributes", {{"\x1b[>c", "\x1b[>1;115;0c"}}, nullptr},
+      {"over SSH, by XTVERSION", {{"\x1b[>0q", "\x1bP>|Konsole 22.12.3\x1b\\"}}, nullptr},
+      {"at home, by KONSOLE_VERSION", {}, "221203"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionOptions options = PaletteTerminal(true);
+    options.answers.insert(options.answers.begin(), c.names.begin(), c.names.end());
+    if (c.konsole_version != nullptr) options.env["KONSOLE_VERSION"] = c.konsole_version;
+    Reader r(StandardIssue(), options);
+    ASSERT_TRUE(r.LeaveCoverToMenu());
+    r.term->WaitQuiet();
+    const ScreenCell bar = r.term->Cell(60, 13);  // the menu's bar
+    EXPECT_EQ(bar.bg_index, -1) << "a colour of its own, not a palette entry";
+    r.term->SendBytes("\x03");
+    EXPECT_EQ(r.term->WaitExit(), 255);
+    const std::string& bytes = r.term->raw_output();
+    EXPECT_EQ(LastPictureSetting(bytes), std::string::npos) << "no palette entry set";
+    EXPECT_EQ(bytes.rfind(TheTerminalsOwnPalette()), std::string::npos) << "nothing to give back";
+    EXPECT_NE(bytes.rfind("\x1b[0;48;2;0;0;0m"), std::string::npos) << "repainted in 24-bit colour";
+    if (c.konsole_version != nullptr) {
+      EXPECT_EQ(bytes.find("\x1b]4;0;?"), std::string::npos) << "not asked";
+    }
+  }
+}
+
+// The Linux console has no synchronized output: it gets none unasked, and
+// where a terminal of that name says it knows it, only after the question.
+TEST(TerminalAnswersEndToEnd, TheLinuxConsoleIsAskedBeforeAnySynchronizedOutput) {
+  for (const bool known : {false, true}) {
+    SCOPED_TRACE(known ? "said known" : "no answer");
+    SessionOptions options;
+    options.env = {{"TERM", "linux"}};
+    options.synchronized_output = known;
+    Reader r(StandardIssue(), options);
+    ASSERT_TRUE(r.LeaveCoverToMenu());
+    r.term->SendBytes("\x03");
+    EXPECT_EQ(r.term->WaitExit(), 255);
+    const std::string& bytes = r.term->raw_output();
+    const std::size_t asked = bytes.find("\x1b[?2026$p");
+    ASSERT_NE(asked, std::string::npos) << "asked";
+    const std::size_t first_use = bytes.find("\x1b[?2026h");
+    if (known) {
+      ASSERT_NE(first_use, std::string::npos);
+      EXPECT_LT(asked, first_use);
+    } else {
+      EXPECT_EQ(first_use, std::string::npos);
+    }
+  }
+}
+
 TEST(TerminalAnswersEndToEnd, WideBoxGlyphsGetTheNoticeAndKeysDoNothing) {
   SessionOptions options;
-  options.answers = {{"\x1b[6n", "\x1b[2;3R"}};  // the glyph took columns 1 and 2
+  // The glyph took columns 1 and 2; the device attributes asked after it are
+  // answered after it, as a terminal answers in order, and libvterm's own
+  // answers never come.
+  options.answers = {{"\x1b[6n", "\x1b[2;3R"}, {"\x1b[c", "\x1b[?62;22c"}};
+  options.withheld_questions = {"\x1b[6n", "\x1b[c"};
   Reader r(StandardIssue(), options);
   ASSERT_TRUE(r.WaitFor("draws box characters two columns wide"));
   EXPECT_NE(r.term->RowText(2).find("cjk_width"), std::string::npos) << r.term->RowText(2);

@@ -51,5 +51,44 @@ TEST(TerminalKeysEndToEnd, AnOverLongAnswerIsDroppedToItsEndAndNeverTyped) {
   EXPECT_EQ(NotRestored(*r.term), "");
 }
 
+// Input at the menu that must change nothing there, then Down, which must
+// move the bar at once, as it does after any keys that do nothing.
+struct IdleInput {
+  const char* name;
+  std::string bytes;
+  bool palette256;  // in 256 colours, where every colour was looked up again for every key
+};
+
+void PrintTo(const IdleInput& c, std::ostream* out) { *out << c.name; }
+
+class InputThatChangesNothing : public testing::TestWithParam<IdleInput> {};
+
+TEST_P(InputThatChangesNothing, LeavesTheMenuAsItIsAndTheNextKeyActs) {
+  const IdleInput& c = GetParam();
+  SessionOptions options;
+  if (c.palette256) options.unset_env = {"COLORTERM"};
+  Reader r(StandardIssue(), options);
+  ASSERT_TRUE(r.LeaveCoverToMenu());
+  ASSERT_TRUE(r.WaitForMenu(4));
+  SendInPieces(*r.term, c.bytes);
+  r.term->Down();
+  // Within the usual wait: 200,000 ignored keys cost 24 s of CPU here before.
+  EXPECT_TRUE(r.WaitForMenu(5)) << "the Down after it moved the bar";
+  EXPECT_FALSE(r.term->Contains("two columns wide")) << "no notice";
+  r.term->SendBytes("\x03");
+  EXPECT_EQ(r.term->WaitExit(), 255);
+  EXPECT_EQ(NotRestored(*r.term), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheMenu, InputThatChangesNothing,
+                         testing::Values(
+                             // A cursor report the reader never asked for, saying the box glyph took
+                             // four columns: once it switched the keys off behind the wide-glyph notice.
+                             IdleInput{"ForgedCursorReport", "\x1b[5;5R", false},
+                             IdleInput{"ForgedCursorReportRowTwo", "\x1b[2;3R", false},
+                             // A paste of 200,000 letters the menu ignores.
+                             IdleInput{"PastedFlood", std::string(200000, 'x'), true}),
+                         [](const testing::TestParamInfo<IdleInput>& c) { return c.param.name; });
+
 }  // namespace
 }  // namespace e2e

@@ -99,6 +99,14 @@ std::string CopyForAnyUser(const std::string& program, const TempDir& folder) {
   return copy;
 }
 
+// The questions libvterm never sees: those the test answers alone, and the
+// device attributes where the terminal does not answer them.
+std::vector<std::string> WithheldQuestions(const SessionOptions& options) {
+  std::vector<std::string> withheld = options.withheld_questions;
+  if (!options.device_attributes) withheld.emplace_back(kAskAttributes);
+  return withheld;
+}
+
 }  // namespace
 
 TerminalSession::TerminalSession(const SessionOptions& options) {
@@ -120,7 +128,7 @@ TerminalSession::TerminalSession(const SessionOptions& options) {
   for (const auto& [question, answer] : options.answers) answers_.push_back(Answer{question, answer});
   synchronized_output_ = options.synchronized_output;
   utf8_ = options.utf8;
-  device_attributes_ = options.device_attributes;
+  withheld_ = WithheldQuestions(options);
   bytes_per_second_ = options.bytes_per_second;
   link_from_ = Clock::now();
   vt_ = vterm_new(options.rows, options.columns);
@@ -222,10 +230,9 @@ void TerminalSession::Feed(const char* data, std::size_t length) {
       OnOutput(kSynchronizedKnown.data(), kSynchronizedKnown.size(), this);
     }
   }
-  if (!device_attributes_) {
-    for (std::size_t at = pending_.find(kAskAttributes); at != std::string::npos;
-         at = pending_.find(kAskAttributes, at))
-      pending_.erase(at, kAskAttributes.size());
+  for (const std::string& question : withheld_) {
+    for (std::size_t at = pending_.find(question); at != std::string::npos; at = pending_.find(question, at))
+      pending_.erase(at, question.size());
   }
   for (;;) {
     const std::size_t at = pending_.find(kFrameEnd);
@@ -239,7 +246,9 @@ void TerminalSession::Feed(const char* data, std::size_t length) {
   // Keep back only what could be the start of a frame's end marker or of
   // the question answered here.
   std::size_t hold = 0;
-  for (std::string_view marker : {kFrameEnd, kAskSynchronized, kAskAttributes}) {
+  std::vector<std::string_view> markers = {kFrameEnd, kAskSynchronized};
+  markers.insert(markers.end(), withheld_.begin(), withheld_.end());
+  for (std::string_view marker : markers) {
     const std::size_t keep = std::min(pending_.size(), marker.size() - 1);
     for (std::size_t n = keep; n > hold; --n) {
       if (pending_.compare(pending_.size() - n, n, marker.substr(0, n)) == 0) {
@@ -405,13 +414,14 @@ int TerminalSession::WaitExit(int max_ms) {
   return ended_ ? status_ : -1;
 }
 
-void TerminalSession::SendBytes(const std::string& bytes) {
+std::size_t TerminalSession::SendBytes(const std::string& bytes) {
   std::size_t off = 0;
   while (off < bytes.size()) {
     const ssize_t n = write(master_, bytes.data() + off, bytes.size() - off);
     if (n <= 0) break;
     off += static_cast<std::size_t>(n);
   }
+  return off;
 }
 
 void TerminalSession::Type(const std::string& text) {

@@ -58,6 +58,9 @@ struct SessionOptions {
   // terminal answers: written back each time the question is seen, after
   // whatever the emulator answered itself, so that this answer counts.
   std::vector<std::pair<std::string, std::string>> answers = {};
+  // Questions kept from the emulator, so that the answer above is the only
+  // one, as a terminal gives one.
+  std::vector<std::string> withheld_questions = {};
   // Whether the terminal says it knows synchronized output (DECRQM 2026),
   // which the harness reads frames by; false answers as libvterm itself does,
   // that it does not.
@@ -110,7 +113,8 @@ class TerminalSession {
   void Enter();
   void Escape();
   void Function(int n, bool alt = false);
-  void SendBytes(const std::string& bytes);
+  // As many of the bytes as the terminal's input takes now; how many.
+  std::size_t SendBytes(const std::string& bytes);
   void Resize(int rows, int columns);
   void Signal(int signal_number);
 
@@ -164,7 +168,7 @@ class TerminalSession {
   std::vector<Answer> answers_{};
   bool synchronized_output_ = true;
   bool utf8_ = true;
-  bool device_attributes_ = true;
+  std::vector<std::string> withheld_{};  // questions libvterm never sees
   long bytes_per_second_ = 0;
   std::chrono::steady_clock::time_point link_from_{};  // when the link's credit was last reckoned
   double link_credit_ = 0;                             // bytes the link may carry now

@@ -114,6 +114,9 @@ TEST(CommandLine, AWrongCommandLineIsOneLineThatNamesTheOption) {
        "trimel: --section: 'two words' is not a section key (=Name= or Name) (see trimel --help)"},
       {{"--section=End"},
        "trimel: --section: 'End' is not a section key (=Name= or Name) (see trimel --help)"},
+      {{"--section=About"},
+       "trimel: --section: =About= is what the issue says of itself for a shelf; the reader never shows it "
+       "(see trimel --help)"},
   };
   for (const ErrorCase& c : cases) {
     std::string written;
@@ -121,6 +124,37 @@ TEST(CommandLine, AWrongCommandLineIsOneLineThatNamesTheOption) {
     const CommandLine line = ParseCommandLine(c.args);
     EXPECT_EQ(line.action, CommandAction::kUsageError) << written;
     EXPECT_EQ(line.error, c.error) << written;
+  }
+}
+
+TEST(CommandLine, OpensAnArticleAtALine) {
+  const struct {
+    std::vector<std::string> args;
+    std::string key;  // "" where the option is refused
+    int line;
+  } cases[] = {
+      {{"--open=Guest"}, "=Guest=", 1},
+      {{"-o", "=Crew-News=/40"}, "=Crew-News=", 40},
+      {{"--open=Guest/1"}, "=Guest=", 1},
+      {{"--open=Guest/0"}, "", 0},
+      {{"--open=Guest/"}, "", 0},
+      {{"--open=Guest/-3"}, "", 0},
+      {{"--open=Guest/4x"}, "", 0},
+      {{"--open=Guest/1234567890"}, "", 0},  // more than the pager could count
+      {{"--open=/12"}, "", 0},
+      {{"--open=End"}, "", 0},
+      {{"--open=two words"}, "", 0},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    if (c.key.empty()) {
+      EXPECT_EQ(line.action, CommandAction::kUsageError) << c.args.back();
+      EXPECT_NE(line.error.find("is not an article (Name or Name/LINE)"), std::string::npos) << line.error;
+      continue;
+    }
+    ASSERT_EQ(line.action, CommandAction::kRun) << c.args.back() << ": " << line.error;
+    EXPECT_EQ(line.options.open_article.value_or(""), c.key);
+    EXPECT_EQ(line.options.open_line, c.line);
   }
 }
 
@@ -136,8 +170,8 @@ TEST(CommandLine, EachParseStartsAfresh) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndTheInstalledIssue) {
   const std::string help = HelpText("/opt/x/share/trimel/phosphor9.dat");
-  for (const char* option :
-       {"--mute", "--tune=N", "--synth=CORE", "--section=KEY", "--help", "--version", "[ISSUE]"})
+  for (const char* option : {"--mute", "--tune=N", "--synth=CORE", "--section=KEY", "--open=NAME[/LINE]",
+                             "--help", "--version", "[ISSUE | FOLDER]"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_NE(help.find("trimel /opt/x/share/trimel/phosphor9.dat"), std::string::npos);
   // Every line fits an 80-column terminal, as the tools' help does.

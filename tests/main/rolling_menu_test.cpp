@@ -33,7 +33,7 @@ void ExpectRingMatchesSelection(const ProgramControl& p, const std::string& cont
 }
 
 std::vector<std::string> opened;
-void RecordOpen(std::string_view key) { opened.emplace_back(key); }
+void RecordOpen(std::string_view key, reader::PagerStart) { opened.emplace_back(key); }
 
 class RollingMenuTest : public ::testing::Test {
  protected:

@@ -68,7 +68,7 @@ TEST(ImportAnsiArt, DrawsTheEditorsScreenAsCodedLines) {
        "A\x1a"
        "B",
        "A\n", ""},
-      {"blink without iCE colours is dropped", "\x1b[5;44mZ", "@X17Z\n", ""},
+      {"blink without iCE colours is dropped, and told", "\x1b[5;44mZ", "@X17Z\n", "is blink"},
       {"iCE colours with a SAUCE record",
        "\x1b[5;44mZ" + std::string("\x1a") + Sauce("Z", "nib", "", 80, true), "@X17Z\n",
        "light blue (iCE colour)"},

@@ -35,7 +35,7 @@ struct PackMistake {
   std::vector<std::string> warnings;
 };
 
-const std::string kMenuScreen = "@X07menu\n";
+const std::string kMenuScreen = "@X07 menu\n";
 
 TEST(AuthorMessages, ThePackerSaysEverythingWrongWithALineAndHowToMendIt) {
   const std::vector<PackMistake> cases = {
@@ -70,12 +70,10 @@ TEST(AuthorMessages, ThePackerSaysEverythingWrongWithALineAndHowToMendIt) {
        {{"Opener.txt", "@X00secret"}},
        {},
        {"Opener.txt:1:5: text from here is invisible: its foreground is its background, colour 0"}},
-      {"a background that does not exist",
+      {"a background of 8 to F keeps the one in effect, here black under black",
        {{"Opener.txt", "@X07a @XE0b"}},
        {},
-       {"Opener.txt:1:9: colour code \"@XE0\": there is no background 'E' (backgrounds are 0-7); the "
-        "background stays as it was",
-        "Opener.txt:1:11: text from here is invisible: its foreground is its background, colour 0"}},
+       {"Opener.txt:1:11: text from here is invisible: its foreground is its background, colour 0"}},
       {"the marker line written in its own source",
        {{"Opener.txt", "=Opener=\n@X07text"}},
        {},
@@ -83,7 +81,7 @@ TEST(AuthorMessages, ThePackerSaysEverythingWrongWithALineAndHowToMendIt) {
       {"the menu screen written under the rolling menu, and one line short",
        {{"Menu.txt",
          [] {
-           std::string menu = "@X07MENU\n";
+           std::string menu = "@X07 MENU\n";
            for (int row = 2; row <= 23; ++row) menu += row == 14 ? std::string(59, ' ') + "x\n" : "\n";
            return menu;
          }()}},
@@ -137,17 +135,11 @@ struct SilentCase {
 };
 
 TEST(AuthorMessages, NoPackIsSilentlyWrong) {
-  const std::string utf8_picture = "\x1b[1;33m\u2588\u2588\x1b[0m \u2591\u2592\u2593\r\n";
   const std::vector<SilentCase> cases = {
       {"a code in small letters only",
        {{"Opener.txt", "@X07plain @x0eyellow"}},
        {},
        {"Opener.txt:1:11: \"@x0e\" shows as text: only a capital X makes a colour code (\"@X0E\")"}},
-      {"a picture saved as UTF-8",
-       {{"Gallery.txt", "@X07a boat\n@include \"boat.ans\""}},
-       {{"boat.ans", utf8_picture}},
-       {"boat.ans: the picture is UTF-8 text (\"\u2588\" and more), not the CP437 bytes an art editor saves, "
-        "and shows garbled as packed; to have it read as UTF-8, name the file so that it ends in .utf8.ans"}},
       {"an include in single quotes",
        {{"Gallery.txt", "@X07a boat\n@include 'boat.ans'"}},
        {{"boat.ans", "\x1b[33mB"}},
@@ -198,6 +190,174 @@ TEST(AuthorMessages, NoPackIsSilentlyWrong) {
       EXPECT_EQ(told[i].rfind(c.told[i], 0), 0u) << c.name << ":" << all;
     EXPECT_EQ(result.magazine.empty(), !c.packs) << c.name;
   }
+}
+
+// An issue that packs clean, as the program packs it (the cover and the
+// menu screen required), with the files of a case put in or taken out.
+std::vector<SectionSource> TidesIssue(const std::map<std::string, std::string>& changed) {
+  std::map<std::string, std::string> files = {
+      {"Contents.txt", "Tides | =Tides=\nQUIT\n"},
+      {"Cover.txt", "@X07cover\n"},
+      {"Menu.txt", " @X07menu\n" + std::string(23, '\n')},
+      {"Tides.txt", "@X07tides\n"},
+  };
+  for (const auto& [name, text] : changed) {
+    if (text == "-")
+      files.erase(name);
+    else
+      files[name] = text;
+  }
+  std::vector<SectionSource> sources;
+  for (const auto& [name, text] : files) sources.push_back({name, text});
+  return sources;
+}
+
+// The mistakes an author made on purpose in a whole issue: each is told in
+// one line, refused where the reader would show something other than meant.
+struct CaughtMistake {
+  const char* name;
+  std::map<std::string, std::string> changed;   // sources put in ("-": taken out)
+  std::map<std::string, std::string> included;  // files beside the sources
+  bool packs;
+  std::string told;  // the one line told ("" for none)
+};
+
+TEST(AuthorMessages, EveryMistakeIsCaughtInOneLine) {
+  const std::string lamp = "@X07a lamp\n@include \"lamp.ans\"\n";
+  const std::vector<CaughtMistake> cases = {
+      {"an indented include",
+       {{"Tides.txt", "@X07a lamp\n  @include \"lamp.ans\""}},
+       {{"lamp.ans", "\x1b[33mL"}},
+       false,
+       "Tides.txt:2:1: an include starts its line: take away the 2 spaces in front of @include"},
+      {"a colour code in a menu title",
+       {{"Contents.txt", "@X0ETides | =Tides=\nQUIT\n"}},
+       {},
+       false,
+       "Contents.txt:1:1: a menu title shows as typed, colour codes too: take \"@X0E\" out (the menu "
+       "colours its titles itself)"},
+      {"a colour code inside a quoted title",
+       {{"Contents.txt", "\" Ti@X0Edes\" | =Tides=\nQUIT\n"}},
+       {},
+       false,
+       "Contents.txt:1:5: a menu title shows as typed, colour codes too: take \"@X0E\" out (the menu "
+       "colours its titles itself)"},
+      {"a quote never closed in a menu title",
+       {{"Contents.txt", "\"Tides | =Tides=\nQUIT\n"}},
+       {},
+       false,
+       "Contents.txt:1:1: the title's double quote is never closed: write \"Tides\" in two quotes to keep "
+       "it as typed, or leave the quote out"},
+      {"blink in a picture",
+       {{"Tides.txt", lamp}},
+       {{"lamp.ans", "\x1b[5;33mL\x1b[25m"}},
+       true,
+       "lamp.ans:1:1: \"ESC[5m\" is blink, which the magazine cannot show (with iCE colours set in the "
+       "picture's SAUCE record it is a bright background); left out"},
+      {"a picture saved as UTF-8 is plainly art",
+       {{"Tides.txt", lamp}},
+       {{"lamp.ans", "\x1b[1;33m\u2588\u2588\x1b[0m \u2591\r\n"}},
+       true,
+       "lamp.ans: the picture is UTF-8 text (\"\u2588\" and more), not the CP437 bytes an art editor "
+       "saves: read as UTF-8 (name the file so that it ends in .utf8.ans to say so)"},
+      {"a picture that reads as UTF-8 without being plainly art",
+       {{"Tides.txt", lamp}},
+       {{"lamp.ans", "caf\u00E9"}},
+       false,
+       "lamp.ans: the picture reads as UTF-8 (\"\u00E9\" and more) but holds no box or block character, so "
+       "it may be CP437 bytes all the same: name the file so that it ends in .utf8.ans to read it as "
+       "UTF-8, or in .cp437.ans to read its bytes as CP437"},
+      {"no cover",
+       {{"Cover.txt", "-"}},
+       {},
+       false,
+       "trimel-pack: the issue has no section \"=Cover=\" for the cover, and the reader would show black "
+       "there: add a source named Cover.txt (or pack with --incomplete for a look at a part)"},
+      {"no menu screen",
+       {{"Menu.txt", "-"}},
+       {},
+       false,
+       "trimel-pack: the issue has no section \"=Menu=\" for the menu screen, and the reader would show "
+       "black there: add a source named Menu.txt (or pack with --incomplete for a look at a part)"},
+      {"the menu screen's cell (1,1), under the parked cursor",
+       {{"Menu.txt", "@X02\u2584\u2584\n" + std::string(23, '\n')}},
+       {},
+       true,
+       "Menu.txt:1: the menu screen shows '\u2584' in column 1 of row 1, where the reader parks its cursor "
+       "under a black block: it always shows black; make it a blank"},
+      {"the cover opened from the menu is no missing section",
+       {{"Contents.txt", "Tides | =Tides=\nTides | =Cover=\nQUIT\n"}},
+       {},
+       true,
+       ""},
+      {"a background of 8 keeps the one in effect, as documented",
+       {{"Tides.txt", "@X17tides @X8Cin light red on blue\n"}},
+       {},
+       true,
+       ""},
+      {"a small letter selects nothing",
+       {{"Tides.txt", "@X0etides\n"}},
+       {},
+       false,
+       "Tides.txt:1:4: colour code \"@X0e\": foreground character 'e' selects nothing (use 0-9 or A-F: "
+       "'E')"},
+      {"the contents' file in small letters",
+       {{"Contents.txt", "-"}, {"contents.txt", "Tides | =Tides=\nQUIT\n"}},
+       {},
+       false,
+       "contents.txt: the reader looks for \"=Contents=\" exactly: name the file Contents.txt"},
+      {"Latin-1 text",
+       {{"Tides.txt", "@X07caf\xE9 and na\xEFve\nand more \xE9\xE9\n"}},
+       {},
+       false,
+       "Tides.txt:1:8: the file is not UTF-8 (byte 0xE9, '\u00E9' in Latin-1): save it as UTF-8 in your "
+       "editor, or convert it with iconv -f LATIN1 -t UTF-8"},
+      {"lines ended by a CR alone",
+       {{"Tides.txt", "@X07one\r@X07two\r@X07three\r"}},
+       {},
+       false,
+       "Tides.txt: the file's lines end in a CR alone, as old Mac editors save them: save it with LF line "
+       "ends (tr '\\r' '\\n' converts it)"},
+      {"a space in a file name",
+       {{"Crew News.txt", "@X07news\n"}},
+       {},
+       false,
+       "Crew News.txt: \"=Crew News=\" cannot be a section key (a key holds no spaces, no \"=\" and only "
+       "ASCII): name the file Crew-News.txt"},
+      {"two bad characters in one code",
+       {{"Tides.txt", "@X07a @XZZb\n"}},
+       {},
+       false,
+       "Tides.txt:1:9: colour code \"@XZZ\": background character 'Z' and foreground character 'Z' select "
+       "nothing (a background is 0-7, or 8-F to keep the background in effect; a foreground 0-9 or A-F)"},
+  };
+  for (const CaughtMistake& c : cases) {
+    const auto read = [&c](const std::string& path, std::string& bytes, std::string& error) {
+      const auto found = c.included.find(path);
+      if (found == c.included.end()) {
+        error = "No such file or directory";
+        return false;
+      }
+      bytes = found->second;
+      return true;
+    };
+    const PackResult result = PackMagazine(TidesIssue(c.changed), read, PackOptions{true});
+    std::vector<std::string> told = Formatted(result.problems);
+    for (const std::string& warning : Formatted(result.warnings)) told.push_back(warning);
+    const std::vector<std::string> wanted =
+        c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told};
+    EXPECT_EQ(told, wanted) << c.name;
+    EXPECT_EQ(!result.magazine.empty(), c.packs) << c.name;
+  }
+  // Read as UTF-8, the plainly UTF-8 picture is packed as its CP437 bytes.
+  const PackResult utf8 = PackMagazine(
+      TidesIssue({{"Tides.txt", lamp}}),
+      [](const std::string&, std::string& bytes, std::string&) {
+        bytes = "\x1b[1;33m\u2588\u2588\r\n";
+        return true;
+      },
+      PackOptions{true});
+  EXPECT_NE(utf8.magazine.find("@X0E\xDB\xDB"), std::string::npos) << utf8.magazine;
 }
 
 TEST(AuthorMessages, APictureNamedAsUtf8IsReadAsUtf8) {
@@ -269,6 +429,10 @@ std::vector<std::string> Issue(std::vector<std::string> contents, std::vector<st
 
 TEST(AuthorMessages, TheCheckerHoldsTheFileAgainstItsOwnContents) {
   const std::vector<CheckMistake> cases = {
+      {"an entry that opens the cover finds it",
+       Dat(Issue({"  Ash             |=Ash=", "  Cover           |=Cover=", "  QUIT            |"},
+                 {"=Ash=", "@X07ash", "=End="})),
+       {}},
       {"a clean issue with its own menu: the built-in menu's sections are not missed",
        Dat(Issue({"  Ash             |=Ash=", "  QUIT            |"}, {"=Ash=", "@X07ash", "=End="})),
        {}},

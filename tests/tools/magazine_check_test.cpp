@@ -22,7 +22,7 @@ using Lines = std::vector<std::string>;
 //   (marker, one line, "=End="): "=Guest=" on 45, "=Rhyme=" on 69.
 Lines CleanLines() {
   Lines lines = {"=Cover=", "@X0Ecover", "=End=", "=Menu="};
-  for (int row = 1; row <= 24; ++row) lines.push_back(row == 1 ? "@X0Amenu" : "");
+  for (int row = 1; row <= 24; ++row) lines.push_back(row == 1 ? "@X0A menu" : "");
   lines.push_back("=End=");
   for (const content::MenuEntry& entry : content::MenuTable) {
     if (entry.section_key.empty()) continue;
@@ -69,6 +69,13 @@ std::string Repeat(const std::string& text, int times) {
   return out;
 }
 
+// Lines of text between sections, 251 bytes each with the line end, then an About.
+Lines AboutBehind(std::size_t filler) {
+  Lines lines(filler, std::string(249, 'x'));
+  for (const char* line : {"=About=", "Title: T", "=End="}) lines.emplace_back(line);
+  return lines;
+}
+
 struct Expected {
   std::size_t line;
   std::string text;  // a part of the message
@@ -113,6 +120,12 @@ TEST(CheckMagazine, ReportsEachFindingAtItsLine) {
       {"80 visible characters",
        Changed(Set(2, "@X0E" + std::string(80, 'x'))),
        {{2, "line shows 80 characters and wraps past column 80 (79 fit with the line end)"}}},
+      {"the issue's About by the shelf's rules",
+       Changed(InsertBefore(4, {"=About=", "Title: T", "Date: 2026-13", "=End="})),
+       {{6, "the issue's About: Date: \"2026-13\": there is no month 13"}}},
+      {"the issue's About where a shelf does not look",
+       Changed(Append(AboutBehind(300))),
+       {{372, "the issue's About stands behind the file's first 64 KiB, where a shelf looks for it"}}},
       {"wide line in an unknown section",
        Changed(Append({"=Notes=", std::string(90, '-'), "=End="})),
        {{72, "section \"=Notes=\" is never shown"}, {73, "line shows 90 characters"}}},
@@ -137,7 +150,22 @@ TEST(CheckMagazine, ReportsEachFindingAtItsLine) {
        {{20, "the menu screen colours the background (colour 1) in column 54 of row 16"}}},
       {"background character selects nothing",
        Changed(Set(2, "@X0Ea@XG1b")),
-       {{2, "colour code \"@XG1\" at character 6: background character 'G' selects nothing (0-9 or A-F)"}}},
+       {{2,
+         "colour code \"@XG1\" at character 6: background character 'G' selects nothing (0-7, or 8-F to "
+         "keep the background in effect)"}}},
+      {"the menu screen's cell (1,1), where the cursor is parked",
+       Changed(Set(5, "@X02\xDC\xDC menu")),
+       {{5,
+         "the menu screen shows '\u2584' in column 1 of row 1, where the reader parks its cursor under a "
+         "black block: it always shows black; make it a blank"}}},
+      {"a background under the parked cursor",
+       Changed(Set(5, "@X10 menu")),
+       {{5, "the menu screen colours the background (colour 1) in column 1 of row 1"}}},
+      {"the contents' key in small letters",
+       Changed(InsertBefore(72, {"=contents=", "Ash|=Ash=", "=End="})),
+       {{72,
+         "section \"=contents=\" is never shown: the reader looks for \"=Contents=\" exactly, as the "
+         "first section (a source named Contents.txt makes it)"}}},
       {"small letters select nothing",
        Changed(Set(2, "@X0Ea@X1eb")),
        {{2, "colour code \"@X1e\" at character 6: foreground character 'e' selects nothing (0-9 or A-F)"}}},
@@ -249,6 +277,22 @@ TEST(CheckMagazine, FindsTheSameInAFileFedInPieces) {
   }
 }
 
+// The checker reads as a stream: what it finds early is told while the
+// rest of the file is still to come, so that a file takes little memory
+// (trimel-check writes each finding out before its next read).
+TEST(CheckMagazine, TellsAFindingBeforeTheFileHasEnded) {
+  std::vector<Finding> told;
+  MagazineChecker checker([&told](const Finding& finding) { told.push_back(finding); });
+  checker.Feed("=Cover=\r\n" + std::string(300, 'x') + "\r\n");
+  // Far more than the start the checker holds to find the contents section.
+  for (int i = 0; i < 2000; ++i) checker.Feed("@X07 a line of the cover, one of many, to fill the start\r\n");
+  ASSERT_FALSE(told.empty()) << "nothing told while the file is still to come";
+  EXPECT_EQ(told.front().line, 2u);
+  EXPECT_EQ(told.front().message, "line is 300 characters long; the reader keeps only the first 255");
+  checker.Feed("=End=\r\n");
+  checker.Finish();
+}
+
 TEST(CheckMagazine, FindsNothingInWellFormedFiles) {
   Lines framed_menu = CleanLines();
   // CP437 bytes: a double-line corner, line, corner on row 12.
@@ -272,6 +316,9 @@ TEST(CheckMagazine, FindsNothingInWellFormedFiles) {
       {"blanks before the first code", Changed(Set(2, "   @X0Ecover"))},
       {"an empty section", Changed(Erase(46, 46))},
       {"a frame around the rolling menu", Join(framed_menu)},
+      {"the issue's About, never shown on purpose",
+       Changed(
+           InsertBefore(4, {"=About=", "Title: T", "Number: 2", "Date: 2026-01-31", "Summary: s", "=End="}))},
       {"menu background set back in time", Changed(Set(20, "@X1F" + std::string(53, ' ') + "@X07"))},
   };
   for (const auto& [name, bytes] : cases) {

@@ -80,11 +80,21 @@ TEST(PackMagazine, RefusesWithFileLineAndColumn) {
       {"no glyph", "fine\nab\u0142", "Cover.txt:2:3: character U+0142 '\u0142' has no CP437 glyph"},
       {"columns count characters", "\u2550\u2550\u0142",
        "Cover.txt:1:3: character U+0142 '\u0142' has no CP437 glyph"},
-      {"invalid lead byte", "a\xC3(", "Cover.txt:1:2: invalid UTF-8 byte 0xC3"},
-      {"overlong form", "\xC0\xAF", "Cover.txt:1:1: invalid UTF-8 byte 0xC0"},
-      {"surrogate", "x\xED\xA0\x80", "Cover.txt:1:2: invalid UTF-8 byte 0xED"},
-      {"cut at the end", "ab\xE2\x94", "Cover.txt:1:3: invalid UTF-8 byte 0xE2"},
-      {"stray continuation", "\x80", "Cover.txt:1:1: invalid UTF-8 byte 0x80"},
+      {"invalid lead byte", "a\xC3(",
+       "Cover.txt:1:2: the file is not UTF-8 (byte 0xC3, '\u00C3' in Latin-1)"
+       ": save it as UTF-8 in your editor, or convert it with iconv -f LATIN1 -t UTF-8"},
+      {"overlong form", "\xC0\xAF",
+       "Cover.txt:1:1: the file is not UTF-8 (byte 0xC0, '\u00C0' in Latin-1)"
+       ": save it as UTF-8 in your editor, or convert it with iconv -f LATIN1 -t UTF-8"},
+      {"surrogate", "x\xED\xA0\x80",
+       "Cover.txt:1:2: the file is not UTF-8 (byte 0xED, '\u00ED' in Latin-1)"
+       ": save it as UTF-8 in your editor, or convert it with iconv -f LATIN1 -t UTF-8"},
+      {"cut at the end", "ab\xE2\x94",
+       "Cover.txt:1:3: the file is not UTF-8 (byte 0xE2, '\u00E2' in Latin-1)"
+       ": save it as UTF-8 in your editor, or convert it with iconv -f LATIN1 -t UTF-8"},
+      {"stray continuation", "\x80",
+       "Cover.txt:1:1: the file is not UTF-8 (byte 0x80)"
+       ": save it as UTF-8 in your editor, or convert it with iconv -f LATIN1 -t UTF-8"},
       {"tab", "a\tb", "Cover.txt:1:2: control character U+0009 is not text; write spaces or its glyph"},
       {"lone CR", "a\rb\n", "Cover.txt:1:2: control character U+000D is not text; write spaces or its glyph"},
       {"glyph of CR", "x\u266A",
@@ -106,7 +116,8 @@ TEST(PackMagazine, RefusesWithFileLineAndColumn) {
        "shorten it"},
       {"code cut off", "abc@X1", "Cover.txt:1:4: colour code \"@X1\" is cut off by the line's end"},
       {"bad background", "@XG1",
-       "Cover.txt:1:3: colour code \"@XG1\": background character 'G' selects nothing (use 0-9 or A-F)"},
+       "Cover.txt:1:3: colour code \"@XG1\": background character 'G' selects nothing (use 0-7, or 8-F to "
+       "keep the background in effect)"},
       {"bad foreground", "ok @X1e",
        "Cover.txt:1:7: colour code \"@X1e\": foreground character 'e' selects nothing (use 0-9 or A-F: 'E')"},
       {"end line as content",
@@ -127,15 +138,20 @@ TEST(PackMagazine, RefusesWithFileLineAndColumn) {
 }
 
 TEST(PackMagazine, ReportsEveryProblemOfEveryLineInEveryFile) {
-  const PackResult result = PackMagazine({{"Cover.txt", "\t\xFF\nfine\n\u0142\n"}, {"Menu.txt", "ok\n\xC3"}});
+  // A file that is no UTF-8 at all is told once, at its first such byte, not at every one.
+  const PackResult result = PackMagazine({{"Cover.txt", "\t\u00FF\nfine\n\u0142\n"},
+                                          {"Menu.txt", "ok\n\u20AC"},
+                                          {"Welcome.txt", "caf\xE9\n\xE9\xE9"}});
   std::vector<std::string> problems;
   for (const PackProblem& problem : result.problems) problems.push_back(FormatProblem(problem));
-  EXPECT_EQ(problems, (std::vector<std::string>{
-                          "Cover.txt:1:1: control character U+0009 is not text; write spaces or its glyph",
-                          "Cover.txt:1:2: invalid UTF-8 byte 0xFF",
-                          "Cover.txt:3:1: character U+0142 '\u0142' has no CP437 glyph",
-                          "Menu.txt:2:1: invalid UTF-8 byte 0xC3",
-                      }));
+  EXPECT_EQ(problems,
+            (std::vector<std::string>{
+                "Cover.txt:1:1: control character U+0009 is not text; write spaces or its glyph",
+                "Cover.txt:3:1: character U+0142 '\u0142' has no CP437 glyph",
+                "Menu.txt:2:1: character U+20AC '\u20AC' has no CP437 glyph; write \"EUR\" instead",
+                "Welcome.txt:1:4: the file is not UTF-8 (byte 0xE9, '\u00E9' in Latin-1): save it as "
+                "UTF-8 in your editor, or convert it with iconv -f LATIN1 -t UTF-8",
+            }));
 }
 
 TEST(PackMagazine, RefusesKeysThatCannotBeSections) {
@@ -145,8 +161,10 @@ TEST(PackMagazine, RefusesKeysThatCannotBeSections) {
   for (const PackProblem& problem : result.problems) problems.push_back(FormatProblem(problem));
   EXPECT_EQ(problems, (std::vector<std::string>{
                           "b/Cover.txt: section \"=Cover=\" is given twice",
-                          "End.txt: \"=End=\" cannot be a section key: name the file after the section",
-                          "a b.txt: \"=a b=\" cannot be a section key: name the file after the section",
+                          "End.txt: \"=End=\" closes every section and cannot be a key: give the file "
+                          "another name",
+                          "a b.txt: \"=a b=\" cannot be a section key (a key holds no spaces, no \"=\" and "
+                          "only ASCII): name the file a-b.txt",
                       }));
 }
 
@@ -191,12 +209,39 @@ TEST(PackMagazine, WritesSectionsWithCrLfAndPadsAllButTheMenuScreen) {
        {{"Sound.txt", "@X1Fa@"}},
        "=Sound=\r\n" + Padded("@X1Fa@ @X07", 3) + "\r\n=End=\r\n"},
       {"order kept", {{"Menu.txt", "m"}, {"Cover.txt", ""}}, "=Menu=\r\nm\r\n=End=\r\n=Cover=\r\n=End=\r\n"},
+      // A shelf looks for it in the file's first bytes; the author's notes and blanks stay behind.
+      {"the issue's About first, unpadded, in CP437",
+       {{"Cover.txt", ""}, {"About.txt", "# for the shelf\n\n  Title: Caf\u00e9 Nights  \nDate: 2026-11\n"}},
+       "=About=\r\nTitle: Caf\x82 Nights\r\nDate: 2026-11\r\n=End=\r\n=Cover=\r\n=End=\r\n"},
   };
   for (const OutputCase& c : cases) {
     const PackResult result = PackMagazine(c.sources);
     ASSERT_TRUE(result.problems.empty()) << c.name << ": " << FormatProblem(result.problems.front());
     EXPECT_EQ(result.magazine, c.expected) << c.name;
   }
+}
+
+TEST(PackMagazine, RefusesAnAboutByTheShelfsRulesAtTheAuthorsLine) {
+  const std::vector<RefusedCase> cases = {
+      {"a bad date", "# notes\nTitle: T\n\nDate: 2026-13\n",
+       "About.txt:4:1: Date: \"2026-13\": there is no month 13"},
+      {"no glyph", "Title: \u0142", "About.txt:1:8: character U+0142 '\u0142' has no CP437 glyph"},
+      {"no field", "Night Shift",
+       "About.txt:1:1: \"Night Shift\" is no field: write Title:, Number:, Date: or Summary: and its value"},
+  };
+  for (const RefusedCase& c : cases) {
+    const PackResult result = PackMagazine({{"issue/About.txt", c.source}});
+    ASSERT_EQ(result.problems.size(), 1u) << c.name;
+    EXPECT_EQ(FormatProblem(result.problems.front()), "issue/" + c.expected) << c.name;
+    EXPECT_TRUE(result.magazine.empty()) << c.name;
+  }
+  // The reader never shows it: no entry of the menu may open it.
+  const PackResult opened =
+      PackMagazine({{"Contents.txt", "Us | =About=\nQUIT\n"}, {"About.txt", "Title: T\n"}});
+  ASSERT_EQ(opened.problems.size(), 1u);
+  EXPECT_EQ(FormatProblem(opened.problems.front()),
+            "Contents.txt:1:6: =About= is what the issue says of itself for a shelf, never shown: no entry "
+            "opens it");
 }
 
 TEST(PackMagazine, OutputIsStable) {

@@ -1,14 +1,19 @@
 // trimel-shot as an author runs it: a magazine file in, a PNG out, read back
 // here with libpng and checked at known cells.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/scratch_folder.h"
@@ -229,6 +234,53 @@ TEST_F(ShotProgram, AnOwnMenuStartsWithTheBarWhereTheReaderStartsIt) {
     for (int dot = 0; dot < 9; ++dot) lit |= quit.Dot(55, 17, dot, line) != kBlack;
   EXPECT_TRUE(lit) << "entry 1 below it";
   EXPECT_TRUE(Shoot("menu 1").CellHas(55, 16, kBlack)) << "an entry asked for";
+}
+
+// Ended by a signal while it reads (a search through a terabyte of sparse
+// zeros for a section that is not there), trimel-shot leaves no private
+// folder behind, and ends as the signal ends a program.
+TEST_F(ShotProgram, AnEndByASignalLeavesNoPrivateFolder) {
+  const fs::path temp = dir_ / "tmp";
+  fs::create_directory(temp);
+  {
+    const int fd = open((dir_ / "huge.dat").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    if (ftruncate(fd, off_t{1} << 40) != 0) {
+      ASSERT_EQ(ftruncate(fd, off_t{1} << 36), 0);
+    }
+    close(fd);
+  }
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("TMPDIR", temp.c_str(), 1);
+      if (chdir(dir_.c_str()) != 0) _exit(126);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(kShot.c_str(), kShot.c_str(), "-f", "huge.dat", "-o", "x.png", "article", "Nowhere",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Its folder made and the magazine linked in: the reader is reading.
+    const auto linked = [&] {
+      for (const auto& entry : fs::directory_iterator(temp))
+        if (fs::is_symlink(entry.path() / "trimel.dat")) return true;
+      return false;
+    };
+    for (int i = 0; i < 500 && !linked(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(linked()) << "no private folder to leave";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(pid, signal_number);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number << ": " << status;
+    EXPECT_TRUE(fs::is_empty(temp)) << "signal " << signal_number << " left "
+                                    << fs::begin(fs::directory_iterator(temp))->path();
+    fs::remove_all(temp);
+    fs::create_directory(temp);
+  }
 }
 
 }  // namespace

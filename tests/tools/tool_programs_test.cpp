@@ -1,6 +1,5 @@
 // The two programs as an author runs them: files in, files out, exit codes.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -85,6 +84,23 @@ class ToolPrograms : public ::testing::Test {
 const std::string kPack = TRIMEL_PACK_PROGRAM;
 const std::string kCheck = TRIMEL_CHECK_PROGRAM;
 const std::string kShot = TRIMEL_SHOT_PROGRAM;
+const std::string kWeb = TRIMEL_WEB_PROGRAM;
+
+// A reader's page for trimel-web to copy, as the web build makes one.
+void WritePage(const fs::path& page) {
+  fs::create_directories(page);
+  Write(page / "trimel.wasm", "wasm");
+  Write(page / "index.html.in", "<meta name=\"generator\" content=\"trimel-web\"><title>@TITLE@</title>");
+}
+
+// An issue the reader shows: a cover and a menu screen.
+const std::string kShowableIssue = "=Cover=\r\n@X07c\r\n=End=\r\n=Menu=\r\n@X07m\r\n=End=\r\n";
+
+// A sparse file of that many bytes: no disk taken.
+void WriteSparse(const fs::path& path, off_t size) {
+  std::ofstream(path, std::ios::binary).close();
+  fs::resize_file(path, static_cast<std::uintmax_t>(size));
+}
 
 // A word for sh, in single quotes.
 std::string Quoted(const std::string& text) {
@@ -151,7 +167,7 @@ TEST_F(ToolPrograms, PackFailsWithExitTwoOnFileTrouble) {
   const ProgramRun missing = RunIn(dir_, kPack + " -o trimel.dat Cover.txt Nowhere.txt");
   EXPECT_EQ(missing.exit_code, 2);
   EXPECT_NE(missing.output.find("cannot read Nowhere.txt"), std::string::npos) << missing.output;
-  const ProgramRun unwritable = RunIn(dir_, kPack + " -o no/such/folder/trimel.dat Cover.txt");
+  const ProgramRun unwritable = RunIn(dir_, kPack + " --incomplete -o no/such/folder/trimel.dat Cover.txt");
   EXPECT_EQ(unwritable.exit_code, 2);
   EXPECT_NE(unwritable.output.find("cannot write no/such/folder/trimel.dat"), std::string::npos)
       << unwritable.output;
@@ -160,7 +176,8 @@ TEST_F(ToolPrograms, PackFailsWithExitTwoOnFileTrouble) {
   EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"Cover.txt"}));
   const ProgramRun help = RunIn(dir_, kPack + " --help");
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_NE(help.output.find("Usage: trimel-pack [--watch] -o OUTPUT SOURCE..."), std::string::npos);
+  EXPECT_NE(help.output.find("Usage: trimel-pack [--watch] [--incomplete] -o OUTPUT [--] SOURCE..."),
+            std::string::npos);
 }
 
 TEST_F(ToolPrograms, CheckReportsFindingsAsFileAndLine) {
@@ -220,7 +237,8 @@ TEST_F(ToolPrograms, AnIncludeReadsOnlyARegularFileBesideItsSource) {
   };
   for (const IncludeCase& c : cases) {
     Write(dir_ / "issue" / "Opener.txt", std::string("@X07opener\n@include \"") + c.name + "\"\n");
-    const ProgramRun pack = RunIn(dir_ / "issue", "timeout 20 " + kPack + " -o trimel.dat Opener.txt");
+    const ProgramRun pack =
+        RunIn(dir_ / "issue", "timeout 20 " + kPack + " --incomplete -o trimel.dat Opener.txt");
     EXPECT_EQ(pack.exit_code, c.exit_code) << c.name << ": " << pack.output;
     EXPECT_NE(pack.output.find(c.told), std::string::npos) << c.name << ": " << pack.output;
     if (c.exit_code != 0) {
@@ -262,13 +280,138 @@ TEST_F(ToolPrograms, EveryMessageShowsTheBytesItQuotes) {
       {kShot + " -o x.png article $'\\e]0;x\\a'", 1, "finding =\\e]0;x\\a= in trimel.dat"},
       {kShot + " $'--\\e]0;x\\a' cover", 2, "trimel-shot: unknown option '--\\e]0;x\\a'"},
       {kShot + " -f $'\\e]0;x\\a' -o x.png cover", 1, "trimel-shot: \\e]0;x\\a: Runtime error 002"},
+      {kWeb + " -p $'\\e]0;x\\a' good.dat out1", 1, "trimel-web: no reader's page in \\e]0;x\\a"},
+      {kWeb + " $'--\\e]0;x\\a' good.dat out1", 2, "trimel-web: unknown option '--\\e]0;x\\a'"},
+      {kWeb + " -p page good.dat $'w2\\e]2;PWNED\\a'", 0, "trimel-web: wrote w2\\e]2;PWNED\\a ("},
+      {kWeb + " -p page -t $'\\e]2;T\\a' good.dat out2", 0, ": \"\\e]2;T\\a\""},
+      {kWeb + " -p page $'\\e]2;N\\a.dat' out3", 0, ": \"\\e]2;N\\a\""},
+      {kWeb + " -p page trimel.dat out4", 1, "trimel-web: trimel.dat:"},
   };
+  WritePage(dir_ / "page");
+  Write(dir_ / "good.dat", kShowableIssue);
+  Write(dir_ / "\x1b]2;N\x07.dat", kShowableIssue);
   for (const Told& c : cases) {
     const ProgramRun run = RunIn(dir_, "bash -c " + Quoted(c.command));
     EXPECT_EQ(run.exit_code, c.exit_code) << c.command << ": " << run.output;
     EXPECT_NE(run.output.find(c.shown), std::string::npos) << c.command << ": " << run.output;
     EXPECT_EQ(run.output.find_first_of("\x1b\x07"), std::string::npos) << c.command << ": " << run.output;
   }
+}
+
+// Not a magazine file, or beyond the limit, as an issue to check or to
+// publish or as the packer's output: refused at once with the reason (a
+// read of /dev/zero or of a terabyte never ended, a pipe held the checker
+// for ever, and -o onto a pipe or a device replaced it with a file).
+TEST_F(ToolPrograms, WhatIsNoMagazineFileIsRefusedAtOnce) {
+  const std::vector<std::string> sources = WriteIssueSources();
+  std::string packed;
+  for (const std::string& name : sources) packed += " " + name;
+  ASSERT_EQ(mkfifo((dir_ / "fifo.dat").c_str(), 0600), 0);
+  fs::create_symlink("fifo.dat", dir_ / "fifo-link.dat");
+  WriteSparse(dir_ / "huge.dat", off_t{1} << 40);
+  WriteSparse(dir_ / "big.dat", off_t{2} << 30);
+  Write(dir_ / "nothing.dat", "text without a single section\r\n");
+  WritePage(dir_ / "page");
+  struct Refused {
+    std::string command;
+    int exit_code;
+    std::string told;
+  };
+  const std::string kNoFile = "not a regular file (a device, a pipe or a socket)";
+  const Refused cases[] = {
+      {kCheck + " /dev/zero", 2, "trimel-check: cannot read /dev/zero: " + kNoFile},
+      {kCheck + " /dev/urandom", 2, "trimel-check: cannot read /dev/urandom: " + kNoFile},
+      {kCheck + " fifo.dat", 2, "trimel-check: cannot read fifo.dat: " + kNoFile},
+      {kCheck + " huge.dat", 2, "huge.dat: 1099511627776 bytes; a magazine file holds at most 16 MiB"},
+      {kPack + " -o fifo.dat" + packed, 2, "trimel-pack: cannot write fifo.dat: " + kNoFile},
+      {kPack + " -o fifo-link.dat" + packed, 2, "trimel-pack: cannot write fifo-link.dat: " + kNoFile},
+      {kWeb + " -p page fifo.dat out", 1, "fifo.dat: " + kNoFile},
+      {kWeb + " -p page big.dat out", 1, "big.dat: 2147483648 bytes; a magazine file holds at most 16 MiB"},
+      {kWeb + " -p page nothing.dat out", 1,
+       "no section \"=Cover=\" for the cover; the reader cannot show this issue"},
+  };
+  for (const Refused& c : cases) {
+    const ProgramRun run = RunIn(dir_, "timeout 20 " + c.command);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.command << ": " << run.output;
+    EXPECT_NE(run.output.find(c.told), std::string::npos) << c.command << ": " << run.output;
+  }
+  EXPECT_EQ(fs::status(dir_ / "fifo.dat").type(), fs::file_type::fifo) << "still the pipe";
+  EXPECT_TRUE(fs::is_symlink(dir_ / "fifo-link.dat"));
+  EXPECT_FALSE(fs::exists(dir_ / "out")) << "nothing published";
+}
+
+// --unpack's keys as file names and its command lines, pasted into a shell:
+// a key that could act there is left out and said so, and every printed
+// line runs exactly its one command.
+TEST_F(ToolPrograms, UnpackWritesSafeNamesAndCommandsThatRunOnlyThemselves) {
+  std::string magazine = kShowableIssue;
+  for (const char* key : {"=x;touch${IFS}PWNED;=", "=$(touch${IFS}PWNED2)=", "=`touch${IFS}PWNED3`=", "=*=",
+                          "=~root=", "=.hidden=", "=-rf=", "=Crew-News=", "=v1.2_final="})
+    magazine += std::string(key) + "\r\n@X07words\r\n=End=\r\n";
+  Write(dir_ / "hostile.dat", magazine);
+  const std::string folder = "out $(touch PWNED4) `touch PWNED5`";
+  const ProgramRun unpack = RunIn(dir_, kPack + " --unpack hostile.dat " + Quoted(folder));
+  ASSERT_EQ(unpack.exit_code, 0) << unpack.output;
+  for (const char* key :
+       {"x;touch${IFS}PWNED;", "$(touch${IFS}PWNED2)", "`touch${IFS}PWNED3`", "*", "~root", ".hidden"})
+    EXPECT_NE(unpack.output.find("=" + std::string(key) + "=: the key is no safe file name"),
+              std::string::npos)
+        << key << ": " << unpack.output;
+  std::vector<std::string> written;
+  for (const auto& entry : fs::directory_iterator(dir_ / folder)) written.push_back(entry.path().filename());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"-rf.txt", "Cover.txt", "Crew-News.txt", "Menu.txt",
+                                               "v1.2_final.txt"}));
+  // The lines to paste, as printed, with the programs found on the PATH.
+  std::string commands;
+  std::istringstream lines(unpack.output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("  ", 0) == 0) commands += line.substr(2) + "\n";
+  ASSERT_NE(commands.find("trimel-pack -o trimel.dat -- "), std::string::npos) << commands;
+  const std::string path = "PATH=" + fs::path(kPack).parent_path().string() + ":$PATH ";
+  const ProgramRun pasted = RunIn(dir_, path + "bash -c " + Quoted(commands));
+  EXPECT_NE(pasted.output.find("trimel.dat:7: section \"=-rf=\" is never shown"), std::string::npos)
+      << "the checker ran: " << pasted.output;
+  EXPECT_NE(Read(dir_ / folder / "trimel.dat").find("=-rf=\r\n"), std::string::npos) << pasted.output;
+  for (const fs::path& at : {dir_, dir_ / folder})
+    for (const char* made : {"PWNED", "PWNED2", "PWNED3", "PWNED4", "PWNED5"})
+      EXPECT_FALSE(fs::exists(at / made)) << at / made;
+}
+
+// --new and --unpack write only a new or an empty folder, never through a
+// link: /etc through a link once got the template.
+TEST_F(ToolPrograms, NewAndUnpackWriteOnlyANewOrEmptyFolder) {
+  Write(dir_ / "issue.dat", kShowableIssue);
+  fs::create_directory(dir_ / "full");
+  Write(dir_ / "full" / "notes.txt", "mine");
+  fs::create_directory(dir_ / "empty");
+  fs::create_directory(dir_ / "empty-too");
+  fs::create_directory_symlink("full", dir_ / "to-full");
+  fs::create_directory(dir_ / "empty-linked");
+  fs::create_directory_symlink("empty-linked", dir_ / "to-empty");
+  const struct {
+    std::string command;
+    int exit_code;
+    std::string told;
+  } cases[] = {
+      {kPack + " --new full", 2, "trimel-pack: full holds files already; name a new or empty folder"},
+      {kPack + " --new to-full", 2, "trimel-pack: to-full is a link; name a new or empty folder"},
+      {kPack + " --new to-empty", 2, "trimel-pack: to-empty is a link"},
+      {kPack + " --unpack issue.dat full", 2, "full holds files already"},
+      {kPack + " --unpack issue.dat to-empty", 2, "to-empty is a link"},
+      {kPack + " --new empty", 0, "trimel-pack: the sources of a new issue are in empty."},
+      {kPack + " --unpack issue.dat empty-too", 0, "are in empty-too. Pack them again"},
+      {kPack + " --new fresh", 0, "are in fresh."},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = RunIn(dir_, c.command);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.command << ": " << run.output;
+    EXPECT_NE(run.output.find(c.told), std::string::npos) << c.command << ": " << run.output;
+  }
+  std::vector<std::string> in_full;
+  for (const auto& entry : fs::directory_iterator(dir_ / "full")) in_full.push_back(entry.path().filename());
+  EXPECT_EQ(in_full, std::vector<std::string>{"notes.txt"});
+  EXPECT_TRUE(fs::is_empty(dir_ / "empty-linked"));
 }
 
 TEST_F(ToolPrograms, TheToolsTakeTheReadersVersionOptionAndCheckTakesNoOptionForAFile) {
@@ -297,30 +440,34 @@ TEST_F(ToolPrograms, EveryHelpFitsEightyColumns) {
   }
 }
 
-// The checker reads as a stream: what it finds early comes out while the
-// rest of the file is still to come, so that a file of any size takes
-// little memory.
-TEST_F(ToolPrograms, CheckTellsAFindingBeforeTheFileHasEnded) {
-  ASSERT_EQ(mkfifo((dir_ / "stream.dat").c_str(), 0600), 0);
-  FILE* check = popen(("cd '" + dir_.string() + "' && " + kCheck + " stream.dat").c_str(), "r");
-  ASSERT_NE(check, nullptr);
-  {
-    std::ofstream writer(dir_ / "stream.dat", std::ios::binary);
-    writer << "=Cover=\r\n" << std::string(300, 'x') << "\r\n";
-    // Far more than the start the checker holds to find the contents section.
-    for (int i = 0; i < 2000; ++i) writer << "@X07 a line of the cover, one of many, to fill the start\r\n";
-    writer.flush();
-    // Waited for a while only: a checker that holds its findings to the end fails here.
-    pollfd output{fileno(check), POLLIN, 0};
-    ASSERT_EQ(poll(&output, 1, 20000), 1) << "nothing told while the file is still open";
-    char line[256] = {};
-    ASSERT_NE(fgets(line, sizeof line, check), nullptr);
-    EXPECT_EQ(std::string(line),
-              "stream.dat:2: line is 300 characters long; the reader keeps only the first 255\n")
-        << "told while the file is still open";
-    writer << "=End=\r\n";
+// What the program itself catches, each in one line: the output among the
+// sources, an issue without its screens unless asked for, and what --new
+// says when it writes into the folder it stands in.
+TEST_F(ToolPrograms, PackTellsAnAuthorsCommandLineMistakesInOneLine) {
+  Write(dir_ / "Cover.txt", "@X07cover\n");
+  Write(dir_ / "Menu.txt", " @X07menu\n" + std::string(23, '\n'));
+  Write(dir_ / "trimel.dat", "=Cover=\r\nold bytes \x01\x02\x03\r\n=End=\r\n" + std::string(500, '\x01'));
+  for (const std::string output : {"trimel.dat", "./trimel.dat"}) {
+    const ProgramRun star = RunIn(dir_, kPack + " -o " + output + " *");
+    EXPECT_EQ(star.exit_code, 2) << star.output;
+    EXPECT_EQ(star.output, "trimel-pack: the output " + output +
+                               " is among the sources (as trimel.dat): name the sources without it (a * in a "
+                               "folder packed before takes it in)\n");
   }
-  pclose(check);
+  const ProgramRun bare = RunIn(dir_, kPack + " -o out.dat Cover.txt");
+  EXPECT_EQ(bare.exit_code, 1) << bare.output;
+  EXPECT_NE(bare.output.find("no section \"=Menu=\" for the menu screen"), std::string::npos) << bare.output;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "out.dat"));
+  const ProgramRun part = RunIn(dir_, kPack + " --incomplete -o out.dat Cover.txt");
+  EXPECT_EQ(part.exit_code, 0) << part.output;
+  EXPECT_NE(part.output.find("such as Menu.txt, makes it (warning)"), std::string::npos) << part.output;
+
+  std::filesystem::create_directory(dir_ / "here");
+  const ProgramRun here = RunIn(dir_ / "here", kPack + " --new .");
+  ASSERT_EQ(here.exit_code, 0) << here.output;
+  EXPECT_EQ(here.output.rfind("trimel-pack: the sources of a new issue are in this folder. Pack it,", 0), 0u)
+      << here.output;
+  EXPECT_EQ(here.output.find("cd "), std::string::npos) << here.output;
 }
 
 TEST_F(ToolPrograms, NewWritesAnIssueThatPacksAndChecksCleanAndUnpackGivesItBack) {
@@ -394,8 +541,8 @@ TEST(PackWatch, RepacksAtEverySaveOfASourceOrAnIncludedFile) {
   if (child == 0) {
     // What it says goes to a log beside the sources, a file it does not watch.
     if (chdir(dir.c_str()) != 0 || freopen("watch.log", "w", stderr) == nullptr) _exit(127);
-    execl(kPack.c_str(), kPack.c_str(), "--watch", "-o", "trimel.dat", "Cover.txt", "Opener.txt",
-          static_cast<char*>(nullptr));
+    execl(kPack.c_str(), kPack.c_str(), "--watch", "--incomplete", "-o", "trimel.dat", "Cover.txt",
+          "Opener.txt", static_cast<char*>(nullptr));
     _exit(127);
   }
   const auto holds = [&](const std::string& text) {

@@ -39,7 +39,7 @@ class WebFolderTest : public ::testing::Test {
     Write(page_ / "index.html.in", std::string("<title>@TITLE@</title>") +
                                        std::string(tools::web::kGeneratorMark) + "<h1>@TITLE@</h1>");
     issue_ = root_ / "harbour.dat";
-    Write(issue_, "=Cover=\r\nhello\r\n=End=\r\n");
+    Write(issue_, "=Cover=\r\nhello\r\n=End=\r\n=Menu=\r\nmenu\r\n=End=\r\n");
   }
   scratch::Folder scratch_{"trimel-web-folder"};
   const fs::path root_ = scratch_.path();
@@ -73,11 +73,11 @@ TEST_F(WebFolderTest, WritesThePageTheIssueAndTheTitleAndWritesItAgain) {
 }
 
 TEST_F(WebFolderTest, AFolderHoldingTrimelDatIsAnIssueToo) {
-  Write(root_ / "winter" / "trimel.dat", "=Cover=\r\n=End=\r\n");
+  Write(root_ / "winter" / "trimel.dat", "=Cover=\r\n=End=\r\n=Menu=\r\n=End=\r\n");
   const tools::web::FolderResult result =
       tools::web::WriteWebFolder(page_, root_ / "winter", "winter", root_ / "out");
   ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_EQ(Read(root_ / "out" / "trimel.dat"), "=Cover=\r\n=End=\r\n");
+  EXPECT_EQ(Read(root_ / "out" / "trimel.dat"), "=Cover=\r\n=End=\r\n=Menu=\r\n=End=\r\n");
 }
 
 TEST_F(WebFolderTest, RefusesWhatIsNotAnIssueAPageOrItsOwnFolder) {
@@ -100,13 +100,50 @@ TEST_F(WebFolderTest, RefusesWhatIsNotAnIssueAPageOrItsOwnFolder) {
   // A FIFO would be read without end.
   ASSERT_EQ(mkfifo((root_ / "fifo.dat").c_str(), 0600), 0);
   result = tools::web::WriteWebFolder(page_, root_ / "fifo.dat", "x", root_ / "out");
-  EXPECT_NE(result.error.find("not a magazine file"), std::string::npos) << result.error;
+  EXPECT_NE(result.error.find("not a regular file"), std::string::npos) << result.error;
   result = tools::web::WriteWebFolder(page_, root_ / "missing.dat", "x", root_ / "out");
   EXPECT_NE(result.error.find("No such file"), std::string::npos) << result.error;
   // No page built.
   result = tools::web::WriteWebFolder(root_ / "nowhere", issue_, "x", root_ / "out");
   EXPECT_NE(result.error.find("make web"), std::string::npos) << result.error;
   EXPECT_FALSE(fs::exists(root_ / "out"));
+}
+
+// Its own folder written again after a folder of the page was replaced by
+// a link: the link is replaced by a folder, and nothing lands where it led.
+TEST_F(WebFolderTest, AFolderLinkPlantedInItsOwnFolderIsReplacedNotFollowed) {
+  const fs::path out = root_ / "site";
+  ASSERT_TRUE(tools::web::WriteWebFolder(page_, issue_, "x", out).ok);
+  fs::remove_all(out / "tunes");
+  fs::create_directory(root_ / "elsewhere");
+  fs::create_directory_symlink(root_ / "elsewhere", out / "tunes");
+  const tools::web::FolderResult result = tools::web::WriteWebFolder(page_, issue_, "x", out);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_TRUE(fs::is_empty(root_ / "elsewhere"));
+  EXPECT_FALSE(fs::is_symlink(out / "tunes"));
+  EXPECT_EQ(Read(out / "tunes" / "tune-0.json"), "{}");
+}
+
+// What the reader cannot show is not published: no cover or no menu screen
+// (a file of no section at all shows black).
+TEST_F(WebFolderTest, AnIssueWithoutItsCoverOrMenuScreenIsRefused) {
+  const struct {
+    const char* issue;
+    const char* told;
+  } cases[] = {
+      {"just text\r\n", "no section \"=Cover=\" for the cover"},
+      {"=Menu=\r\nm\r\n=End=\r\n", "no section \"=Cover=\" for the cover"},
+      {"=Cover=\r\nc\r\n=End=\r\n", "no section \"=Menu=\" for the menu screen"},
+  };
+  for (const auto& c : cases) {
+    Write(root_ / "bad.dat", c.issue);
+    const tools::web::FolderResult result =
+        tools::web::WriteWebFolder(page_, root_ / "bad.dat", "x", root_ / "out");
+    EXPECT_FALSE(result.ok) << c.issue;
+    EXPECT_NE(result.error.find(c.told), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find("the reader cannot show this issue"), std::string::npos) << result.error;
+    EXPECT_FALSE(fs::exists(root_ / "out"));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What the page's tests share: the build's programs, a static server on
-// 127.0.0.1 on a port the system picks, the system's headless Chromium
-// through puppeteer-core, PNG and WAV files read back, and waits on the page.
+// 127.0.0.1 on a port the system picks, the system's headless Chromium or
+// Firefox ESR through puppeteer-core, PNG and WAV files read back, and waits on the page.
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -45,12 +46,14 @@ export function shot(issue, ...args) {
   return readPng(out);
 }
 
-// An 8-bit RGB PNG without interlace, as trimel-shot writes it.
+// An 8-bit RGB PNG without interlace, as trimel-shot writes it, or RGBA,
+// as Firefox's screenshots are: as RGB rows either way.
 export function readPng(file) {
   const bytes = fs.readFileSync(file);
   let at = 8;
   let width = 0;
   let height = 0;
+  let channels = 3;
   const data = [];
   while (at < bytes.length) {
     const length = bytes.readUInt32BE(at);
@@ -59,22 +62,25 @@ export function readPng(file) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error(`${file}: not 8-bit RGB`);
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) {
+        throw new Error(`${file}: not 8-bit RGB or RGBA`);
+      }
+      channels = body[9] === 6 ? 4 : 3;
     } else if (type === 'IDAT') {
       data.push(body);
     }
     at += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * 3;
-  const rgb = Buffer.alloc(stride * height);
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
   for (let y = 0; y < height; y++) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let x = 0; x < stride; x++) {
-      const left = x >= 3 ? rgb[y * stride + x - 3] : 0;
-      const up = y > 0 ? rgb[(y - 1) * stride + x] : 0;
-      const corner = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const corner = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
       let value = line[x];
       if (filter === 1) value += left;
       else if (filter === 2) value += up;
@@ -84,9 +90,12 @@ export function readPng(file) {
         const [pa, pb, pc] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - corner)];
         value += pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
       }
-      rgb[y * stride + x] = value & 255;
+      pixels[y * stride + x] = value & 255;
     }
   }
+  if (channels === 3) return { width, height, rgb: pixels };
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0; i < width * height; i++) pixels.copy(rgb, i * 3, i * 4, i * 4 + 3);
   return { width, height, rgb };
 }
 
@@ -117,7 +126,7 @@ export function readWav(file) {
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.json': 'application/json', '.opus': 'audio/ogg', '.png': 'image/png',
+  '.json': 'application/json', '.opus': 'audio/ogg', '.png': 'image/png', '.xml': 'application/atom+xml',
 };
 
 // A static server of the folder, as any web server would be; it notes
@@ -127,7 +136,8 @@ export async function serve(folder) {
   const server = http.createServer((request, answer) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     asked.push(name);
-    const file = path.join(folder, path.normalize(name === '/' ? '/index.html' : name));
+    // A folder's address is its index.html, as on any web server.
+    const file = path.join(folder, path.normalize(name.endsWith('/') ? `${name}index.html` : name));
     if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       answer.writeHead(404).end();
       return;
@@ -155,12 +165,27 @@ function onPath(names) {
   return null;
 }
 
-// The system's headless Chromium (TRIMEL_BROWSER names another); the
-// sandbox is left out only where it cannot run: as root, and where the
-// machine gives no user namespaces (a chroot, many containers), which is
-// said once. The browser loads nothing but our own page from 127.0.0.1.
+// The engine the tests run in: TRIMEL_ENGINE=firefox for the system's
+// Firefox ESR (driven over WebDriver BiDi), else Chromium.
+export const engine = process.env.TRIMEL_ENGINE === 'firefox' ? 'firefox' : 'chromium';
+export const inFirefox = engine === 'firefox';
+
+// The system's Firefox ESR, headless, in a profile of its own that
+// puppeteer makes and removes; TRIMEL_BROWSER names another.
+async function launchFirefox() {
+  const browser = process.env.TRIMEL_BROWSER || onPath(['firefox-esr', 'firefox']);
+  if (!browser) throw new Error('no Firefox on PATH: scripts/install-deps installs firefox-esr');
+  return puppeteer.launch({ browser: 'firefox', executablePath: browser, headless: true });
+}
+
+// The system's headless Chromium (TRIMEL_BROWSER names another), or Firefox
+// (above); Chromium's sandbox is left out only where it cannot run: as
+// root, and where the machine gives no user namespaces (a chroot, many
+// containers), which is said once. The browser loads nothing but our own
+// page from 127.0.0.1.
 let sandboxMissingSaid = false;
 export async function launch(...extra) {
+  if (inFirefox) return launchFirefox();
   const browser = process.env.TRIMEL_BROWSER || onPath(['chromium-headless-shell', 'chromium', 'chromium-browser']);
   if (!browser) throw new Error('no headless Chromium on PATH: scripts/install-deps installs chromium-headless-shell');
   const args = [...extra];
@@ -233,4 +258,17 @@ export function firstDifference(a, b, width = 720) {
     }
   }
   return null;
+}
+
+// The canvas against trimel-shot's PNG of the same screen, in the cursor's
+// phase the canvas was drawn in (or in its dark one, where the reader left
+// it on a black cell: the cover at the end, once the menu has parked it).
+export async function assertShows(page, issue, ...screen) {
+  const canvas = await canvasPicture(page);
+  const dark = screen[0] === '--no-cursor' || !canvas.cursorShown;
+  const png = shot(issue, ...(dark ? ['--no-cursor'] : []), ...screen.filter((s) => s !== '--no-cursor'));
+  assert.equal(png.width, 720);
+  assert.equal(png.height, 400);
+  const difference = firstDifference(canvas.rgb, png.rgb);
+  assert.equal(difference, null, `the page differs from trimel-shot ${screen.join(' ')} at ${difference}`);
 }

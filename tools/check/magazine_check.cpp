@@ -10,6 +10,7 @@
 #include <set>
 
 #include "content/coded_line.h"
+#include "content/issue_about.h"
 #include "content/line_scanner.h"
 #include "content/magazine_file.h"
 #include "content/menu_contents.h"
@@ -159,7 +160,8 @@ std::vector<KnownKey> KnownKeys(const std::optional<ContentsFound>& contents) {
     keys.push_back({std::string(content::kContentsKey), "the menu's contents"});
     for (std::size_t i = 0; i < contents->parsed.entries.size(); ++i) {
       const content::ContentsEntry& entry = contents->parsed.entries[i];
-      if (entry.section_key.empty()) continue;
+      // An entry may open the cover: the one marker line serves both.
+      if (entry.section_key.empty() || entry.section_key == kCoverKey) continue;
       keys.push_back({entry.section_key, "menu entry " + std::to_string(i + 1) + " " + Quote(entry.title)});
     }
     return keys;
@@ -281,6 +283,8 @@ struct MagazineChecker::State {
   std::vector<std::string> key_names{};                       // the same keys, for "did you mean"
   bool keys_full = false;
   bool late_contents_told = false;
+  // What the issue says of itself stands in the file's first bytes, where a shelf looks.
+  bool about_found = false;
   // The first line of a section the pager shows comes next.
   const KnownKey* pager_start = nullptr;
   // The menu screen as the reader finds it, while its lines are counted.
@@ -342,6 +346,15 @@ struct MagazineChecker::State {
                    (rest == content::kContentsKey ? ", and the menu is the built-in one" : "");
       waiting.push_back({1, message});
     }
+    if (const std::optional<content::AboutAtStart> about = content::FindAboutAtStart(start)) {
+      about_found = true;
+      if (!about->ended)
+        waiting.push_back({about->marker_line, "the issue's About has no \"=End=\" within the file's first " +
+                                                   std::to_string(content::kAboutWindow / 1024) +
+                                                   " KiB, where a shelf looks"});
+      for (const content::AboutProblem& problem : content::ParseAbout(about->lines).problems)
+        waiting.push_back({about->marker_line + problem.line, "the issue's About: " + problem.message});
+    }
     if (contents) {
       const std::size_t marker = contents->at_start.marker_line;
       if (!contents->at_start.ended)
@@ -350,9 +363,9 @@ struct MagazineChecker::State {
                                        " KiB, where the reader looks"});
       for (const content::ContentsProblem& problem : contents->parsed.problems)
         waiting.push_back({marker + problem.line, "the menu's contents: " + problem.message});
-      std::stable_sort(waiting.begin(), waiting.end(),
-                       [](const Finding& a, const Finding& b) { return a.line < b.line; });
     }
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
     std::string bytes = std::move(start);
     start.clear();
     start.shrink_to_fit();
@@ -472,6 +485,15 @@ struct MagazineChecker::State {
                               " sections: from here on a key used twice is not told");
     }
     if (Known(key) != nullptr || key == content::kContentsKey) return;
+    if (key == content::kAboutKey) {
+      // Never shown on purpose; a shelf looks for it only in the file's first bytes.
+      if (!about_found)
+        Report(line.number,
+               "the issue's About stands behind the file's first " +
+                   std::to_string(content::kAboutWindow / 1024) +
+                   " KiB, where a shelf looks for it; the shelf lists the issue by its file name");
+      return;
+    }
     std::vector<std::string> names;
     for (const KnownKey& k : known) names.push_back(k.key);
     std::string why = "neither the cover, the menu screen nor a menu entry";
@@ -484,6 +506,10 @@ struct MagazineChecker::State {
     for (const KnownKey& k : known) {
       if (NearMiss(key, k.key)) why = "the reader looks for " + Quote(k.key) + " exactly";
     }
+    if (NearMiss(key, content::kContentsKey))
+      why =
+          "the reader looks for \"=Contents=\" exactly, as the first section (a source named Contents.txt "
+          "makes it)";
     Report(line.number, "section " + Quote(key) + " is never shown: " + why);
   }
 
@@ -501,7 +527,8 @@ struct MagazineChecker::State {
         Report(line.number, "colour code " + text + at + " is cut off by the end of the line");
       } else if (!content::IsCodeChar(code.background_char)) {
         Report(line.number, "colour code " + text + at + ": background character " +
-                                Glyph(code.background_char) + " selects nothing (0-9 or A-F)");
+                                Glyph(code.background_char) +
+                                " selects nothing (0-7, or 8-F to keep the background in effect)");
       } else if (!content::IsCodeChar(code.foreground_char)) {
         Report(line.number, "colour code " + text + at + ": foreground character " +
                                 Glyph(code.foreground_char) + " selects nothing (0-9 or A-F)");
@@ -540,8 +567,24 @@ struct MagazineChecker::State {
       return;
     }
     const std::size_t row = ++menu_lines;
+    if (row == 1) CheckParkingCell(line);
     if (row >= kMenuFirstRow && row <= kMenuLastRow) CheckMenuRow(line, row);
     if (menu_lines == kMenuLinesCounted) EndMenuScreen();
+  }
+
+  // The reader parks its cursor at column 1 of row 1 under a black block,
+  // so that cell shows black whatever the screen puts there.
+  void CheckParkingCell(const FileLine& line) {
+    const content::ShownLine shown = content::ShowLine(line.text);
+    if (shown.chars.empty()) return;
+    const content::ShownChar& cell = shown.chars.front();
+    if (IsBlank(cell.byte) && cell.background == 0) return;
+    const std::string what = IsBlank(cell.byte)
+                                 ? "colours the background (colour " + std::to_string(cell.background) + ")"
+                                 : "shows " + Glyph(static_cast<char>(cell.byte));
+    Report(line.number, "the menu screen " + what +
+                            " in column 1 of row 1, where the reader parks its cursor under a black block: "
+                            "it always shows black; make it a blank");
   }
 
   void CheckMenuRow(const FileLine& line, std::size_t row) {

@@ -1,6 +1,5 @@
 // trimel-check: reports what in a magazine file the reader would show
 // otherwise than meant.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 
 #include "platform/pc/visible_text.h"
 #include "tools/check/magazine_check.h"
+#include "tools/common/file_bytes.h"
 #include "version/version_option.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr int kExitClean = 0;
 constexpr int kExitFindings = 1;
 constexpr int kExitTrouble = 2;
 
-constexpr std::string_view kHelp = R"(Usage: trimel-check [FILE]
+constexpr std::string_view kHelp = R"(Usage: trimel-check [--] [FILE]
        trimel-check --version | -V
 
 Reads a magazine file (./trimel.dat when no FILE is given) the way the reader
@@ -32,8 +32,16 @@ rows 13 to 19). With a contents section (=Contents=, the file's first) the
 menu's entries are those it lists: each is checked (title, key, a section to
 open, one entry a section, a QUIT entry). A section never shown that is near
 one looked for is named a probable misspelling. LINE counts lines as the
-reader does: every CR ends one. The file is read as a stream, so that a file
-of any size takes little memory.
+reader does: every CR ends one. The file is read as a stream, so that it
+takes little memory; it must be a regular file (never a device or a pipe)
+of at most 16 MiB, as the packer holds a magazine file to.
+
+Options:
+  --          the end of the options: a FILE whose name starts with a dash
+              follows
+  -h, --help  this text
+  -V, --version
+              the version
 
 Exit status: 0 clean, 1 findings, 2 the file cannot be read or a wrong
 command line.
@@ -44,26 +52,33 @@ void Say(const std::string& text) {
   std::cerr << platform::pc::TerminalText("trimel-check: " + text) << "\n";
 }
 
-// Feeds the file to the checker as it is read; false with errno's value in
-// error_number when it cannot be read.
-bool CheckFile(const std::string& path, tools::check::MagazineChecker& checker, int& error_number) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    error_number = errno;
-    return false;
-  }
+// Feeds the file to the checker as it is read; false with the reason in
+// error when it cannot be read. Only a regular file of a magazine's size is
+// read (a device or a pipe would never end), and one that grows past it
+// while it is read is given up.
+bool CheckFile(const std::string& path, tools::check::MagazineChecker& checker, std::string& error) {
+  const int fd = tools::common::OpenMagazineFile(path, error);
+  if (fd < 0) return false;
   static char buffer[1 << 16];
+  std::size_t total = 0;
   for (;;) {
     // What is found so far goes out before the wait for more of the file.
     std::cout.flush();
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      error_number = errno;
+      error = std::strerror(errno);
       close(fd);
       return false;
     }
     if (n == 0) break;
+    total += static_cast<std::size_t>(n);
+    if (total > tools::common::kMostMagazineBytes) {
+      error = "more than " + std::to_string(tools::common::kMostMagazineBytes >> 20) +
+              " MiB; a magazine file holds at most that";
+      close(fd);
+      return false;
+    }
     checker.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
   close(fd);
@@ -103,10 +118,10 @@ int main(int argc, char** argv) {
     found = true;
     std::cout << platform::pc::TerminalText(tools::check::FormatFinding(path, finding)) << "\n";
   });
-  int error_number = 0;
-  if (!CheckFile(path, checker, error_number)) {
+  std::string error;
+  if (!CheckFile(path, checker, error)) {
     std::cout.flush();
-    Say("cannot read " + path + ": " + std::strerror(error_number));
+    Say("cannot read " + path + ": " + error);
     return kExitTrouble;
   }
   return found ? kExitFindings : kExitClean;

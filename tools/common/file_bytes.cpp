@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,27 +53,67 @@ bool WriteWhole(int fd, const std::string& bytes) {
   return true;
 }
 
-}  // namespace
-
-bool ReadSourceFile(const std::string& path, SourcePlace place, std::string& bytes, std::string& error) {
+// A regular file of at most most_bytes (what, in the reason, it is: "a
+// source"), opened for reading without waiting for a writer; -1 with the
+// reason in error.
+int OpenRegularFile(const std::string& path, std::size_t most_bytes, const char* what, std::string& error) {
   // Without waiting: a pipe with no writer would hold the open for ever.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     error = std::strerror(errno);
-    return false;
+    return -1;
   }
   const auto fail = [&](std::string why) {
     error = std::move(why);
     close(fd);
-    return false;
+    return -1;
   };
   struct stat info {};
   if (fstat(fd, &info) != 0) return fail(std::strerror(errno));
   if (S_ISDIR(info.st_mode)) return fail(std::strerror(EISDIR));
   if (!S_ISREG(info.st_mode)) return fail("not a regular file (a device, a pipe or a socket)");
-  if (static_cast<std::size_t>(info.st_size) > kMostSourceBytes)
-    return fail(std::to_string(info.st_size) + " bytes; a source holds at most " +
-                std::to_string(kMostSourceBytes >> 20) + " MiB");
+  if (static_cast<std::uintmax_t>(info.st_size) > most_bytes)
+    return fail(std::to_string(info.st_size) + " bytes; " + what + " holds at most " +
+                std::to_string(most_bytes >> 20) + " MiB");
+  return fd;
+}
+
+// Every byte of an open file, which it closes: at most most_bytes, however
+// much it grows while it is read.
+bool ReadWhole(int fd, std::size_t most_bytes, const char* what, std::string& bytes, std::string& error) {
+  std::string text;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::strerror(errno);
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > most_bytes) {
+      error = "more than " + std::to_string(most_bytes >> 20) + " MiB; " + what + " holds at most that";
+      close(fd);
+      return false;
+    }
+  }
+  close(fd);
+  bytes = std::move(text);
+  return true;
+}
+
+}  // namespace
+
+bool ReadSourceFile(const std::string& path, SourcePlace place, std::string& bytes, std::string& error) {
+  const int fd = OpenRegularFile(path, kMostSourceBytes, "a source", error);
+  if (fd < 0) return false;
+  const auto fail = [&](std::string why) {
+    error = std::move(why);
+    close(fd);
+    return false;
+  };
   if (place == SourcePlace::kInItsFolder) {
     char folder[PATH_MAX];
     const std::string opened = OpenedPath(fd, path);
@@ -81,29 +122,38 @@ bool ReadSourceFile(const std::string& path, SourcePlace place, std::string& byt
       return fail("a link that leads out of its folder, to " + opened +
                   "; an included file stands beside the file that includes it");
   }
-  std::string text;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(std::strerror(errno));
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    // A file that grows while it is read is held to the limit all the same.
-    if (text.size() > kMostSourceBytes)
-      return fail("more than " + std::to_string(kMostSourceBytes >> 20) +
-                  " MiB; a source holds at most that");
-  }
-  close(fd);
-  bytes = std::move(text);
-  return true;
+  return ReadWhole(fd, kMostSourceBytes, "a source", bytes, error);
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, int& error_number) {
+int OpenMagazineFile(const std::string& path, std::string& error) {
+  const int fd = OpenRegularFile(path, kMostMagazineBytes, "a magazine file", error);
+  // Read as a file is read: each read waits for its bytes.
+  if (fd >= 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = std::strerror(errno);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool ReadMagazineFile(const std::string& path, std::string& bytes, std::string& error) {
+  const int fd = OpenRegularFile(path, kMostMagazineBytes, "a magazine file", error);
+  return fd >= 0 && ReadWhole(fd, kMostMagazineBytes, "a magazine file", bytes, error);
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
+  struct stat target {};
+  if (stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    error = S_ISDIR(target.st_mode) ? std::strerror(EISDIR)
+                                    : "not a regular file (a device, a pipe or a socket); only a file is "
+                                      "replaced, and nothing is written";
+    return false;
+  }
+  int error_number = 0;
   std::string temp_path = path + ".XXXXXX";
   const int fd = mkstemp(temp_path.data());
   if (fd < 0) {
-    error_number = errno;
+    error = std::strerror(errno);
     return false;
   }
   // mkstemp makes the file private; give it the mode a plain create would.
@@ -120,7 +170,10 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, int&
     ok = false;
     error_number = errno;
   }
-  if (!ok) unlink(temp_path.c_str());
+  if (!ok) {
+    unlink(temp_path.c_str());
+    error = std::strerror(error_number);
+  }
   return ok;
 }
 

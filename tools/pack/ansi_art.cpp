@@ -205,6 +205,10 @@ class Canvas {
           }
           if (!Rendition(p))
             NotDrawn("ESC[" + std::to_string(p) + "m", "a rendition the magazine cannot show");
+          else if ((p == 5 || p == 6) && !ice_colours_)
+            NotDrawn("ESC[" + std::to_string(p) + "m",
+                     "blink, which the magazine cannot show (with iCE colours set in the picture's SAUCE "
+                     "record it is a bright background)");
         }
         break;
       case 'A':  // CUU: cursor up
@@ -444,22 +448,29 @@ class RowEncoder {
   std::vector<ArtFinding>& findings_;
 };
 
-// The picture is UTF-8 text rather than CP437 bytes: every byte reads as
-// UTF-8, some characters take more than one byte, and each of those is a
+// The picture reads as UTF-8 text rather than CP437 bytes: every byte reads
+// as UTF-8, some characters take more than one byte, and each of those is a
 // glyph of code page 437. A CP437 picture hardly ever reads so, as its box
-// and block bytes start no UTF-8 sequence. The first such character, or 0.
-char32_t Utf8Glyph(std::string_view picture) {
-  char32_t first = 0;
+// and block bytes start no UTF-8 sequence; one holding box or block
+// characters (U+2500 to U+259F) is plainly UTF-8 art.
+struct Utf8Reading {
+  char32_t first = 0;  // the first character of more than one byte; 0 when it does not read so
+  char32_t art = 0;    // the first box or block character, 0 when none
+};
+Utf8Reading ReadAsUtf8(std::string_view picture) {
+  Utf8Reading reading;
   while (!picture.empty()) {
     const platform::pc::utf8::Decoded decoded = platform::pc::utf8::DecodeFront(picture);
-    if (decoded.length == 0) return 0;
+    if (decoded.length == 0) return {};
     if (decoded.length > 1) {
-      if (!platform::pc::Cp437FromCodePoint(decoded.code_point)) return 0;
-      if (first == 0) first = decoded.code_point;
+      if (!platform::pc::Cp437FromCodePoint(decoded.code_point)) return {};
+      if (reading.first == 0) reading.first = decoded.code_point;
+      if (reading.art == 0 && decoded.code_point >= 0x2500 && decoded.code_point <= 0x259F)
+        reading.art = decoded.code_point;
     }
     picture.remove_prefix(decoded.length);
   }
-  return first;
+  return reading;
 }
 
 // A UTF-8 picture as the CP437 bytes the editor would have saved; a
@@ -487,19 +498,31 @@ std::string Cp437Bytes(std::string_view picture, std::vector<ArtFinding>& findin
 
 }  // namespace
 
-ImportedArt ImportAnsiArt(std::string_view bytes, bool utf8) {
+ImportedArt ImportAnsiArt(std::string_view bytes, ArtSpelling spelling) {
   ImportedArt art;
   std::string_view picture = SplitSauce(bytes, art.sauce);
   std::string converted;
-  if (utf8) {
+  if (spelling == ArtSpelling::kGuess) {
+    const Utf8Reading reading = ReadAsUtf8(picture);
+    if (reading.art != 0) {
+      spelling = ArtSpelling::kUtf8;
+      art.findings.push_back({0, 0,
+                              "the picture is UTF-8 text (\"" + platform::pc::utf8::Encode(reading.art) +
+                                  "\" and more), not the CP437 bytes an art editor saves: read as UTF-8 "
+                                  "(name the file so that it ends in .utf8.ans to say so)"});
+    } else if (reading.first != 0) {
+      art.findings.push_back({0, 0,
+                              "the picture reads as UTF-8 (\"" + platform::pc::utf8::Encode(reading.first) +
+                                  "\" and more) but holds no box or block character, so it may be CP437 "
+                                  "bytes all the same: name the file so that it ends in .utf8.ans to read "
+                                  "it as UTF-8, or in .cp437.ans to read its bytes as CP437",
+                              true});
+      return art;
+    }
+  }
+  if (spelling == ArtSpelling::kUtf8) {
     converted = Cp437Bytes(picture, art.findings);
     picture = converted;
-  } else if (const char32_t glyph = Utf8Glyph(picture); glyph != 0) {
-    art.findings.push_back(
-        {0, 0,
-         "the picture is UTF-8 text (\"" + platform::pc::utf8::Encode(glyph) +
-             "\" and more), not the CP437 bytes an art editor saves, and shows garbled as "
-             "packed; to have it read as UTF-8, name the file so that it ends in .utf8.ans"});
   }
   std::size_t width = kScreenColumns;
   if (art.sauce.width > 0 && art.sauce.width <= 255) width = art.sauce.width;

@@ -18,6 +18,7 @@ struct ArtFinding {
   std::size_t line = 0;
   std::size_t column = 0;
   std::string message{};
+  bool refuses = false;  // the picture cannot be packed as it is
 };
 
 // The SAUCE record's words, CP437 bytes with the padding trimmed.
@@ -37,9 +38,13 @@ struct ImportedArt {
   std::vector<ArtFinding> findings{};  // in the order met
 };
 
-// With utf8 the picture is read as UTF-8 text, each character as its CP437
-// byte; without, a picture that reads as UTF-8 is told so.
-ImportedArt ImportAnsiArt(std::string_view bytes, bool utf8 = false);
+// How the picture's characters are spelled. kGuess reads CP437 bytes, but a
+// picture that is plainly UTF-8 art (every byte UTF-8, box or block
+// characters among them) is read as UTF-8 and told so; one that reads as
+// UTF-8 without being plainly art is refused, since either reading may be
+// the wrong one, and the author names it to say which.
+enum class ArtSpelling { kGuess, kCp437, kUtf8 };
+ImportedArt ImportAnsiArt(std::string_view bytes, ArtSpelling spelling = ArtSpelling::kGuess);
 
 // The lines the packer writes in front of the section's marker line, where
 // the reader never looks: the picture's title, author, group and comments.

@@ -1,7 +1,9 @@
 #include "tools/pack/contents_source.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "content/issue_about.h"
 #include "content/menu_contents.h"
 #include "content/menu_table.h"
 #include "content/nearest_name.h"
@@ -42,6 +44,50 @@ bool SameWord(std::string_view a, std::string_view b) {
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
+}
+
+// The column, in characters from 1, at which at stands in line.
+std::size_t CharacterColumn(std::string_view line, const char* at) {
+  std::size_t column = 1;
+  for (const char* c = line.data(); c < at; ++c)
+    if ((static_cast<unsigned char>(*c) & 0xC0u) != 0x80u) ++column;
+  return column;
+}
+
+// An entry line with its bars wrong: none (and no QUIT), or too many.
+std::optional<std::string> BarProblem(std::string_view line, std::size_t parts) {
+  if (parts == 1 && line != kQuit) return "no \"|\": write an entry as Title | =Key=, or QUIT";
+  if (parts > 3)
+    return "too many \"|\": write Title | =Key=, or Title | =Key= | start; a title cannot hold \"|\"";
+  return std::nullopt;
+}
+
+// What the menu would show otherwise than typed: a double quote in front
+// that is never closed, a colour code (the menu draws its titles in its own
+// colours and shows every byte of them). written is the title part as
+// typed, title what of it is shown.
+std::optional<LineProblem> TitleProblem(std::string_view line, std::string_view written,
+                                        std::string_view title) {
+  if (title.data() == written.data() && !title.empty() && title.front() == '"')
+    return LineProblem{1, "the title's double quote is never closed: write \"" +
+                              std::string(title.substr(1)) +
+                              "\" in two quotes to keep it as typed, or leave the quote out"};
+  if (const std::size_t code = title.find("@X"); code != std::string_view::npos)
+    return LineProblem{CharacterColumn(line, title.data() + code),
+                       "a menu title shows as typed, colour codes too: take \"" +
+                           std::string(title.substr(code, 4)) +
+                           "\" out (the menu colours its titles itself)"};
+  return std::nullopt;
+}
+
+// Why section, written key, cannot be an entry's; nothing when it can.
+std::optional<std::string> EntryKeyProblem(std::string_view key, const std::string& section) {
+  if (section == content::kAboutKey)
+    return std::string(content::kAboutKey) +
+           " is what the issue says of itself for a shelf, never shown: no entry opens it";
+  if (!content::IsSectionKeyForm(section) || section == content::kContentsKey || section == content::kMenuKey)
+    return "\"" + std::string(key) + "\" cannot be an entry's section: write =Name= or QUIT";
+  return std::nullopt;
 }
 
 // A packed line's place in the source, for the reader's rules' findings.
@@ -94,22 +140,17 @@ std::vector<PackedContentsLine> PackContents(std::string_view path,
       places.push_back({source.number, 1});
     };
     const std::vector<std::string_view> parts = Parts(line);
-    if (parts.size() == 1 && line != kQuit) {
-      refuse(1, "no \"|\": write an entry as Title | =Key=, or QUIT");
-      continue;
-    }
-    if (parts.size() > 3) {
-      refuse(1, "too many \"|\": write Title | =Key=, or Title | =Key= | start; a title cannot hold \"|\"");
+    if (const std::optional<std::string> problem = BarProblem(line, parts.size())) {
+      refuse(1, *problem);
       continue;
     }
     std::string_view title = parts[0];
     const std::string_view key = parts.size() == 1 ? kQuit : parts[1];
     const bool start = parts.size() == 3;
     if (start && !SameWord(parts[2], content::kStartMark)) {
-      refuse(static_cast<std::size_t>(parts[2].data() - source.text.data()) + 1,
+      refuse(CharacterColumn(source.text, parts[2].data()),
              "\"" + std::string(parts[2]) +
-                 "\" after the key: the only word there is start, for the entry "
-                 "the bar starts on");
+                 "\" after the key: the only word there is start, for the entry the bar starts on");
       continue;
     }
     // Columns in characters are bytes here: a key is plain ASCII.
@@ -117,6 +158,10 @@ std::vector<PackedContentsLine> PackContents(std::string_view path,
         parts.size() == 1 ? 1 : static_cast<std::size_t>(key.data() - source.text.data()) + 1;
     const bool as_typed = title.size() >= 2 && title.front() == '"' && title.back() == '"';
     if (as_typed) title = title.substr(1, title.size() - 2);
+    if (const std::optional<LineProblem> problem = TitleProblem(source.text, parts[0], title)) {
+      refuse(problem->column, problem->message);
+      continue;
+    }
     const ConvertedLine converted = ConvertLine(title);
     if (!converted.problems.empty()) {
       for (const LineProblem& problem : converted.problems)
@@ -135,9 +180,8 @@ std::vector<PackedContentsLine> PackContents(std::string_view path,
     std::string section;
     if (key != kQuit) {
       section = !key.empty() && key.front() == '=' ? std::string(key) : "=" + std::string(key) + "=";
-      if (!content::IsSectionKeyForm(section) || section == content::kContentsKey ||
-          section == content::kMenuKey) {
-        refuse(key_column, "\"" + std::string(key) + "\" cannot be an entry's section: write =Name= or QUIT");
+      if (const std::optional<std::string> why = EntryKeyProblem(key, section)) {
+        refuse(key_column, *why);
         continue;
       }
       if (std::find(section_keys.begin(), section_keys.end(), section) == section_keys.end()) {

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "content/coded_line.h"
+#include "content/issue_about.h"
 #include "content/line_scanner.h"
 #include "content/magazine_file.h"
 #include "content/menu_contents.h"
@@ -17,6 +18,7 @@
 #include "platform/pc/utf8.h"
 #include "platform/pc/visible_text.h"
 #include "tools/check/magazine_check.h"
+#include "tools/pack/about_source.h"
 #include "tools/pack/ansi_art.h"
 #include "tools/pack/contents_source.h"
 
@@ -90,6 +92,9 @@ std::string CapitalHint(char c) {
   return c >= 'a' && c <= 'f' ? std::string(": '") + Capital(c) + "'" : std::string();
 }
 
+// What a background character may be: a colour, or 8 to F for the one in effect.
+constexpr std::string_view kBackgroundRange = "0-7, or 8-F to keep the background in effect";
+
 // Every fault of a line's colour codes.
 std::vector<LineProblem> CodeProblems(const content::ShownLine& shown, std::string_view bytes) {
   std::vector<LineProblem> problems;
@@ -100,10 +105,16 @@ std::vector<LineProblem> CodeProblems(const content::ShownLine& shown, std::stri
         "colour code \"@X" + GlyphText(code.background_char) + GlyphText(code.foreground_char);
     if (code.length < 4) {
       problems.push_back({code.index + 1, "colour code \"" + text + "\" is cut off by the line's end"});
+    } else if (!content::IsCodeChar(code.background_char) && !content::IsCodeChar(code.foreground_char)) {
+      problems.push_back(
+          {code.index + 3, written + "\": background character '" + GlyphText(code.background_char) +
+                               "' and foreground character '" + GlyphText(code.foreground_char) +
+                               "' select nothing (a background is " + std::string(kBackgroundRange) +
+                               "; a foreground 0-9 or A-F" + CapitalHint(code.foreground_char) + ")"});
     } else if (!content::IsCodeChar(code.background_char)) {
-      problems.push_back({code.index + 3,
-                          written + "\": background character '" + GlyphText(code.background_char) +
-                              "' selects nothing (use 0-9 or A-F" + CapitalHint(code.background_char) + ")"});
+      problems.push_back({code.index + 3, written + "\": background character '" +
+                                              GlyphText(code.background_char) + "' selects nothing (use " +
+                                              std::string(kBackgroundRange) + ")"});
     } else if (!content::IsCodeChar(code.foreground_char)) {
       problems.push_back({code.index + 4,
                           written + "\": foreground character '" + GlyphText(code.foreground_char) +
@@ -114,7 +125,8 @@ std::vector<LineProblem> CodeProblems(const content::ShownLine& shown, std::stri
 }
 
 // What packs but shows otherwise than it seems to mean: "@x" written for a
-// code, a background that does not exist, text in its own background colour.
+// code, text in its own background colour. A background character 8 to F
+// keeps the background in effect, as the manual documents: no warning.
 std::vector<LineProblem> CodeWarnings(const content::ShownLine& shown, std::string_view bytes,
                                       bool from_art) {
   std::vector<LineProblem> warnings;
@@ -127,13 +139,6 @@ std::vector<LineProblem> CodeWarnings(const content::ShownLine& shown, std::stri
                                       "\" shows as text: only a capital X makes a colour code (\"@X" +
                                       std::string(1, Capital(bytes[at + 2])) +
                                       std::string(1, Capital(bytes[at + 3])) + "\")"});
-  }
-  for (const content::CodedPiece& code : shown.codes) {
-    if (code.length == 4 && content::IsCodeChar(code.background_char) && !code.background)
-      warnings.push_back({code.index + 3, "colour code \"" + std::string(bytes.substr(code.index, 4)) +
-                                              "\": there is no background '" +
-                                              GlyphText(code.background_char) +
-                                              "' (backgrounds are 0-7); the background stays as it was"});
   }
   for (const content::ShownChar& cell : shown.chars) {
     // Letters in their own background vanish; a block or shade so is a fill of that colour, as art uses it.
@@ -202,11 +207,19 @@ bool EndsIn(std::string_view path, std::string_view extension) {
   return true;
 }
 
-// A picture saved by an art editor: CP437 bytes, or UTF-8 when so named.
+// A picture saved by an art editor: CP437 bytes, or UTF-8, as its name says
+// or else as it plainly reads.
 constexpr std::string_view kArtExtension = ".ans";
 constexpr std::string_view kUtf8ArtExtension = ".utf8.ans";
+constexpr std::string_view kCp437ArtExtension = ".cp437.ans";
 bool IsAnsiArt(std::string_view path) { return EndsIn(path, kArtExtension); }
 bool IsUtf8Art(std::string_view path) { return EndsIn(path, kUtf8ArtExtension); }
+bool IsCp437Art(std::string_view path) { return EndsIn(path, kCp437ArtExtension); }
+ArtSpelling SpellingOf(std::string_view path) {
+  if (IsUtf8Art(path)) return ArtSpelling::kUtf8;
+  if (IsCp437Art(path)) return ArtSpelling::kCp437;
+  return ArtSpelling::kGuess;
+}
 
 // One line to pack, and where the author wrote it.
 struct SourceLine {
@@ -221,10 +234,14 @@ struct SourceLine {
 struct IncludeLine {
   bool well_formed = false;
   std::string_view name{};  // what stands between the quotes, when well formed
+  std::size_t indent = 0;   // spaces and tabs in front of "@include": no include either
 };
 
 std::optional<IncludeLine> IncludeLineOf(std::string_view line) {
   constexpr std::string_view kInclude = "@include";
+  std::size_t indent = 0;
+  while (indent < line.size() && (line[indent] == ' ' || line[indent] == '\t')) ++indent;
+  line.remove_prefix(indent);
   if (line.size() < kInclude.size()) return std::nullopt;
   for (std::size_t i = 0; i < kInclude.size(); ++i) {
     const char c = line[i] >= 'A' && line[i] <= 'Z' ? static_cast<char>(line[i] - 'A' + 'a') : line[i];
@@ -236,8 +253,10 @@ std::optional<IncludeLine> IncludeLineOf(std::string_view line) {
       rest.front() != '\t')
     return std::nullopt;
   IncludeLine include;
-  if (line.substr(0, kInclude.size()) == kInclude && rest.size() >= 3 && rest.substr(0, 2) == " \"" &&
-      rest.back() == '"' && rest.substr(2, rest.size() - 3).find('"') == std::string_view::npos) {
+  include.indent = indent;
+  if (indent == 0 && line.substr(0, kInclude.size()) == kInclude && rest.size() >= 3 &&
+      rest.substr(0, 2) == " \"" && rest.back() == '"' &&
+      rest.substr(2, rest.size() - 3).find('"') == std::string_view::npos) {
     include.well_formed = true;
     include.name = rest.substr(2, rest.size() - 3);
   }
@@ -260,6 +279,36 @@ std::string BesideSource(std::string_view source_path, std::string_view name) {
   return std::string(source_path.substr(0, slash + 1)) + std::string(name);
 }
 
+// What makes a whole text file unreadable as a source, told once at its
+// first place rather than at every line or byte: bytes that are no UTF-8
+// (an editor's Latin-1 or Windows code page), or lines ended by a CR alone.
+std::optional<PackProblem> WholeFileProblem(std::string_view path, std::string_view text) {
+  std::size_t line = 1;
+  std::size_t column = 1;
+  for (std::string_view rest = text; !rest.empty(); ++column) {
+    const platform::pc::utf8::Decoded decoded = platform::pc::utf8::DecodeFront(rest);
+    if (decoded.length == 0) {
+      const auto byte = static_cast<std::uint8_t>(rest.front());
+      std::string as_latin1;
+      if (byte >= 0xA0) as_latin1 = ", '" + platform::pc::utf8::Encode(byte) + "' in Latin-1";
+      return PackProblem{
+          std::string(path), line, column,
+          "the file is not UTF-8 (byte 0x" + Hex(byte, 2) + as_latin1 +
+              "): save it as UTF-8 in your editor, or convert it with iconv -f LATIN1 -t UTF-8"};
+    }
+    if (decoded.code_point == '\n') {
+      ++line;
+      column = 0;
+    }
+    rest.remove_prefix(decoded.length);
+  }
+  if (text.find('\r') != std::string_view::npos && text.find('\n') == std::string_view::npos)
+    return PackProblem{std::string(path), 0, 0,
+                       "the file's lines end in a CR alone, as old Mac editors save them: save it with LF "
+                       "line ends (tr '\\r' '\\n' converts it)"};
+  return std::nullopt;
+}
+
 // The text of a source as lines to pack: ANSI art imported first, an
 // included file's lines in place of its include line (one level deep).
 // Credits of imported pictures are collected for the front of the section.
@@ -270,12 +319,15 @@ std::vector<SourceLine> ExpandSource(const SectionSource& source, const SourceRe
   const std::string_view path = included ? std::string_view(texts.emplace_back(source.path)) : source.path;
   std::string_view text = included ? std::string_view(texts.emplace_back(source.text)) : source.text;
   if (IsAnsiArt(source.path)) {
-    ImportedArt art = ImportAnsiArt(text, IsUtf8Art(source.path));
+    ImportedArt art = ImportAnsiArt(text, SpellingOf(source.path));
     for (ArtFinding& finding : art.findings)
-      result.warnings.push_back(
-          {std::string(path), finding.line, finding.column, std::move(finding.message)});
+      (finding.refuses ? result.problems : result.warnings)
+          .push_back({std::string(path), finding.line, finding.column, std::move(finding.message)});
     for (std::string& credit : SauceCommentLines(art.sauce)) credits.push_back(std::move(credit));
     text = texts.emplace_back(std::move(art.text));
+  } else if (std::optional<PackProblem> problem = WholeFileProblem(path, text)) {
+    result.problems.push_back(std::move(*problem));
+    return {};
   }
   std::vector<SourceLine> lines;
   std::size_t number = 0;
@@ -289,6 +341,11 @@ std::vector<SourceLine> ExpandSource(const SectionSource& source, const SourceRe
     auto refuse = [&](std::string message) {
       result.problems.push_back({std::string(path), number, 1, std::move(message)});
     };
+    if (include->indent > 0 && IncludeLineOf(line.substr(include->indent))->well_formed) {
+      refuse("an include starts its line: take away the " + std::to_string(include->indent) +
+             (include->indent == 1 ? " space" : " spaces") + " in front of @include");
+      continue;
+    }
     if (!include->well_formed) {
       refuse("\"" + std::string(line) +
              "\" is no include: write @include \"NAME\" exactly so, the name in double quotes (to show "
@@ -331,8 +388,9 @@ std::string FormatProblem(const PackProblem& problem) {
 std::string SectionKeyFor(std::string_view path) {
   const std::size_t slash = path.find_last_of('/');
   std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  // "Boat.utf8.ans" holds the section "=Boat=", as "Boat.ans" does.
+  // "Boat.utf8.ans" and "Boat.cp437.ans" hold the section "=Boat=", as "Boat.ans" does.
   if (IsUtf8Art(name)) name.remove_suffix(kUtf8ArtExtension.size() - kArtExtension.size());
+  if (IsCp437Art(name)) name.remove_suffix(kCp437ArtExtension.size() - kArtExtension.size());
   const std::size_t dot = name.find_last_of('.');
   if (dot != std::string_view::npos && dot != 0) name = name.substr(0, dot);
   return "=" + std::string(name) + "=";
@@ -395,13 +453,18 @@ void PadLine(std::string& line, const content::ShownLine& shown) {
 }
 
 // The sources in the order they are packed: the reader looks for the menu's
-// contents as the first section, so it goes first; the others as given.
+// contents as the first section, so it goes first; a shelf looks for what
+// the issue says of itself in the file's first bytes, so that comes next;
+// the others as given.
 std::vector<const SectionSource*> PackingOrder(const std::vector<SectionSource>& sources) {
   std::vector<const SectionSource*> order;
-  for (const SectionSource& source : sources)
-    if (SectionKeyFor(source.path) == content::kContentsKey) order.push_back(&source);
-  for (const SectionSource& source : sources)
-    if (SectionKeyFor(source.path) != content::kContentsKey) order.push_back(&source);
+  for (const std::string_view first : {content::kContentsKey, content::kAboutKey})
+    for (const SectionSource& source : sources)
+      if (SectionKeyFor(source.path) == first) order.push_back(&source);
+  for (const SectionSource& source : sources) {
+    const std::string key = SectionKeyFor(source.path);
+    if (key != content::kContentsKey && key != content::kAboutKey) order.push_back(&source);
+  }
   return order;
 }
 
@@ -461,18 +524,73 @@ std::string SourceNameFor(std::string_view key) {
   return std::string(key.substr(1, key.size() - 2)) + ".txt";
 }
 
+// Why a source's name makes no section key, with the name to give it: what
+// a key cannot hold becomes a hyphen ("Crew News.txt" -> "Crew-News.txt").
+std::string KeyNameProblem(std::string_view path, std::string_view key) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::string_view name = std::string_view(key).substr(1, key.size() - 2);
+  const std::string_view extension = file.substr(std::min(name.size(), file.size()));
+  if (key == kEndLine)
+    return "\"" + std::string(key) +
+           "\" closes every section and cannot be a key: give the file another name";
+  std::string mended;
+  for (char c : name) {
+    const bool plain = c > ' ' && c <= '~' && c != '=';
+    if (plain)
+      mended += c;
+    else if (mended.empty() || mended.back() != '-')
+      mended += '-';
+  }
+  while (!mended.empty() && mended.front() == '-') mended.erase(0, 1);
+  while (!mended.empty() && mended.back() == '-') mended.pop_back();
+  std::string message = "\"" + std::string(key) +
+                        "\" cannot be a section key (a key holds no spaces, no \"=\" and only ASCII): ";
+  if (mended.empty()) return message + "name the file after its section, such as Welcome.txt";
+  return message + "name the file " + mended + std::string(extension);
+}
+
+// A key the reader looks for written in other letters: "contents.txt" packs
+// a section "=contents=" that the reader never finds.
+std::optional<std::string> CaseMiss(std::string_view key) {
+  for (std::string_view wanted : {content::kContentsKey, content::kCoverKey, content::kMenuKey}) {
+    if (key == wanted || key.size() != wanted.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < key.size(); ++i) same = same && Capital(key[i]) == Capital(wanted[i]);
+    if (same)
+      return "the reader looks for \"" + std::string(wanted) + "\" exactly: name the file " +
+             SourceNameFor(wanted);
+  }
+  return std::nullopt;
+}
+
 // The packed file is judged as trimel-check judges it, as the reader will
 // show it; every finding is told at the author's own line, and one about
 // the whole issue (a section missing) without one.
-void TellCheckerFindings(std::string_view magazine, const std::vector<Origin>& origins, PackResult& result) {
+void TellCheckerFindings(std::string_view magazine, const std::vector<Origin>& origins,
+                         const PackOptions& options, PackResult& result) {
   constexpr std::string_view kAtEnd = "end of the text: ";
   // A pack of a few sources misses many: those are told in one line.
   constexpr std::size_t kMissingTold = 3;
   const std::vector<check::Finding> findings = check::CheckMagazine(magazine);
+  // Without its cover or menu screen the reader shows black there: a broken issue.
+  const auto screen = [&options](const check::Finding& finding) {
+    return options.screens_required &&
+           (finding.missing_key == content::kCoverKey || finding.missing_key == kMenuKey);
+  };
   std::vector<std::string> missing;
   for (const check::Finding& finding : findings)
-    if (!finding.missing_key.empty()) missing.push_back(finding.missing_key);
+    if (!finding.missing_key.empty() && !screen(finding)) missing.push_back(finding.missing_key);
   for (const check::Finding& finding : findings) {
+    if (screen(finding)) {
+      result.problems.push_back({"", 0, 0,
+                                 "the issue has no section \"" + finding.missing_key + "\" for " +
+                                     (finding.missing_key == kMenuKey ? "the menu screen" : "the cover") +
+                                     ", and the reader would show black there: add a source named " +
+                                     SourceNameFor(finding.missing_key) +
+                                     " (or pack with --incomplete for a look at a part)"});
+      continue;
+    }
     if (!finding.missing_key.empty() && missing.size() > kMissingTold) continue;
     if (finding.at_end) {
       std::string message = finding.message;
@@ -498,7 +616,8 @@ void TellCheckerFindings(std::string_view magazine, const std::vector<Origin>& o
 
 }  // namespace
 
-PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceReader& read) {
+PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceReader& read,
+                        const PackOptions& options) {
   PackResult result;
   std::string magazine;
   std::set<std::string> keys;
@@ -516,8 +635,11 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
     const std::string key = SectionKeyFor(source.path);
     const std::string_view name = std::string_view(key).substr(1, key.size() - 2);
     if (!IsPlainName(name) || key == kEndLine) {
-      result.problems.push_back(
-          {source.path, 0, 0, "\"" + key + "\" cannot be a section key: name the file after the section"});
+      result.problems.push_back({source.path, 0, 0, KeyNameProblem(source.path, key)});
+      continue;
+    }
+    if (std::optional<std::string> miss = CaseMiss(key)) {
+      result.problems.push_back({source.path, 0, 0, std::move(*miss)});
       continue;
     }
     if (!keys.insert(key).second) {
@@ -533,6 +655,11 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
       for (const SourceLine& origin : lines) entries.push_back({origin.number, origin.text});
       for (const PackedContentsLine& line : PackContents(source.path, entries, section_keys, result.problems))
         add(line.text, source.path, line.source_line);
+    } else if (key == content::kAboutKey) {
+      std::vector<AboutSourceLine> fields;
+      for (const SourceLine& origin : lines) fields.push_back({origin.number, origin.text});
+      for (const PackedAboutLine& line : PackAbout(source.path, fields, result.problems))
+        add(line.text, source.path, line.source_line);
     } else {
       for (const SourceLine& origin : lines) {
         const std::optional<std::string> line = PackLine(origin, &origin == &lines.front(), key, result);
@@ -542,7 +669,8 @@ PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceR
     add(kEndLine, source.path, 0);
   }
   if (!result.problems.empty()) return result;
-  TellCheckerFindings(magazine, origins, result);
+  TellCheckerFindings(magazine, origins, options, result);
+  if (!result.problems.empty()) return result;
   result.magazine = std::move(magazine);
   return result;
 }

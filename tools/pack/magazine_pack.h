@@ -64,7 +64,15 @@ struct PackResult {
 // the source that names it, read through read (false and a reason when it
 // cannot be); a picture (".ans") is imported. Problems name the included
 // file's own lines. Without read, an include is refused.
+//
+// With screens_required, an issue without "=Cover=" or "=Menu=" is refused
+// (the reader would show a black screen in its place); without, it is told
+// as a warning, for a pack of a section or two to look at.
 using SourceReader = std::function<bool(const std::string& path, std::string& bytes, std::string& error)>;
-PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceReader& read = nullptr);
+struct PackOptions {
+  bool screens_required = false;
+};
+PackResult PackMagazine(const std::vector<SectionSource>& sources, const SourceReader& read = nullptr,
+                        const PackOptions& options = {});
 
 }  // namespace tools::pack

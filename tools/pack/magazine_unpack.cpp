@@ -44,11 +44,18 @@ std::string SourceText(std::string_view bytes, const std::string& where, std::ve
   return text;
 }
 
-// A section key as a file name of its own folder, or none.
-bool PlainFileName(std::string_view name) {
+// A section key that may be a file's name in its own folder: letters,
+// digits and "-_.+,@%" alone, not first a dot. Any other character could
+// act where the name is used (a shell's ; $ ` * ~, a folder's /, a
+// control), and none of them is in a key an author writes.
+constexpr std::string_view kSafeNameMarks = "-_.+,@%";
+
+bool SafeFileName(std::string_view name) {
   if (name.empty() || name.front() == '.' || name.size() > 200) return false;
-  for (const char c : name)
-    if (c == '/' || c == '\\') return false;
+  for (const char c : name) {
+    const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alphanumeric && kSafeNameMarks.find(c) == std::string_view::npos) return false;
+  }
   return true;
 }
 
@@ -101,8 +108,10 @@ UnpackResult UnpackMagazine(std::string_view bytes) {
     if (!keys.insert(open->key).second) {
       result.notes.push_back(where +
                              ": a second section of this key, which the reader never shows; left out");
-    } else if (!PlainFileName(name) || open->key == content::kEndLine) {
-      result.notes.push_back(where + ": the key cannot be a file's name; left out");
+    } else if (!SafeFileName(name) || open->key == content::kEndLine) {
+      result.notes.push_back(where + ": the key is no safe file name (only letters, digits and \"" +
+                             std::string(kSafeNameMarks) +
+                             "\", not first a dot: any other character could act in a shell); left out");
     } else if (open->key == content::kContentsKey) {
       result.files.push_back({"Contents.txt", ContentsSource(open->lines, where, result.notes)});
     } else {

@@ -1,12 +1,18 @@
 #include "tools/shot/shot_scene.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
+#include "content/magazine_file.h"
 #include "content/menu_ring.h"
 #include "content/menu_table.h"
 #include "effects/palette_fader.h"
@@ -63,13 +69,77 @@ class SceneBackend final : public platform::console::ConsoleBackend {
   std::string report_{};
 };
 
+// The private folder as the signal handlers see it, so that an end by a
+// signal (Ctrl-C, a kill, a hang-up) removes it as the normal end does.
+struct FolderForSignals {
+  char path[PATH_MAX] = {};
+  int fd = -1;
+  volatile std::sig_atomic_t present = 0;
+};
+FolderForSignals shot_folder;
+
+// The signals whose default ends the program without a core dump.
+constexpr std::array<int, 11> kEndingSignals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
+                                                SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU};
+
+// Async-signal-safe: the link, the section file the reader may have
+// written, the folder.
+void RemoveShotFolder() {
+  if (!shot_folder.present) return;
+  shot_folder.present = 0;
+  unlinkat(shot_folder.fd, content::kMagazineFileName.data(), 0);
+  unlinkat(shot_folder.fd, content::kTempSectionFileName.data(), 0);
+  close(shot_folder.fd);
+  shot_folder.fd = -1;
+  rmdir(shot_folder.path);
+}
+
+void OnEndingSignal(int signal_number) {
+  RemoveShotFolder();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);  // delivered once the handler returns: the signal's own end
+}
+
+// The ending signals held while the folder is made and noted.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int s : kEndingSignals) sigaddset(&held, s);
+    sigprocmask(SIG_BLOCK, &held, &before_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+};
+
 // A private working folder where trimel.dat links to the magazine file;
-// removed with everything the reader wrote in it.
+// removed with everything the reader wrote in it, by a signal too.
 class PrivateFolder {
  public:
   explicit PrivateFolder(const std::string& magazine_path) {
     std::string pattern = (fs::temp_directory_path() / "trimel-shot-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
+    if (pattern.size() >= sizeof shot_folder.path) return;
+    {
+      const SignalsHeld held;
+      for (const int s : kEndingSignals) {
+        struct sigaction now {};
+        sigaction(s, nullptr, &now);
+        if (now.sa_handler == SIG_IGN) continue;  // ignored by whoever started us: stays so
+        struct sigaction action {};
+        action.sa_handler = &OnEndingSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(s, &action, nullptr);
+      }
+      if (mkdtemp(pattern.data()) == nullptr) return;
+      shot_folder.fd = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      std::memcpy(shot_folder.path, pattern.c_str(), pattern.size() + 1);
+      shot_folder.present = 1;
+    }
     folder_ = pattern;
     std::error_code error;
     const fs::path target = fs::absolute(magazine_path, error);
@@ -84,7 +154,13 @@ class PrivateFolder {
   ~PrivateFolder() {
     std::error_code error;
     if (entered_) fs::current_path(old_folder_, error);
+    const SignalsHeld held;
     if (!folder_.empty()) fs::remove_all(folder_, error);
+    if (shot_folder.present) {
+      shot_folder.present = 0;
+      close(shot_folder.fd);
+      shot_folder.fd = -1;
+    }
   }
   PrivateFolder(const PrivateFolder&) = delete;
   PrivateFolder& operator=(const PrivateFolder&) = delete;

@@ -1,11 +1,12 @@
 #include "tools/web/web_folder.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "content/menu_table.h"
+#include "tools/check/magazine_check.h"
 #include "tools/common/file_bytes.h"
 
 namespace tools::web {
@@ -22,13 +23,42 @@ fs::path MagazineFile(const std::string& issue) {
   return issue;
 }
 
-std::string Failure(const std::string& what, int error_number) {
-  return what + ": " + std::strerror(error_number);
+// What of the issue the reader cannot show at all: its cover or its menu
+// screen missing (a file of no sections, say, shows black), as trimel-check
+// finds it; empty when it shows.
+std::string Unshowable(const std::string& magazine, std::string_view bytes) {
+  for (const tools::check::Finding& finding : tools::check::CheckMagazine(bytes)) {
+    if (finding.missing_key == content::kCoverKey || finding.missing_key == content::kMenuKey)
+      return tools::check::FormatFinding(magazine, finding) +
+             "; the reader cannot show this issue (trimel-check tells all it finds)";
+  }
+  return {};
+}
+
+// The folders from out down to folder (relative to out), made where they
+// are missing; a link in the place of one is replaced by a folder, never
+// followed, so that nothing is written where a link planted in out leads.
+bool MakeFolders(const fs::path& out, const fs::path& folder, FolderResult& result) {
+  fs::path at = out;
+  std::error_code code;
+  std::error_code missing;  // a part not there yet is no failure
+  for (const fs::path& part : folder) {
+    at /= part;
+    if (fs::is_symlink(fs::symlink_status(at, missing))) fs::remove(at, code);
+    if (!code && !fs::create_directory(at, code) && !code &&
+        !fs::is_directory(fs::symlink_status(at, missing)))
+      code = std::make_error_code(std::errc::not_a_directory);
+    if (code) {
+      result.error = at.string() + ": " + code.message();
+      return false;
+    }
+  }
+  return true;
 }
 
 // A copy beside the target renamed over it, so that the target is either
 // the old file or the whole new one (a link in its place is replaced, not
-// followed); an issue of any size is never held in memory whole.
+// followed).
 bool Copy(const fs::path& from, const fs::path& to, FolderResult& result) {
   const fs::path part = to.string() + ".part";
   std::error_code code;
@@ -50,6 +80,10 @@ bool Copy(const fs::path& from, const fs::path& to, FolderResult& result) {
 bool PageFiles(const fs::path& page_dir, std::vector<fs::path>& files, std::string& error) {
   std::error_code code;
   for (fs::recursive_directory_iterator it(page_dir, code), end; !code && it != end; it.increment(code)) {
+    if (it.depth() == 0 && it->path().filename() == kShelfFolder) {
+      it.disable_recursion_pending();
+      continue;
+    }
     if (it->is_regular_file(code) && it->path().filename() != kTemplate)
       files.push_back(fs::relative(it->path(), page_dir, code));
   }
@@ -95,17 +129,64 @@ std::string HtmlEscaped(std::string_view text) {
   return escaped;
 }
 
-std::string IndexPage(std::string_view page_template, std::string_view title) {
-  constexpr std::string_view kTitle = "@TITLE@";
+std::string IndexPage(std::string_view page_template, std::string_view title, const PageParts& parts) {
   const std::string escaped = HtmlEscaped(title);
+  const std::pair<std::string_view, std::string_view> fills[] = {
+      {"@TITLE@", escaped}, {"@HEAD@", parts.head}, {"@READER@", parts.reader}, {"@SHELF@", parts.shelf}};
   std::string page;
-  for (std::size_t at = 0;;) {
-    const std::size_t found = page_template.find(kTitle, at);
+  for (std::size_t at = 0; at < page_template.size();) {
+    const std::size_t found = page_template.find('@', at);
     page += page_template.substr(at, found - at);
-    if (found == std::string_view::npos) return page;
-    page += escaped;
-    at = found + kTitle.size();
+    if (found == std::string_view::npos) break;
+    at = found;
+    bool filled = false;
+    for (const auto& [mark, text] : fills) {
+      if (page_template.substr(at, mark.size()) == mark) {
+        page += text;
+        at += mark.size();
+        filled = true;
+        break;
+      }
+    }
+    if (!filled) {
+      page += '@';
+      ++at;
+    }
   }
+  return page;
+}
+
+std::string OthersFolder(const std::string& out_dir) {
+  const fs::path out(out_dir);
+  std::error_code code;
+  std::string index;
+  std::string error;
+  // Only a new folder, an empty one or one that trimel-web wrote: the page's
+  // files must never land among somebody else's (a home folder, /etc, a
+  // link to one).
+  if (fs::exists(out / "index.html", code)) {
+    if (!tools::common::ReadSourceFile(out / "index.html", tools::common::SourcePlace::kAnywhere, index,
+                                       error) ||
+        index.find(kGeneratorMark) == std::string::npos)
+      return (out / "index.html").string() + " is not a page that trimel-web wrote; name a new folder";
+  } else if (fs::is_directory(out, code) && !fs::is_empty(out, code)) {
+    return out_dir + " holds files of its own and no page that trimel-web wrote; name a new or empty folder";
+  }
+  return {};
+}
+
+fs::path MagazineFileOf(const std::string& issue) { return MagazineFile(issue); }
+
+bool ReadShowableIssue(const std::string& issue, std::string& bytes, std::string& error) {
+  // A FIFO or a device would be read without end; only a file is an issue,
+  // of the size the packer holds one to, and one the reader can show.
+  const fs::path magazine = MagazineFile(issue);
+  if (!tools::common::ReadMagazineFile(magazine, bytes, error)) {
+    error = magazine.string() + ": " + error;
+    return false;
+  }
+  error = Unshowable(magazine, bytes);
+  return error.empty();
 }
 
 FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issue, std::string_view title,
@@ -116,37 +197,17 @@ FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issu
   std::error_code code;
   std::string page_template;
   std::string error;
-  int error_number = 0;
   if (!fs::is_regular_file(page / "trimel.wasm", code) ||
       !tools::common::ReadSourceFile(page / kTemplate, tools::common::SourcePlace::kAnywhere, page_template,
                                      error)) {
     result.error = "no reader's page in " + page_dir + " (make web builds it)";
     return result;
   }
-  // A FIFO or a device would be read without end; only a file is an issue.
-  const fs::path magazine = MagazineFile(issue);
-  if (!fs::is_regular_file(magazine, code)) {
-    result.error = magazine.string() + ": " +
-                   (fs::exists(magazine, code) ? std::string("not a magazine file") : std::strerror(ENOENT));
-    return result;
-  }
-  // Only a new folder, an empty one or one that trimel-web wrote: the page's
-  // files must never land among somebody else's (a home folder, /etc, a
-  // link to one).
+  std::string issue_bytes;
+  if (!ReadShowableIssue(issue, issue_bytes, result.error)) return result;
+  result.error = OthersFolder(out_dir);
+  if (!result.error.empty()) return result;
   std::string index;
-  if (fs::exists(out / "index.html", code)) {
-    if (!tools::common::ReadSourceFile(out / "index.html", tools::common::SourcePlace::kAnywhere, index,
-                                       error) ||
-        index.find(kGeneratorMark) == std::string::npos) {
-      result.error =
-          (out / "index.html").string() + " is not a page that trimel-web wrote; name a new folder";
-      return result;
-    }
-  } else if (fs::is_directory(out, code) && !fs::is_empty(out, code)) {
-    result.error =
-        out_dir + " holds files of its own and no page that trimel-web wrote; name a new or empty folder";
-    return result;
-  }
   std::vector<fs::path> files;
   if (!fs::create_directories(out, code) && code) {
     result.error = out_dir + ": " + code.message();
@@ -154,16 +215,19 @@ FolderResult WriteWebFolder(const std::string& page_dir, const std::string& issu
   }
   if (!PageFiles(page, files, result.error)) return result;
   for (const fs::path& file : files) {
-    if (!fs::create_directories((out / file).parent_path(), code) && code) {
-      result.error = (out / file).parent_path().string() + ": " + code.message();
-      return result;
-    }
+    if (!MakeFolders(out, file.parent_path(), result)) return result;
     if (!Copy(page / file, out / file, result)) return result;
   }
-  if (!Copy(magazine, out / kMagazineName, result)) return result;
+  // The bytes checked are the bytes published.
+  if (!tools::common::WriteFileAtomically(out / kMagazineName, issue_bytes, error)) {
+    result.error = (out / kMagazineName).string() + ": " + error;
+    return result;
+  }
+  ++result.files;
+  result.bytes += issue_bytes.size();
   index = IndexPage(page_template, title);
-  if (!tools::common::WriteFileAtomically(out / "index.html", index, error_number)) {
-    result.error = Failure((out / "index.html").string(), error_number);
+  if (!tools::common::WriteFileAtomically(out / "index.html", index, error)) {
+    result.error = (out / "index.html").string() + ": " + error;
     return result;
   }
   ++result.files;

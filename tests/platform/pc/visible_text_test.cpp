@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,46 @@ TEST(VisibleText, NoByteOfAnyInputReachesTheTerminalAsAControl) {
         }
       }
     }
+  }
+}
+
+// What bash reads back from a command line that prints the word.
+std::string BashReadsBack(const std::string& line) {
+  std::string script = "printf '%s' " + line;
+  std::string quoted = "'";
+  for (const char c : script) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  FILE* bash = popen(("bash -c " + quoted + "'").c_str(), "r");
+  std::string out;
+  char buffer[256];
+  for (std::size_t n; bash != nullptr && (n = fread(buffer, 1, sizeof buffer, bash)) > 0;)
+    out.append(buffer, n);
+  if (bash != nullptr) pclose(bash);
+  return out;
+}
+
+// Pasted, a quoted word runs nothing and is one word with its own bytes;
+// and the line shows it as it is, with no byte that acts on the terminal.
+TEST(ShellWord, IsReadBackAsExactlyItsBytesAndRunsNothing) {
+  const struct {
+    std::string word;
+    std::string shown;
+  } cases[] = {
+      {"Cover.txt", "Cover.txt"},
+      {"x;touch${IFS}PWNED;.txt", "'x;touch${IFS}PWNED;.txt'"},
+      {"$(touch PWNED).txt", "'$(touch PWNED).txt'"},
+      {"`touch PWNED`.txt", "'`touch PWNED`.txt'"},
+      {"it's here", "'it'\\''s here'"},
+      {"~root", "'~root'"},
+      {"*.txt", "'*.txt'"},
+      {"", "''"},
+      {"w2\x1b]2;PWNED\a", "$'w2\\x1B]2;PWNED\\x07'"},
+      {"Gr\xC3\xBC\xC3\x9F'e\\", "$'Gr\\xC3\\xBC\\xC3\\x9F\\'e\\\\'"},
+  };
+  for (const auto& c : cases) {
+    const std::string quoted = platform::pc::ShellWord(c.word);
+    EXPECT_EQ(quoted, c.shown);
+    EXPECT_EQ(VisibleText(quoted, QuotedBytes::kUtf8, false), quoted) << c.shown << ": shows as it is";
+    EXPECT_EQ(BashReadsBack(quoted + "; printf '<one>'"), c.word + "<one>") << c.shown;
   }
 }
 

@@ -216,6 +216,17 @@ TEST(KeyDecoderTest, AnswersOfTheTerminalAreRepliesNotKeys) {
        {{"\x1b", 0}, {"\x1b\x1b[?1;2c", 20}},
        "27 27 ",
        {{Kind::kDeviceAttributes, 0, 0, "1;2"}}},
+      {"Konsole's name, both ways, then the primary attributes (which pace the frames)",
+       {{"\x1b[>1;115;0c\x1bP>|Konsole 22.12.3\x1b\\\x1b[?62;1;4c", 0}, {"q", 100}},
+       "113 ",
+       {{Kind::kSecondaryAttributes, 0, 0, "1;115;0"},
+        {Kind::kTerminalVersion, 0, 0, "Konsole 22.12.3"},
+        {Kind::kDeviceAttributes, 0, 0, "62;1;4"}}},
+      {"xterm's name ended by BEL; a DCS that is not a name is dropped",
+       {{"\x1bP>|XTerm(379)\a\x1bP1$r0m\x1b\\", 0}},
+       "",
+       {{Kind::kTerminalVersion, 0, 0, "XTerm(379)"}}},
+      {"CSI > with another final is no key", {{"\x1b[>1;2mq", 0}}, "113 ", {}},
       {"a mode not recognised", {{"\x1b[?2026;0$y", 0}}, "", {[] {
          TerminalReply reply{Kind::kModeReport, 0, 0, ""};
          reply.mode = 2026;

@@ -327,25 +327,96 @@ TEST(PresenterTest, PictureStandsCentredAndTheMarginIsCleared) {
   EXPECT_EQ(presenter.Frame(screen, dac), "");
 }
 
+// GNU screen has no bce: its clear leaves the terminal's own background
+// (white, in a light xterm) whatever colour was set. Modelled by a frame
+// whose clears do nothing on a screen that was white: the painted margin
+// is black in every cell, once per full repaint and never per frame.
+TEST(PresenterTest, WithoutBackgroundErasureTheMarginIsPaintedCellByCell) {
+  const auto without_clears = [](std::string bytes) {
+    for (std::size_t at; (at = bytes.find("\x1b[2J")) != std::string::npos;) bytes.erase(at, 4);
+    return bytes;
+  };
+  for (const bool painted : {false, true}) {
+    const pc::ScreenModel screen = BusyScreen();
+    pc::VgaDac dac;
+    Presenter presenter(ColourMode::kStandard16, TerminalSize{101, 30});
+    if (painted) presenter.PaintMarginCells();
+    VtScreen vt(101, 30);
+    vt.Feed("\x1b[47m\x1b[2J\x1b[0m");
+    vt.Feed(without_clears(presenter.Frame(screen, dac)));
+    EXPECT_TRUE(ShowsPicture(vt, screen, dac, ColourMode::kStandard16, 10, 2));
+    int white = 0;
+    for (int row = 1; row <= 30; ++row) {
+      for (int column = 1; column <= 101; ++column) {
+        const bool inside = column > 10 && column <= 90 && row > 2 && row <= 27;
+        const VtCell cell = vt.At(column, row);
+        if (inside) continue;
+        ASSERT_TRUE(Blank(cell)) << column << "," << row;
+        ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.background));
+        white += cell.background.indexed.idx == 7 ? 1 : 0;
+        if (painted) {
+          ASSERT_EQ(cell.background.indexed.idx, 0) << "black at " << column << "," << row;
+        }
+      }
+    }
+    if (!painted) {
+      EXPECT_EQ(white, 101 * 30 - 80 * 25) << "the model's fault shows without the paint";
+    }
+    // A fade level repaints no margin.
+    for (pc::Rgb6& entry : dac.entries) {
+      for (std::uint8_t* channel : {&entry.red, &entry.green, &entry.blue}) *channel = *channel / 4 & 0x3F;
+    }
+    const std::string level = presenter.Frame(screen, dac);
+    EXPECT_EQ(level.find(std::string(10, ' ')), std::string::npos) << "no run of margin spaces";
+  }
+  // The notice likewise stands on black, not on the terminal's white.
+  const pc::ScreenModel screen = BusyScreen();
+  Presenter presenter(ColourMode::kStandard16, TerminalSize{60, 20});
+  presenter.PaintMarginCells();
+  VtScreen vt(60, 20);
+  vt.Feed("\x1b[47m\x1b[2J\x1b[0m");
+  vt.Feed(without_clears(presenter.Frame(screen, pc::VgaDac{})));
+  EXPECT_TRUE(vt.RowText(1).starts_with("trimel needs 80x25")) << vt.RowText(1);
+  for (int row = 1; row <= 20; ++row) {
+    for (int column = 1; column <= 60; ++column) {
+      const VtCell cell = vt.At(column, row);
+      ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.background) && cell.background.indexed.idx == 0)
+          << "notice at " << column << "," << row;
+    }
+  }
+}
+
 TEST(PresenterTest, SmallTerminalGetsANoticeUntilItGrows) {
   pc::ScreenModel screen = BusyScreen();
   const pc::VgaDac dac;
   Presenter presenter(ColourMode::kTrueColour, TerminalSize{60, 20});
   VtScreen vt(60, 20);
   vt.Feed(presenter.Frame(screen, dac));
-  EXPECT_EQ(vt.RowText(1), "trimel needs 80x25, this terminal is 60x20; keys ignored");
-  for (int row = 2; row <= 20; ++row) EXPECT_EQ(vt.RowText(row), "") << row;
+  // Broken at a space into the terminal's width: all of it shows, with
+  // the ways on and out.
+  EXPECT_EQ(vt.RowText(1), "trimel needs 80x25, this terminal is 60x20: make it larger");
+  EXPECT_EQ(vt.RowText(2), "to go on, or press Ctrl-C to leave (other keys are ignored).");
+  for (int row = 3; row <= 20; ++row) EXPECT_EQ(vt.RowText(row), "") << row;
   EXPECT_FALSE(vt.cursor_visible);
 
   screen.At(1, 1) = pc::Cell{'!', 0x0F};
   EXPECT_EQ(presenter.Frame(screen, dac), "") << "no picture while too small";
 
-  // Too narrow for the whole notice: it is cut, not wrapped.
+  // Narrower still: more rows; a word wider than the terminal is cut; a
+  // terminal of fewer rows than the notice shows what fits.
   presenter.Resize(TerminalSize{30, 40});
   vt.Resize(30, 40);
   vt.Feed(presenter.Frame(screen, dac));
-  EXPECT_EQ(vt.RowText(1), std::string("trimel needs 80x25, this terminal is 30x40").substr(0, 30));
-  EXPECT_EQ(vt.RowText(2), "");
+  const std::vector<std::string> rows = {"trimel needs 80x25, this", "terminal is 30x40: make it",
+                                         "larger to go on, or press", "Ctrl-C to leave (other keys",
+                                         "are ignored)."};
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(vt.RowText(static_cast<int>(i) + 1), rows[i]);
+  EXPECT_EQ(vt.RowText(6), "");
+  presenter.Resize(TerminalSize{5, 2});
+  vt.Resize(5, 2);
+  vt.Feed(presenter.Frame(screen, dac));
+  EXPECT_EQ(vt.RowText(1), "trime");
+  EXPECT_EQ(vt.RowText(2), "l");
 
   presenter.Resize(TerminalSize{80, 25});
   vt.Resize(80, 25);

@@ -239,7 +239,7 @@ TEST(TerminalTest, ResizeRepaintsWhileWaitingForAKey) {
   p.Resize(100, 31);
   EXPECT_TRUE(p.ShowsOnRow(4, "          hello"));
   p.Resize(60, 20);
-  EXPECT_TRUE(p.ShowsOnRow(1, "trimel needs 80x25, this terminal is 60x20; keys ignored"));
+  EXPECT_TRUE(p.ShowsOnRow(1, "trimel needs 80x25, this terminal is 60x20: make it larger"));
   // The cursor's mode may come in a later read than the row's text.
   EXPECT_TRUE(p.ReadUntil([&] { return !p.vt.cursor_visible; })) << "hidden under the notice";
   p.Resize(80, 25);

@@ -102,6 +102,65 @@ TEST(TerminalTraitsTest, PaletteIsAskedForWhereverTheDepthWasFound) {
   }
 }
 
+// Konsole reports a palette it never draws with: where it is known it is
+// not asked, and where nothing names the terminal (over SSH) its name is
+// asked first. The margin is painted where a clear keeps the default
+// background (no bce: GNU screen), not in tmux, whose clear takes the
+// colour set whatever its entry says.
+TEST(TerminalTraitsTest, KonsoleIsKnownAndScreensMarginPainted) {
+  struct Case {
+    const char* name;
+    TerminalFacts facts;
+    bool palette, name_query, margin;
+  };
+  const auto with = [](auto change) {
+    TerminalFacts facts;
+    facts.codeset = "UTF-8";
+    facts.terminfo_found = true;
+    change(facts);
+    return facts;
+  };
+  const std::vector<Case> cases = {
+      {"Konsole by its variable",
+       with([](auto& f) { f.term = "xterm-256color", f.konsole_version = "221203"; }), false, false, false},
+      {"Konsole by its terminfo entry", with([](auto& f) { f.term = "konsole-256color"; }), false, false,
+       false},
+      {"over SSH only TERM: asked its name", with([](auto& f) { f.term = "xterm-256color"; }), true, true,
+       false},
+      {"xterm, named by its variable",
+       with([](auto& f) { f.term = "xterm", f.xterm_version = "XTerm(379)"; }), true, false, false},
+      {"VTE, named by its variable", with([](auto& f) { f.term = "xterm-256color", f.vte_version = "7006"; }),
+       true, false, false},
+      {"kitty, named by TERM", with([](auto& f) { f.term = "xterm-kitty"; }), true, false, false},
+      {"a forced depth asks nothing", with([](auto& f) { f.term = "xterm", f.forced_colours = "256"; }),
+       false, false, false},
+      {"GNU screen: no bce",
+       with([](auto& f) { f.term = "screen", f.gnu_screen = true, f.terminfo_erases_in_colour = false; }),
+       true, false, true},
+      {"tmux's entry has no bce either, but tmux erases in colour", with([](auto& f) {
+         f.term = "tmux-256color", f.inside_tmux = true, f.terminfo_erases_in_colour = false;
+       }),
+       true, false, false},
+      {"tmux as TERM=screen",
+       with([](auto& f) { f.term = "screen", f.inside_tmux = true, f.terminfo_erases_in_colour = false; }),
+       true, false, false},
+      {"no terminfo entry: as before", with([](auto& f) {
+         f.term = "unknown", f.terminfo_found = false, f.terminfo_erases_in_colour = false;
+       }),
+       true, false, false},
+  };
+  for (const Case& c : cases) {
+    const TerminalTraits traits = DecideTraits(c.facts);
+    EXPECT_EQ(traits.palette_query, c.palette) << c.name;
+    EXPECT_EQ(traits.name_query, c.name_query) << c.name;
+    EXPECT_EQ(traits.margin_painted, c.margin) << c.name;
+  }
+  EXPECT_TRUE(DrawsNoPaletteByName("Konsole 22.12.3"));
+  EXPECT_FALSE(DrawsNoPaletteByName("XTerm(379)"));
+  EXPECT_TRUE(DrawsNoPaletteByAttributes("1;115;0"));
+  EXPECT_FALSE(DrawsNoPaletteByAttributes("41;379;0"));
+}
+
 TEST(TerminalTraitsTest, EightBitLocalesGetTheirCharset) {
   TerminalFacts facts;
   facts.codeset = "UTF-8";

@@ -76,5 +76,28 @@ TEST(ScreenTextTest, WithoutTheBarTheAreaIsPartOfTheText) {
   EXPECT_EQ(NewText(before, after, kMenu), "the harbour at night, its lamps");
 }
 
+// What Ctrl+C copies: every glyph as its Unicode character, the frames
+// and blocks too, each row without its trailing spaces, none after the last.
+TEST(ScreenTextTest, TheCopiedTextIsTheWholeScreenInUnicode) {
+  pc::ScreenModel screen;
+  Write(screen, 3, 1, "\xC9\xCD\xBB caf\x82");
+  Write(screen, 1, 3, "\xDB\xB0 \x10 1\xAB");
+  screen.At(3, 3).glyph = 0;  // a NUL cell is a space, between glyphs or trailing
+  screen.At(8, 3).glyph = 0;
+  EXPECT_EQ(ScreenText(screen), "  \u2554\u2550\u2557 caf\u00e9\n\n\u2588\u2591 \u25ba 1\u00bd");
+  EXPECT_EQ(ScreenText(pc::ScreenModel{}), "") << "a blank screen";
+}
+
+// A key that moves nothing says why, by its direction; other keys nothing.
+TEST(ScreenTextTest, AKeyAtATextsEdgeSaysWhichEdge) {
+  for (const std::uint8_t scan : {pc::pc_scan::kUp, pc::pc_scan::kPageUp, pc::pc_scan::kHome})
+    EXPECT_EQ(EdgeText(pc::PcKey{pc::pc_key::kExtended, scan}), "Top of the article.") << int(scan);
+  for (const std::uint8_t scan : {pc::pc_scan::kDown, pc::pc_scan::kPageDown, pc::pc_scan::kEnd})
+    EXPECT_EQ(EdgeText(pc::PcKey{pc::pc_key::kExtended, scan}), "End of the article.") << int(scan);
+  EXPECT_EQ(EdgeText(pc::PcKey{pc::pc_key::kExtended, pc::pc_scan::kLeft}), "");
+  EXPECT_EQ(EdgeText(pc::PcKey{'H', 0}), "") << "a letter, not the scan code of Up";
+  EXPECT_EQ(EdgeText(pc::PcKey{pc::pc_key::kEscape, 0}), "");
+}
+
 }  // namespace
 }  // namespace platform::web
