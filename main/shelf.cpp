@@ -34,9 +34,16 @@ constexpr int kPassedOn[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 volatile pid_t running = 0;
 volatile std::sig_atomic_t ending_signal = 0;
 
-void PassOn(int signal_number) {
+// A key's signal that the terminal raised (Ctrl-C, Ctrl-\) reaches the
+// whole foreground group, the running process too: passed on again, the
+// second could find that process on its way out, its own handler gone, and
+// end it by the signal instead of as Ctrl-Break. Such a signal is not
+// passed on; one sent to the shelf alone is.
+void PassOn(int signal_number, siginfo_t* info, void*) {
   ending_signal = signal_number;
-  if (running > 0) kill(running, signal_number);
+  const bool from_a_key =
+      (signal_number == SIGINT || signal_number == SIGQUIT) && info != nullptr && info->si_code == SI_KERNEL;
+  if (running > 0 && !from_a_key) kill(running, signal_number);
 }
 
 void HoldSignals(bool hold) {
@@ -167,7 +174,8 @@ void RunShelf(const std::string& folder, const Options& options, IssueRun run_is
     sigaction(signal_number, nullptr, &now);
     if (now.sa_handler == SIG_IGN) continue;  // ignored by whoever started the reader: so it stays
     struct sigaction action {};
-    action.sa_handler = &PassOn;
+    action.sa_sigaction = &PassOn;
+    action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     sigaction(signal_number, &action, nullptr);
   }
