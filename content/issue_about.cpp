@@ -8,6 +8,7 @@
 #include "content/line_scanner.h"
 #include "content/magazine_file.h"
 #include "content/nearest_name.h"
+#include "platform/pc/ascii_case.h"
 #include "platform/pc/visible_text.h"
 
 namespace content {
@@ -37,15 +38,6 @@ std::string_view TrimSpaces(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
-}
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 bool AllDigits(std::string_view text) {
@@ -98,7 +90,7 @@ std::string NoFieldMessage(std::string_view line, std::string_view name, bool ha
   std::optional<std::string> near;
   for (const FieldName& known : kFields) {
     names.emplace_back(known.name);
-    if (SameLetters(known.name, name)) near = std::string(known.name);
+    if (platform::pc::SameIgnoringCase(known.name, name)) near = std::string(known.name);
   }
   if (!near && has_colon) near = NearestName(name, names);
   if (near) return message + ": write it " + *near + ":";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/pc/ascii_case.h"
 #include "platform/pc/cp437.h"
 #include "platform/pc/utf8.h"
 #include "platform/pc/visible_text.h"
@@ -10,13 +11,7 @@ namespace content {
 namespace {
 
 bool EndsInExtension(std::string_view name) {
-  if (name.size() <= kIssueExtension.size()) return false;
-  const std::string_view tail = name.substr(name.size() - kIssueExtension.size());
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    const char c = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
-    if (c != kIssueExtension[i]) return false;
-  }
-  return true;
+  return platform::pc::EndsInIgnoringCase(name, kIssueExtension);
 }
 
 // The row's right-hand part: "No. 9  2026-11-03", what is given of it.

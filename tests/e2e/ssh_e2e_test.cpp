@@ -38,11 +38,7 @@ int ReadCoverAndMenu(TerminalSession& term) {
 }
 
 TEST(SshEndToEnd, AReaderServedOverSshSeesTheIssueAndHearsNothingFromTheServer) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root: starts an SSH server and makes a throwaway user";
-  for (const char* program : {kSshd, kSsh, kSshKeygen, "/usr/sbin/useradd"}) {
-    if (access(program, X_OK) != 0)
-      GTEST_SKIP() << program << " is missing: scripts/install-deps installs it";
-  }
+  if (const std::string why = SshServerUnavailable(); !why.empty()) GTEST_SKIP() << why;
   SshServer server;
   ASSERT_EQ(server.failure(), "");
   // A user of the same number may have left folders before this one.
@@ -67,11 +63,7 @@ TEST(SshEndToEnd, AReaderServedOverSshSeesTheIssueAndHearsNothingFromTheServer) 
 // shows, opens an issue, comes back after it and ends on Esc, and the
 // issue's private folder goes with it.
 TEST(SshEndToEnd, OneAccountServesAShelfOfIssues) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root: starts an SSH server and makes a throwaway user";
-  for (const char* program : {kSshd, kSsh, kSshKeygen, "/usr/sbin/useradd"}) {
-    if (access(program, X_OK) != 0)
-      GTEST_SKIP() << program << " is missing: scripts/install-deps installs it";
-  }
+  if (const std::string why = SshServerUnavailable(); !why.empty()) GTEST_SKIP() << why;
   SshServer server;
   ASSERT_EQ(server.failure(), "");
   const std::vector<std::string> before = FoldersOf(server.uid());

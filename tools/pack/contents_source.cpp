@@ -7,6 +7,7 @@
 #include "content/menu_contents.h"
 #include "content/menu_table.h"
 #include "content/nearest_name.h"
+#include "platform/pc/ascii_case.h"
 
 namespace tools::pack {
 namespace {
@@ -35,15 +36,6 @@ std::vector<std::string_view> Parts(std::string_view line) {
     if (bar == std::string_view::npos) return parts;
     line.remove_prefix(bar + 1);
   }
-}
-
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 // The column, in characters from 1, at which at stands in line.
@@ -147,7 +139,7 @@ std::vector<PackedContentsLine> PackContents(std::string_view path,
     std::string_view title = parts[0];
     const std::string_view key = parts.size() == 1 ? kQuit : parts[1];
     const bool start = parts.size() == 3;
-    if (start && !SameWord(parts[2], content::kStartMark)) {
+    if (start && !platform::pc::SameIgnoringCase(parts[2], content::kStartMark)) {
       refuse(CharacterColumn(source.text, parts[2].data()),
              "\"" + std::string(parts[2]) +
                  "\" after the key: the only word there is start, for the entry the bar starts on");
@@ -186,7 +178,7 @@ std::vector<PackedContentsLine> PackContents(std::string_view path,
       }
       if (std::find(section_keys.begin(), section_keys.end(), section) == section_keys.end()) {
         std::string message = "no section " + section + " is packed for this entry";
-        if (parts.size() == 2 && SameWord(key, content::kStartMark))
+        if (parts.size() == 2 && platform::pc::SameIgnoringCase(key, content::kStartMark))
           message +=
               "; to start the bar on an entry, write Title | =Key= | start (QUIT | QUIT | start for QUIT)";
         else if (auto near = content::NearestName(section, section_keys))

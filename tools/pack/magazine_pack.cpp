@@ -14,6 +14,7 @@
 #include "content/magazine_file.h"
 #include "content/menu_contents.h"
 #include "content/menu_table.h"
+#include "platform/pc/ascii_case.h"
 #include "platform/pc/cp437.h"
 #include "platform/pc/utf8.h"
 #include "platform/pc/visible_text.h"
@@ -179,13 +180,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 // "=End=" in any case and with spaces around: either it closes the section
 // early or it looks as if it did.
 bool LooksLikeEndLine(std::string_view line) {
-  line = TrimSpaces(line);
-  if (line.size() != kEndLine.size()) return false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(line[i]) != lower(kEndLine[i])) return false;
-  }
-  return true;
+  return platform::pc::SameIgnoringCase(TrimSpaces(line), kEndLine);
 }
 
 bool IsPlainName(std::string_view name) {
@@ -198,13 +193,7 @@ bool IsPlainName(std::string_view name) {
 
 // The name ends so, in any case, with more in front of it.
 bool EndsIn(std::string_view path, std::string_view extension) {
-  if (path.size() <= extension.size()) return false;
-  const std::string_view tail = path.substr(path.size() - extension.size());
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    const char c = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
-    if (c != extension[i]) return false;
-  }
-  return true;
+  return platform::pc::EndsInIgnoringCase(path, extension);
 }
 
 // A picture saved by an art editor: CP437 bytes, or UTF-8, as its name says
