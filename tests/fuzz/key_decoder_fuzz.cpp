@@ -150,10 +150,14 @@ void CheckAStringGivesNoKeys(std::uint8_t pick, const std::vector<Chunk>& chunks
   decoder.Timeout(start_ms + 2000);
   Collect(decoder, after);
   if (!after.keys.empty()) fuzz::Fail("a key from inside a string");
-  const bool answer = introducer == ']' && text.size() <= kLongestAnswer;
-  const std::vector<TerminalReply> want =
-      answer ? std::vector<TerminalReply>{{TerminalReply::Kind::kOsc, 0, 0, text}}
-             : std::vector<TerminalReply>{};
+  // An OSC is an answer, and so is a DCS that XTVERSION's answer starts
+  // (">|" and the terminal's name); any other string is none.
+  constexpr std::string_view kVersionPrefix = ">|";
+  std::vector<TerminalReply> want;
+  if (text.size() <= kLongestAnswer && introducer == ']')
+    want.push_back({TerminalReply::Kind::kOsc, 0, 0, text});
+  if (text.size() <= kLongestAnswer && introducer == 'P' && text.starts_with(kVersionPrefix))
+    want.push_back({TerminalReply::Kind::kTerminalVersion, 0, 0, text.substr(kVersionPrefix.size())});
   if (after.replies != want) fuzz::Fail("a string did not give its one reply");
 }
 
