@@ -22,6 +22,11 @@ while(host_tools)
   set_target_properties(${tool} PROPERTIES IMPORTED_LOCATION ${TRIMEL_HOST_BUILD}/${path})
 endwhile()
 
+# The page's first frame waits for the whole wasm, so it is linked as one
+# program for the fewest bytes over a slow link.
+add_compile_options(-flto)
+add_link_options(-flto)
+
 # Where the page's files gather.
 set(TRIMEL_PAGE_DIR ${PROJECT_BINARY_DIR}/page)
 file(MAKE_DIRECTORY ${TRIMEL_PAGE_DIR})

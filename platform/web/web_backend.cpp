@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/console/ctrl_break.h"
@@ -64,6 +65,15 @@ pc::ScreenModel EndScreen(const std::string& text) {
   return screen;
 }
 
+// Out of memory in a page ends the page at once, its music with it. The
+// console's way out would wait for the music's fade, and nothing may wait
+// inside operator new: the page's build gives it no means to resume a wait
+// (main/CMakeLists.txt).
+[[noreturn]] void EndOutOfMemory() {
+  PageEnded(1, "trimel: out of memory\n");
+  std::abort();
+}
+
 }  // namespace
 
 WebBackend::WebBackend() : rgba_(static_cast<std::size_t>(pc::kPictureWidth * pc::kPictureHeight * 4), 255) {}
@@ -73,6 +83,7 @@ WebBackend::~WebBackend() {
 }
 
 void WebBackend::Open() {
+  std::set_new_handler(EndOutOfMemory);  // in place of the console's
   if (open_) return;
   open_ = true;
   live_backend = this;
