@@ -65,7 +65,7 @@ after(async () => {
 });
 
 describe('the shelf page', () => {
-  test('three covers, newest first, each the picture trimel-shot draws of the cover', async () => {
+  test('three covers, newest first, each the picture trimel-shot draws of the cover without its cursor', async () => {
     const page = await browser.newPage();
     await page.setViewport({ width: 1500, height: 900 });
     await page.goto(site.url);
@@ -95,9 +95,10 @@ describe('the shelf page', () => {
       for (let i = 0; i < rgba.length; i += 4) text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
       return btoa(text);
     }));
+    // A still picture, so the blinking cursor in its dark phase: no stray underline at the cover's foot.
     for (const [i, issue] of [issues.second, issues.first, issues.magazine].entries()) {
-      const png = shot(issue, 'cover');
-      assert.ok(Buffer.from(covers[i], 'base64').equals(png.rgb), `cover ${i + 1} is trimel-shot's`);
+      const png = shot(issue, '--no-cursor', 'cover');
+      assert.ok(Buffer.from(covers[i], 'base64').equals(png.rgb), `cover ${i + 1} is trimel-shot's, without the cursor`);
     }
     await page.close();
   });
