@@ -29,7 +29,8 @@ const spread = (values) => ({ median: median(values), min: Math.min(...values), 
 function makeIssues() {
   const sources = path.join(folder, 'sources');
   const said = execFileSync(tool('trimel-pack'), ['--unpack', bundledIssue, sources], { encoding: 'utf8' });
-  const order = /trimel-pack -o trimel\.dat (.*)/.exec(said)[1].trim().split(/\s+/);
+  // Its own About.txt is written over for each issue below, and named first there.
+  const order = /trimel-pack -o trimel\.dat (.*)/.exec(said)[1].trim().split(/\s+/).filter((name) => name !== 'About.txt');
   const guest = fs.readFileSync(path.join(sources, 'Guest.txt'), 'utf8');
   const issues = [];
   for (let n = 1; n <= issueCount; n++) {

@@ -212,4 +212,6 @@ bool ComesBefore(const IssueAbout& a, const IssueAbout& b) {
   return a.number && *a.number > *b.number;
 }
 
+bool GivesItsAge(const IssueAbout& about) { return about.date.has_value() || about.number.has_value(); }
+
 }  // namespace content

@@ -5,6 +5,7 @@
 // the file's CP437 bytes, plain text without colour codes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -68,5 +69,20 @@ std::string DateText(const IssueDate& date);
 // for a tie, so that a stable sort keeps the caller's order (the file
 // names') among equals.
 bool ComesBefore(const IssueAbout& a, const IssueAbout& b);
+
+// Whether the issue says how new it is: a date or a number, what
+// ComesBefore orders by.
+bool GivesItsAge(const IssueAbout& about);
+
+// Whether a shelf in ComesBefore's order stands newest first, as its words
+// may say: whether one of its issues (each with an IssueAbout about) gives
+// its age. Where none does, every pair is a tie and the shelf stands in its
+// caller's order, which it names instead.
+template <typename Issues>
+bool ShelfIsNewestFirst(const Issues& issues) {
+  // Iterators, not ranges: the web build's library has no ranges::any_of.
+  return std::any_of(issues.begin(), issues.end(),
+                     [](const auto& issue) { return GivesItsAge(issue.about); });
+}
 
 }  // namespace content

@@ -205,8 +205,9 @@ Without ISSUE the reader shows trimel.dat in the current folder and writes its
 section file there. ISSUE is a magazine file of any name, or a folder holding
 trimel.dat; the reader then works in a private folder of its own, which is
 gone again when it ends. FOLDER, a folder of NAME.dat files without
-trimel.dat, is a shelf: a screen lists its issues newest first, Enter opens
-one, its end comes back to the shelf, and Esc ends.
+trimel.dat, is a shelf: a screen lists its issues newest first (by file name
+where none gives its date or number), Enter opens one, its end comes back to
+the shelf, and Esc ends.
 
   -m, --mute       no sound: no audio device is opened, no music is played
                    (over SSH the default, unless --tune or --synth is given)

@@ -48,9 +48,12 @@ void DrawFrame(const ShelfView& view) {
   WriteAt(kFrameColumn + 1, kFrameTopRow + 1, kYellow,
           Centred(content::ShownBytes(view.heading), kFrameInside));
   const std::size_t count = view.issues.size();
+  // The order said only where it is kept: with no date or number it is the names'.
+  const std::string order =
+      content::ShelfIsNewestFirst(view.issues) ? ", the newest first" : ", by file name";
   const std::string issues = count == 0   ? std::string("no issues")
                              : count == 1 ? std::string("1 issue")
-                                          : std::to_string(count) + " issues, the newest first";
+                                          : std::to_string(count) + " issues" + order;
   WriteAt(kFrameColumn + 1, kFrameTopRow + 2, kCyan, Centred(issues, kFrameInside));
   WriteAt(kFrameColumn, kFrameTopRow + 3, kLightBlue, std::string(1, kBottomLeft) + across + kBottomRight);
   WriteAt(kShelfColumn, kSummaryRow - 1, kDarkGrey, std::string(kShelfWidth, kRule));

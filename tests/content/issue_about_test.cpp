@@ -126,4 +126,30 @@ TEST(ComesBefore, OrdersNewestFirstByDateThenNumber) {
                                              "a-undated-unnumbered", "i-unnumbered-again"}));
 }
 
+// A shelf says it is newest first only where an issue gives a date or a
+// number; a title and a summary alone leave it in its caller's order.
+TEST(ShelfIsNewestFirst, OnlyWhereAnIssueGivesADateOrANumber) {
+  struct Issue {
+    IssueAbout about;
+  };
+  const auto shelf = [](std::vector<std::vector<std::string>> abouts) {
+    std::vector<Issue> issues;
+    for (const auto& lines : abouts) issues.push_back({ParseAbout(lines).about});
+    return issues;
+  };
+  const struct {
+    const char* name;
+    std::vector<Issue> issues;
+    bool newest_first;
+  } cases[] = {
+      {"no issues", shelf({}), false},
+      {"no About", shelf({{}, {}}), false},
+      {"a title and summary alone", shelf({{"Title: Winter", "Summary: Boats."}, {}}), false},
+      {"a bad date read as none", shelf({{"Date: 2026-13"}, {}}), false},
+      {"one date", shelf({{}, {"Date: 2026-11"}}), true},
+      {"one number", shelf({{"Number: 3"}, {"Title: Winter"}}), true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(content::ShelfIsNewestFirst(c.issues), c.newest_first) << c.name;
+}
+
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(Installed, ANewAuthorPacksChecksAndShootsAnIssueOfTheirOwn) {
     const int status = std::system(("cd " + work.path() + " && " + command + " >> log 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
-  const std::string sources = " Contents.txt Cover.txt Menu.txt Welcome.txt Harbour.txt";
+  const std::string sources = " Contents.txt About.txt Cover.txt Menu.txt Welcome.txt Harbour.txt";
   ASSERT_EQ(run(bin + "trimel-pack --new issue"), 0) << work.Read("log");
   ASSERT_EQ(run("cd issue && " + bin + "trimel-pack -o trimel.dat" + sources), 0) << work.Read("log");
   EXPECT_EQ(run(bin + "trimel-check issue/trimel.dat"), 0) << work.Read("log");

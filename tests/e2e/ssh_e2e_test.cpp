@@ -69,14 +69,16 @@ TEST(SshEndToEnd, OneAccountServesAShelfOfIssues) {
   const std::vector<std::string> before = FoldersOf(server.uid());
   TerminalSession term(server.ShelfClient());
   ASSERT_TRUE(term.WaitForText("2 issues, the newest first", 20000)) << term.raw_output().substr(0, 400);
-  EXPECT_NE(term.RowText(12).find("phosphor8"), std::string::npos) << "without an About, by name";
+  EXPECT_NE(term.RowText(12).find("PHOSPHOR"), std::string::npos) << "the bundled issue by its About";
+  EXPECT_NE(term.RowText(12).find("No. 9  2026-12"), std::string::npos);
+  EXPECT_NE(term.RowText(13).find("phosphor8"), std::string::npos) << "without an About, by name, after";
   term.Down();
-  ASSERT_TRUE(term.WaitUntil([&] { return term.RowText(12).find("phosphor9") != std::string::npos; }, 20000));
+  ASSERT_TRUE(term.WaitUntil([&] { return term.RowText(12).find("phosphor8") != std::string::npos; }, 20000));
   term.Enter();
   EXPECT_EQ(ReadCoverAndMenuThen(term,
                                  [&] {
                                    return term.WaitForText("2 issues, the newest first", 20000) &&
-                                          term.RowText(12).find("phosphor9") != std::string::npos;
+                                          term.RowText(12).find("phosphor8") != std::string::npos;
                                  }),
             0);
   term.Escape();

@@ -17,7 +17,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -31,6 +33,16 @@ namespace fs = std::filesystem;
 // sshd refuses to start without it. Made when missing and never removed:
 // another suite's server may be using it by then.
 constexpr const char* kPrivilegeSeparation = "/run/sshd";
+
+// The bundled issue as it was before it said its title, number and date:
+// its About section, the file's first, taken out.
+std::string BundledWithoutAbout() {
+  std::ifstream in(BuildPath("magazine/trimel.dat"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  constexpr std::string_view kEnd = "=End=\r\n";
+  if (bytes.starts_with("=About=\r\n")) bytes.erase(0, bytes.find(kEnd) + kEnd.size());
+  return bytes;
+}
 
 // Runs a program to its end with its output thrown away; its exit status.
 int Run(const std::vector<std::string>& argv) {
@@ -136,10 +148,11 @@ SshServer::SshServer() {
   // build tree may lie below a folder closed to others.
   for (const char* file : {"trimel", "libtrimel-sound.so"}) fs::copy_file(BuildPath(file), bin_ + "/" + file);
   fs::copy_file(BuildPath("magazine/trimel.dat"), bin_ + "/phosphor9.dat");
-  // The archive the recipe's shelf serves: a folder of issues without trimel.dat.
+  // The archive the recipe's shelf serves: a folder of issues without
+  // trimel.dat, one that says its number and date and one that does not.
   fs::create_directory(bin_ + "/magazine");
-  for (const char* name : {"phosphor8.dat", "phosphor9.dat"})
-    fs::copy_file(BuildPath("magazine/trimel.dat"), bin_ + "/magazine/" + name);
+  fs::copy_file(BuildPath("magazine/trimel.dat"), bin_ + "/magazine/phosphor9.dat");
+  std::ofstream(bin_ + "/magazine/phosphor8.dat", std::ios::binary) << BundledWithoutAbout();
   fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(bin_))
     fs::permissions(entry.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |

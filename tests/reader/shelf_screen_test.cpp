@@ -30,6 +30,7 @@ TEST_F(ShelfScreenTest, RowsInTheMenusColoursTheBarAcrossTheSummaryAndTheNotice)
   view.heading = "shelf";
   view.notice = "b ended with status 2\x07";
   reader::DrawShelfScreen(view, 1);
+  EXPECT_EQ(RowText(30, 4, 22), "3 issues, by file name") << "none gives a date or number";
   // Three issues: one above the bar, one on it, one below; the rows beyond are blank.
   EXPECT_EQ(RowText(reader::kShelfColumn, reader::kShelfBarRow - 1, 5), "Alpha");
   EXPECT_EQ(RowText(reader::kShelfColumn, reader::kShelfBarRow, 5), "b    ");
@@ -43,6 +44,10 @@ TEST_F(ShelfScreenTest, RowsInTheMenusColoursTheBarAcrossTheSummaryAndTheNotice)
   EXPECT_EQ(RowText(reader::kShelfColumn, reader::kSummaryRow, 5), "     ") << "b says nothing of itself";
   EXPECT_EQ(RowText(reader::kShelfColumn, reader::kNoticeRow, 22), "b ended with status 2?")
       << "a byte the console would ring shows as ?";
+
+  view.issues[2] = Issue("c.dat", {"Number: 2"});
+  reader::DrawShelfScreen(view, 1);
+  EXPECT_EQ(RowText(28, 4, 26), "3 issues, the newest first");
 
   reader::DrawShelfRows(view, 0);
   EXPECT_EQ(RowText(reader::kShelfColumn, reader::kShelfBarRow, 5), "Alpha");

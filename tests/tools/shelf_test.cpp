@@ -1,6 +1,7 @@
 // What trimel-web's shelf says of its issues: names safe in a URL, the
-// shelf's order, the search index's lines as the reader shows them, the
-// cover's first words, and the feed's text escaped and its ids.
+// shelf's order and what its page says of it, the search index's lines as
+// the reader shows them, the cover's first words, and the feed's text
+// escaped and its ids.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "tools/web/issue_facts.h"
 #include "tools/web/issue_text.h"
 #include "tools/web/search_index.h"
+#include "tools/web/shelf_page.h"
 
 namespace {
 
@@ -73,6 +75,15 @@ TEST(ShelfOrder, NewestFirstByTheAboutSectionTheRestAsNamed) {
   EXPECT_EQ(issues[2].ShownTitle(), "plain-a");
   EXPECT_EQ(issues[2].date, "");
   EXPECT_EQ(issues[2].number, "");
+
+  // The page says the order it keeps: the one named where none gives a date or number.
+  const auto heading = [](const std::vector<tools::web::IssueFacts>& shelf) {
+    const std::string page = tools::web::ShelfPage(shelf, "Shelf", {});
+    const std::size_t start = page.find("<h2 class=\"quiet\">");
+    return start == std::string::npos ? page : page.substr(start, page.find("</h2>", start) - start);
+  };
+  EXPECT_EQ(heading(issues), "<h2 class=\"quiet\">Issues, newest first");
+  EXPECT_EQ(heading({issues[2], issues[3]}), "<h2 class=\"quiet\">Issues, in the publisher's order");
 }
 
 TEST(ShelfText, TheIndexHoldsEachArticlesLinesAsTheReaderShowsThem) {

@@ -474,10 +474,11 @@ TEST_F(ToolPrograms, NewWritesAnIssueThatPacksAndChecksCleanAndUnpackGivesItBack
   const ProgramRun made = RunIn(dir_, kPack + " --new issue");
   ASSERT_EQ(made.exit_code, 0) << made.output;
   EXPECT_NE(
-      made.output.find("trimel-pack -o trimel.dat Contents.txt Cover.txt Menu.txt Welcome.txt Harbour.txt"),
+      made.output.find(
+          "trimel-pack -o trimel.dat Contents.txt About.txt Cover.txt Menu.txt Welcome.txt Harbour.txt"),
       std::string::npos)
       << made.output;
-  const std::string sources = " Contents.txt Cover.txt Menu.txt Welcome.txt Harbour.txt";
+  const std::string sources = " Contents.txt About.txt Cover.txt Menu.txt Welcome.txt Harbour.txt";
   const ProgramRun pack = RunIn(dir_ / "issue", kPack + " -o trimel.dat" + sources);
   ASSERT_EQ(pack.exit_code, 0) << pack.output;
   EXPECT_EQ(pack.output, "") << "the new issue packs without a word";
@@ -492,8 +493,8 @@ TEST_F(ToolPrograms, NewWritesAnIssueThatPacksAndChecksCleanAndUnpackGivesItBack
   ASSERT_EQ(unpacked.exit_code, 0) << unpacked.output;
   EXPECT_NE(unpacked.output.find("lines outside the sections"), std::string::npos) << "the picture's credits";
   const ProgramRun repack = RunIn(dir_ / "again", kPack +
-                                                      " -o trimel.dat Contents.txt Cover.txt Menu.txt "
-                                                      "Welcome.txt Harbour.txt");
+                                                      " -o trimel.dat Contents.txt About.txt Cover.txt "
+                                                      "Menu.txt Welcome.txt Harbour.txt");
   ASSERT_EQ(repack.exit_code, 0) << repack.output;
   const std::string before = Read(dir_ / "issue" / "trimel.dat");
   const std::string after = Read(dir_ / "again" / "trimel.dat");

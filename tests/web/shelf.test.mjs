@@ -32,6 +32,19 @@ function packIssue(name, about, harbourLines) {
   return issue;
 }
 
+// The bundled issue as it was before it said its title, number and date
+// (its About section, the file's first, taken out), as trimel.dat in a
+// folder named magazine.
+function bundledWithoutAbout() {
+  const bytes = fs.readFileSync(bundledIssue, 'latin1');
+  const end = '=End=\r\n';
+  const bare = bytes.startsWith('=About=\r\n') ? bytes.slice(bytes.indexOf(end) + end.length) : bytes;
+  const file = path.join(scratch('bare'), 'magazine', 'trimel.dat');
+  fs.mkdirSync(path.dirname(file));
+  fs.writeFileSync(file, bare, 'latin1');
+  return file;
+}
+
 const harbourLines = (extra) => Array.from({ length: 60 }, (_, i) => extra[i + 1] ?? `@X0BThe harbour at night, line ${i + 1}`);
 
 const trimelWeb = (...args) => execFileSync(path.join(build, 'trimel-web'), ['--page', pageDir, ...args],
@@ -54,9 +67,9 @@ before(async () => {
   const second = packIssue('second', 'Title: The Harbour Quarterly\nNumber: 2\nDate: 2026-11\n',
                            harbourLines({ [planted]: '@X0BA ship called Zanzi@X0Ebarquux came in.',
                                           [planted + 1]: '@X0BThe café on the quay stayed open.' }));
-  issues = { second, first, magazine: bundledIssue };
+  issues = { second, first, magazine: bundledWithoutAbout() };
   const folder = path.join(scratch('shelf'), 'site');
-  trimelWeb('--title', 'The Harbour Shelf', bundledIssue, first, second, folder);
+  trimelWeb('--title', 'The Harbour Shelf', issues.magazine, first, second, folder);
   site = await serve(folder);
 });
 after(async () => {
@@ -65,7 +78,7 @@ after(async () => {
 });
 
 describe('the shelf page', () => {
-  test('three covers, newest first, each the picture trimel-shot draws of the cover', async () => {
+  test('three covers, newest first, each the picture trimel-shot draws of the cover without its cursor', async () => {
     const page = await browser.newPage();
     await page.setViewport({ width: 1500, height: 900 });
     await page.goto(site.url);
@@ -76,7 +89,7 @@ describe('the shelf page', () => {
       facts: item.querySelector('.facts')?.textContent ?? null,
       loading: item.querySelector('img').getAttribute('loading'),
     })));
-    // The bundled issue says nothing of its number or date, so nothing is said.
+    // The bundled issue without its About says nothing of its number or date, so nothing is said.
     assert.deepEqual(entries.map(({ href, title, facts }) => [href, title, facts]), [
       ['second/', 'The Harbour Quarterly', 'No. 2 \u00b7 2026-11'],
       ['first/', 'The Harbour Quarterly', 'No. 1 \u00b7 2026-05'],
@@ -95,9 +108,10 @@ describe('the shelf page', () => {
       for (let i = 0; i < rgba.length; i += 4) text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
       return btoa(text);
     }));
+    // A still picture, so the blinking cursor in its dark phase: no stray underline at the cover's foot.
     for (const [i, issue] of [issues.second, issues.first, issues.magazine].entries()) {
-      const png = shot(issue, 'cover');
-      assert.ok(Buffer.from(covers[i], 'base64').equals(png.rgb), `cover ${i + 1} is trimel-shot's`);
+      const png = shot(issue, '--no-cursor', 'cover');
+      assert.ok(Buffer.from(covers[i], 'base64').equals(png.rgb), `cover ${i + 1} is trimel-shot's, without the cursor`);
     }
     await page.close();
   });
@@ -157,12 +171,12 @@ describe('the shelf page', () => {
 
   test('a deep link opens the article; Esc goes to the menu with that entry under the bar', async () => {
     const page = await open(browser, `${site.url}magazine/#Guest`);
-    await assertShows(page, bundledIssue, 'article', 'Guest');
+    await assertShows(page, issues.magazine, 'article', 'Guest');
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => TrimelLinks.shown === null);
     await settle(page);
     // Guest Interview is the menu's seventh entry.
-    await assertShows(page, bundledIssue, 'menu', '7');
+    await assertShows(page, issues.magazine, 'menu', '7');
     // Its page says what link previews show.
     const meta = await page.$$eval('meta[property^="og:"]', (tags) => Object.fromEntries(
       tags.map((tag) => [tag.getAttribute('property'), tag.content])));
@@ -172,7 +186,7 @@ describe('the shelf page', () => {
 
     // An article no entry opens: the cover, and an address that says so.
     const astray = await open(browser, `${site.url}magazine/#Nowhere/3`);
-    await assertShows(astray, bundledIssue, 'cover');
+    await assertShows(astray, issues.magazine, 'cover');
     assert.equal(await astray.evaluate(() => location.hash), '');
     await astray.close();
   });

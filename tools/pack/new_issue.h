@@ -1,7 +1,8 @@
 // The sources of a small, complete issue for an author to begin from: a
-// contents menu, a cover, a menu screen, two articles and a picture that one
-// of them includes. They pack and check clean as they are. Built into the
-// packer from tools/pack/new_issue/, which is installed as an example too.
+// contents menu, what it says of itself for a shelf, a cover, a menu
+// screen, two articles and a picture that one of them includes. They pack
+// and check clean as they are. Built into the packer from
+// tools/pack/new_issue/, which is installed as an example too.
 #pragma once
 
 #include <span>

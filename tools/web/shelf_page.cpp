@@ -36,6 +36,12 @@ std::string ShelfEntry(const IssueFacts& issue) {
   return entry + "</li>\n";
 }
 
+// The order said only where it is kept: with no date or number it is the
+// one the issues were named in, the publisher's.
+std::string_view ShelfHeading(const std::vector<IssueFacts>& issues) {
+  return content::ShelfIsNewestFirst(issues) ? "Issues, newest first" : "Issues, in the publisher's order";
+}
+
 }  // namespace
 
 std::string IssueDescription(const IssueFacts& issue) {
@@ -63,7 +69,8 @@ std::string ShelfPage(const std::vector<IssueFacts>& issues, std::string_view sh
       "<p id=\"search-status\" role=\"status\" aria-live=\"polite\"></p>\n"
       "<ol id=\"results\" aria-label=\"Lines found\" hidden></ol>\n"
       "<p class=\"feed\"><a href=\"feed.xml\">Feed of new issues</a></p>\n</header>\n"
-      "<main>\n<h2 class=\"quiet\">Issues, newest first</h2>\n<ul class=\"shelf\">\n";
+      "<main>\n<h2 class=\"quiet\">" +
+      std::string(ShelfHeading(issues)) + "</h2>\n<ul class=\"shelf\">\n";
   for (const IssueFacts& issue : issues) page += ShelfEntry(issue);
   page +=
       "</ul>\n</main>\n"

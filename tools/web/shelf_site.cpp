@@ -150,10 +150,13 @@ bool ReadIssue(const std::string& issue, IssueFacts& facts, std::string& bytes, 
   return true;
 }
 
-// The cover as our rasterizer draws it: what the reader shows first.
+// The cover as our rasterizer draws it: what the reader shows first, its
+// blinking cursor in the dark phase; caught shown, the cursor would stand
+// in the still picture as a stray underline at its foot.
 bool WriteCover(Site& site, const IssueFacts& issue) {
   tools::shot::Scene scene;
   scene.kind = tools::shot::Scene::Kind::kCover;
+  scene.cursor_shown = false;
   const tools::shot::SceneResult drawn = tools::shot::RenderScene(scene, issue.source);
   if (!drawn.ok) return site.Fail(issue.source + ": the cover cannot be drawn: " + drawn.error);
   const fs::path path = site.out() / issue.name / "cover.png";
