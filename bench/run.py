@@ -16,6 +16,7 @@ import argparse
 import datetime
 import json
 import os
+import re
 import signal
 import statistics
 import subprocess
@@ -48,6 +49,7 @@ SHELF_DEEP_LINK_GOAL_MS = 300        # an article's first frame from a deep link
 SHELF_SEARCH_GOAL_MS = 20            # a search over the 50 issues, in the page
 SHELF_INDEX_GOAL = 0.30              # the compressed search index against the issues' text
 SHELF_SLOW_GOAL_MS = 3000            # an issue's first frame at 400 kbit/s and 400 ms, compressed
+SHELF_ISSUES = 50                    # the bench's shelf, on the page and in a terminal
 AUDIO_BYTES_PER_SECOND = 44100 * 2 * 2  # 44.1 kHz, 16-bit, stereo
 PEER_AUDIO = ["-f", "44100", "--stereo", "--16bit", "-q"]
 CORES = [("music", "nuked", "Nuked OPL3 (the default)"), ("woody", "woody", "Woody OPL (--synth=woody)")]
@@ -68,6 +70,30 @@ def rate_name(bits):
     if bits >= 1_000_000:
         return f"{bits // 1_000_000} Mbit/s"
     return f"{bits:,} bit/s"
+
+
+def make_shelf(build, folder):
+    """The bench's shelf in folder: the bundled issue SHELF_ISSUES times, unpacked
+    with trimel-pack and packed again, each with an About section of its own
+    (PHOSPHOR N, number N, a month of its own) and the word plantedNword
+    planted in its Guest interview; phosphor-N.dat, N from 1."""
+    pack = os.path.join(build, "trimel-pack")
+    os.makedirs(folder, exist_ok=True)
+    with tempfile.TemporaryDirectory(prefix="trimel-bench-sources-") as sources:
+        said = subprocess.run([pack, "--unpack", os.path.join(build, "magazine", "trimel.dat"), sources],
+                              check=True, capture_output=True, text=True).stdout
+        order = re.search(r"trimel-pack -o trimel\.dat (.*)", said).group(1).split()
+        guest_file = os.path.join(sources, "Guest.txt")
+        with open(guest_file, encoding="utf-8", newline="") as f:
+            guest = f.read()
+        for n in range(1, SHELF_ISSUES + 1):
+            month = f"{2023 + (n - 1) // 12}-{(n - 1) % 12 + 1:02d}"
+            with open(os.path.join(sources, "About.txt"), "w", encoding="utf-8", newline="") as f:
+                f.write(f"Title: PHOSPHOR {n}\nNumber: {n}\nDate: {month}\nSummary: Issue {n} of the bench's shelf.\n")
+            with open(guest_file, "w", encoding="utf-8", newline="") as f:
+                f.write(f"{guest}\n  The word of this issue is planted{n}word.\n")
+            subprocess.run([pack, "-o", os.path.join(folder, f"phosphor-{n}.dat"), "About.txt"] + order, cwd=sources,
+                           check=True, capture_output=True)
 
 
 # ----------------------------------------------------------------- figures
@@ -375,7 +401,7 @@ class Bench:
             figures = self.json_run(["node", script, site, str(self.runs), str(rest)], env=env, timeout=3600)
             print("  the shelf of 50 issues", flush=True)
             shelf = os.path.join(folder, "shelf")
-            os.makedirs(shelf)
+            make_shelf(self.build, shelf)
             script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "shelf_bench.mjs")
             figures["shelf"] = self.json_run(["node", script, shelf, str(self.runs)], env=env, timeout=3600)
             return figures
