@@ -21,6 +21,11 @@
 //                                          then Down: the reader's CPU per ignored key, and how long
 //                                          Down waits behind them
 //   pty_bench relay BITS PORT              stdin/stdout to 127.0.0.1:PORT at BITS bits a second
+//   pty_bench shelf FOLDER                 the shelf of FOLDER's issues (the bundled one, each with an
+//                                          About of its own): its start, a Down on it, an issue opened
+//                                          to its cover, and the issue's end back to the shelf
+//   pty_bench cover MAGAZINE               exec to the first frame and to the cover drawn, of the
+//                                          bundled issue (or a copy) named on the command line
 //
 // MAGAZINE is a magazine file (the bundled issue), or "synthetic" for the
 // benchmark issue of bench_texts.h.
@@ -39,11 +44,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -57,6 +64,11 @@ namespace {
 using bench::Clock;
 
 constexpr const char* kMenuText = "ISSUE 9";  // on the menu screen
+// On the bundled issue's cover and menu screen.
+constexpr const char* kBundledCoverText = "IN THIS ISSUE";
+constexpr const char* kBundledMenuText = "CONTENTS";
+// The shelf screen's heading line, under its folder's name.
+constexpr const char* kShelfText = "issues, the newest first";
 constexpr int kPageUps = 100;
 constexpr int kLineKeys = 20;   // Up, then Down, each this many times, at the end of the text
 constexpr int kMenuMoves = 15;  // once round the ring
@@ -133,6 +145,35 @@ int LeaveFromMenu(e2e::TerminalSession& term) {
 void AnswerKey(e2e::TerminalSession& term) { term.WaitQuiet(kKeyQuietMs, 5000); }
 
 void Settle(e2e::TerminalSession& term) { term.WaitQuiet(kSettledMs, 10000); }
+
+// Whether a console's first frame stands in the output from byte `from`
+// on: it clears the screen (ED 2), and goes out before the terminal has
+// said whether it knows synchronized output, so without it.
+bool FirstFrameSince(const e2e::TerminalSession& term, std::size_t from) {
+  return term.raw_output().find("\x1b[2J", from) != std::string::npos;
+}
+
+// Where, from byte `from` on, a process of the reader gave the terminal back
+// (its last bytes leave the alternate screen): the byte after them; npos
+// while it has not.
+std::size_t LeftTerminalAt(const e2e::TerminalSession& term, std::size_t from) {
+  constexpr std::string_view kLeave = "\x1b[?1049l";
+  const std::size_t at = term.raw_output().find(kLeave, from);
+  return at == std::string::npos ? at : at + kLeave.size();
+}
+
+// Reads output until each mark has held, in turn, and notes when each first
+// did (a mark that holds as soon as the one before, at the same time);
+// false when one did not come within max_ms.
+bool WaitMarks(e2e::TerminalSession& term, const std::vector<std::function<bool()>>& marks,
+               std::vector<Clock::time_point>& at, int max_ms = 10000) {
+  at.clear();
+  for (const std::function<bool()>& mark : marks) {
+    if (!term.WaitUntil(mark, max_ms)) return false;
+    at.push_back(Clock::now());
+  }
+  return true;
+}
 
 // The magazine file to read: the named one, or the benchmark issue.
 std::string MagazineOf(const std::string& name) {
@@ -234,6 +275,7 @@ int Script(const std::string& program, int lines) {
 struct KeyCost {
   double bytes = 0;
   double cells = 0;
+  double ms = 0;  // from the key to the end of its frame, as the terminal read it
 };
 
 // Sends a key (or anything that makes the program draw) and measures the
@@ -243,11 +285,13 @@ KeyCost Measure(e2e::TerminalSession& term, Act act) {
   const bench::Snapshot before = bench::TakeSnapshot(term);
   const std::size_t bytes_before = term.raw_output().size();
   const int frames_before = term.frames();
+  const auto sent = Clock::now();
   act();
   bench::WaitFrames(term, frames_before, 1);
+  const double ms = bench::MsBetween(sent, Clock::now());
   term.WaitQuiet(30, 2000);
   return KeyCost{static_cast<double>(term.raw_output().size() - bytes_before),
-                 static_cast<double>(bench::Compare(before, bench::TakeSnapshot(term)).any)};
+                 static_cast<double>(bench::Compare(before, bench::TakeSnapshot(term)).any), ms};
 }
 
 void AddSpread(Figures& f, const std::string& name, std::vector<double> values) {
@@ -452,11 +496,7 @@ int StartUp(const std::string& mode) {
     f.Print();
     return 0;
   }
-  // The first frame clears the screen (ED 2); it goes out before the
-  // terminal has said whether it knows synchronized output, so without it.
-  if (!term.WaitUntil([&] { return term.raw_output().find("\x1b[2J") != std::string::npos; }, 5000)) {
-    return Fail("no frame came");
-  }
+  if (!term.WaitUntil([&] { return FirstFrameSince(term, 0); }, 5000)) return Fail("no frame came");
   const double first_frame_ms = bench::MsBetween(started, Clock::now());
   term.Signal(SIGTERM);
   term.WaitExit();
@@ -483,7 +523,7 @@ int Paste(const std::string& magazine, long bytes, const std::string& mode) {
     options.unset_env = {"COLORTERM"};
   }
   e2e::TerminalSession term(options);
-  if (!term.WaitForText("IN THIS ISSUE", 20000, 1000)) return Fail("trimel did not show the cover");
+  if (!term.WaitForText(kBundledCoverText, 20000, 1000)) return Fail("trimel did not show the cover");
   term.Enter();  // to the menu
   Settle(term);
   const double cpu_before_ms = bench::ProcessCpuMs(term.pid());
@@ -600,7 +640,7 @@ std::optional<LinkRun> ChangeScreen(long bits_per_second, const std::string& mod
   options.env["TERM"] = "xterm-256color";
   if (answers) options.answers = XtermPaletteAnswers();
   e2e::TerminalSession term(options);
-  if (!term.WaitForText("IN THIS ISSUE", 120000, 1000)) return std::nullopt;
+  if (!term.WaitForText(kBundledCoverText, 120000, 1000)) return std::nullopt;
   LinkRun run;
   run.cover_palette = LastPaletteSettings(term.raw_output());
   const std::size_t from = term.raw_output().size();
@@ -612,7 +652,7 @@ std::optional<LinkRun> ChangeScreen(long bits_per_second, const std::string& mod
   };
   const auto enter_at = Clock::now();
   term.Enter();
-  if (!term.WaitForText("CONTENTS", 120000, 1500)) return std::nullopt;
+  if (!term.WaitForText(kBundledMenuText, 120000, 1500)) return std::nullopt;
   term.on_frame = nullptr;
   if (frame_at.empty()) return std::nullopt;
   const std::string after = term.raw_output().substr(from);
@@ -637,8 +677,8 @@ std::optional<LinkRun> ChangeScreen(long bits_per_second, const std::string& mod
   // The reader's own end, past the cover once more, so that it leaves
   // nothing behind on a server either.
   term.Escape();
-  term.WaitUntil([&] { return !term.Contains("CONTENTS"); }, 120000);
-  term.WaitForText("IN THIS ISSUE", 120000, 200);
+  term.WaitUntil([&] { return !term.Contains(kBundledMenuText); }, 120000);
+  term.WaitForText(kBundledCoverText, 120000, 200);
   term.Enter();
   if (term.WaitExit(120000) < 0) term.Signal(SIGTERM);
   term.WaitExit();
@@ -784,6 +824,136 @@ int Memory(long bytes, bool music) {
   return exit_status == 0 && peak_rss_kb > 0 ? 0 : Fail("trimel did not end normally");
 }
 
+// The reader started on MAGAZINE as `trimel MAGAZINE`, without an audio
+// device: exec to its first output, its first frame and its cover drawn
+// (which comes after the fade out of the screen before it).
+int Cover(const std::string& magazine) {
+  e2e::TempDir dir;
+  std::vector<std::string> argv = Trimel();
+  argv.push_back(magazine);
+  const e2e::SessionOptions options = Start(dir, argv, false);
+  std::vector<Clock::time_point> at;
+  const auto started = Clock::now();
+  e2e::TerminalSession term(options);
+  if (!WaitMarks(term,
+                 {[&] { return !term.raw_output().empty(); }, [&] { return FirstFrameSince(term, 0); },
+                  [&] { return term.Contains(kBundledCoverText); }},
+                 at))
+    return Fail("the cover did not come");
+  term.Signal(SIGTERM);
+  term.WaitExit();
+  Figures f;
+  f.Add("first_output_ms", bench::MsBetween(started, at[0]));
+  f.Add("first_frame_ms", bench::MsBetween(started, at[1]));
+  f.Add("cover_ms", bench::MsBetween(started, at[2]));
+  f.Print();
+  return 0;
+}
+
+// kMenuMoves Downs, as once round the menu's ring: the time, bytes and
+// cells of each, as name_ms, name_bytes and name_cells.
+void TimeDowns(e2e::TerminalSession& term, Figures& f, const std::string& name) {
+  std::vector<double> ms, bytes, cells;
+  for (int i = 0; i < kMenuMoves; ++i) {
+    const KeyCost cost = Measure(term, [&] { term.Down(); });
+    ms.push_back(cost.ms);
+    bytes.push_back(cost.bytes);
+    cells.push_back(cost.cells);
+  }
+  AddSpread(f, name + "_ms", ms);
+  AddSpread(f, name + "_bytes", bytes);
+  AddSpread(f, name + "_cells", cells);
+}
+
+// Enter where it ends one process of the shelf and the next takes the
+// terminal: the times from the key to the first giving the terminal back,
+// to the next one's first frame, and to text on the screen; empty when one
+// of them did not come.
+std::vector<double> EnterToNext(e2e::TerminalSession& term, const char* text) {
+  const std::size_t from = term.raw_output().size();
+  std::size_t left = std::string::npos;
+  std::vector<Clock::time_point> at;
+  const auto enter_at = Clock::now();
+  term.Enter();
+  if (!WaitMarks(term,
+                 {[&] { return (left = LeftTerminalAt(term, from)) != std::string::npos; },
+                  [&] { return FirstFrameSince(term, left); }, [&] { return term.Contains(text); }},
+                 at))
+    return {};
+  return {bench::MsBetween(enter_at, at[0]), bench::MsBetween(enter_at, at[1]),
+          bench::MsBetween(enter_at, at[2])};
+}
+
+// The shelf of FOLDER's issues (the bundled one's copies), without an audio
+// device: from the start to its first frame, to the list drawn, and to its
+// fade in's last frame; Downs on it, each to its frame's end; Enter on the
+// issue under the bar to the shelf giving the terminal back (after its fade
+// out), to the issue's first frame and to its cover drawn; the menu's Downs
+// in that issue, measured as the shelf's; and the issue's end (Enter on the
+// cover once more) to the issue giving the terminal back, the shelf's first
+// frame, its list drawn and its fade in's last frame.
+int Shelf(const std::string& folder) {
+  e2e::TempDir dir;
+  std::vector<std::string> argv = Trimel();
+  argv.push_back(folder);
+  const e2e::SessionOptions options = Start(dir, argv, false);
+  int frames = 0;
+  Clock::time_point last_frame{};
+  std::vector<Clock::time_point> at;
+  Figures f;
+  const auto started = Clock::now();
+  e2e::TerminalSession term(options);
+  term.on_frame = [&] {
+    ++frames;
+    last_frame = Clock::now();
+  };
+  if (!WaitMarks(term,
+                 {[&] { return !term.raw_output().empty(); }, [&] { return FirstFrameSince(term, 0); },
+                  [&] { return term.Contains(kShelfText); }},
+                 at))
+    return Fail("the shelf did not show");
+  Settle(term);
+  if (frames == 0) return Fail("the shelf did not fade in");
+  f.Add("first_output_ms", bench::MsBetween(started, at[0]));
+  f.Add("first_frame_ms", bench::MsBetween(started, at[1]));
+  f.Add("drawn_ms", bench::MsBetween(started, at[2]));
+  f.Add("faded_in_ms", bench::MsBetween(started, last_frame));
+  f.Add("fade_in_frames", frames);
+  f.Add("moves", kMenuMoves);
+  TimeDowns(term, f, "down");
+
+  const std::vector<double> open = EnterToNext(term, kBundledCoverText);
+  if (open.empty()) return Fail("the issue did not open from the shelf");
+  f.Add("open_left_ms", open[0]);
+  f.Add("open_first_frame_ms", open[1]);
+  f.Add("open_cover_ms", open[2]);
+  Settle(term);
+  term.Enter();
+  if (!bench::WaitSettled(term, kBundledMenuText)) return Fail("the issue did not show its menu");
+  TimeDowns(term, f, "menu_down");
+  term.Type("q");
+  if (!term.WaitUntil([&] { return !term.Contains(kBundledMenuText); }) ||
+      !bench::WaitSettled(term, kBundledCoverText))
+    return Fail("the issue did not show its cover again");
+
+  const int frames_before = frames;
+  const auto end_at = Clock::now();
+  const std::vector<double> back = EnterToNext(term, kShelfText);
+  if (back.empty()) return Fail("the shelf did not come back");
+  Settle(term);
+  if (frames == frames_before) return Fail("the shelf did not fade in again");
+  f.Add("end_left_ms", back[0]);
+  f.Add("back_first_frame_ms", back[1]);
+  f.Add("back_drawn_ms", back[2]);
+  f.Add("back_faded_in_ms", bench::MsBetween(end_at, last_frame));
+  term.on_frame = nullptr;
+  term.Escape();
+  const int exit_status = term.WaitExit(10000);
+  f.Add("exit", exit_status);
+  f.Print();
+  return exit_status == 0 ? 0 : Fail("the shelf did not end normally");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -803,6 +973,8 @@ int main(int argc, char** argv) {
     return Link(arg(1), arg(2) == "answers", arg(3), rates, what == "link-ssh");
   }
   if (what == "paste" && args.size() == 4) return Paste(arg(1), std::atol(arg(2).c_str()), arg(3));
+  if (what == "cover" && args.size() == 2) return Cover(arg(1));
+  if (what == "shelf" && args.size() == 2) return Shelf(arg(1));
   if (what == "relay" && args.size() == 3) return Relay(std::atol(arg(1).c_str()), std::atoi(arg(2).c_str()));
   std::fprintf(stderr, "usage: see the head of bench/pty_bench.cpp\n");
   return 2;

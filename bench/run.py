@@ -16,6 +16,7 @@ import argparse
 import datetime
 import json
 import os
+import re
 import signal
 import statistics
 import subprocess
@@ -48,6 +49,7 @@ SHELF_DEEP_LINK_GOAL_MS = 300        # an article's first frame from a deep link
 SHELF_SEARCH_GOAL_MS = 20            # a search over the 50 issues, in the page
 SHELF_INDEX_GOAL = 0.30              # the compressed search index against the issues' text
 SHELF_SLOW_GOAL_MS = 3000            # an issue's first frame at 400 kbit/s and 400 ms, compressed
+SHELF_ISSUES = 50                    # the bench's shelf, on the page and in a terminal
 AUDIO_BYTES_PER_SECOND = 44100 * 2 * 2  # 44.1 kHz, 16-bit, stereo
 PEER_AUDIO = ["-f", "44100", "--stereo", "--16bit", "-q"]
 CORES = [("music", "nuked", "Nuked OPL3 (the default)"), ("woody", "woody", "Woody OPL (--synth=woody)")]
@@ -68,6 +70,32 @@ def rate_name(bits):
     if bits >= 1_000_000:
         return f"{bits // 1_000_000} Mbit/s"
     return f"{bits:,} bit/s"
+
+
+def make_shelf(build, folder):
+    """The bench's shelf in folder: the bundled issue SHELF_ISSUES times, unpacked
+    with trimel-pack and packed again, each with an About section of its own
+    (PHOSPHOR N, number N, a month of its own) and the word plantedNword
+    planted in its Guest interview; phosphor-N.dat, N from 1."""
+    pack = os.path.join(build, "trimel-pack")
+    os.makedirs(folder, exist_ok=True)
+    with tempfile.TemporaryDirectory(prefix="trimel-bench-sources-") as sources:
+        said = subprocess.run([pack, "--unpack", os.path.join(build, "magazine", "trimel.dat"), sources],
+                              check=True, capture_output=True, text=True).stdout
+        # Its own About.txt is written over for each issue below, and named first there.
+        order = [name for name in re.search(r"trimel-pack -o trimel\.dat (.*)", said).group(1).split()
+                 if name != "About.txt"]
+        guest_file = os.path.join(sources, "Guest.txt")
+        with open(guest_file, encoding="utf-8", newline="") as f:
+            guest = f.read()
+        for n in range(1, SHELF_ISSUES + 1):
+            month = f"{2023 + (n - 1) // 12}-{(n - 1) % 12 + 1:02d}"
+            with open(os.path.join(sources, "About.txt"), "w", encoding="utf-8", newline="") as f:
+                f.write(f"Title: PHOSPHOR {n}\nNumber: {n}\nDate: {month}\nSummary: Issue {n} of the bench's shelf.\n")
+            with open(guest_file, "w", encoding="utf-8", newline="") as f:
+                f.write(f"{guest}\n  The word of this issue is planted{n}word.\n")
+            subprocess.run([pack, "-o", os.path.join(folder, f"phosphor-{n}.dat"), "About.txt"] + order, cwd=sources,
+                           check=True, capture_output=True)
 
 
 # ----------------------------------------------------------------- figures
@@ -375,7 +403,7 @@ class Bench:
             figures = self.json_run(["node", script, site, str(self.runs), str(rest)], env=env, timeout=3600)
             print("  the shelf of 50 issues", flush=True)
             shelf = os.path.join(folder, "shelf")
-            os.makedirs(shelf)
+            make_shelf(self.build, shelf)
             script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "shelf_bench.mjs")
             figures["shelf"] = self.json_run(["node", script, shelf, str(self.runs)], env=env, timeout=3600)
             return figures
@@ -392,6 +420,26 @@ class Bench:
             for mode in modes:
                 results[mode].append(self.json_run([self.tool("pty_bench"), "start", mode]))
         return results
+
+    # 10. The shelf in a terminal --------------------------------------------
+    def terminal_shelf(self):
+        """trimel FOLDER on the bench's shelf, in the pseudo-terminal, and the
+        reader alone on one of its issues right after each run."""
+        self.note_load("the shelf in a terminal")
+        runs = max(self.runs, 10)
+        with tempfile.TemporaryDirectory(prefix="trimel-bench-shelf-") as folder:
+            make_shelf(self.build, folder)
+            print(f"  the shelf in a terminal: warm-up and {runs} runs", flush=True)
+            issue = os.path.join(folder, "phosphor-1.dat")
+
+            def once():
+                run = self.json_run([self.tool("pty_bench"), "shelf", folder])
+                alone = self.json_run([self.tool("pty_bench"), "cover", issue])
+                run.update({f"reader_{key}": value for key, value in alone.items()})
+                return run
+
+            once()
+            return [once() for _ in range(runs)]
 
 
 # ----------------------------------------------------------------- machine
@@ -573,6 +621,108 @@ def shelf_section(w, shelf):
     w("")
 
 
+def terminal_shelf_section(w, shelf, start=None):
+    """The shelf in a terminal, beside the reader's own start: on the same
+    issue in the same run, and section 6's where that was measured."""
+    between = lambda later, earlier: Spread(r[later] - r[earlier] for r in shelf)
+    reader = Spread(r["first_frame_ms"] for r in start["silent"]) if start else None
+    empty = Spread(r["first_output_ms"] for r in start["empty"]) if start else None
+    moves = shelf[0]["moves"]
+    first = spread_of(shelf, "first_frame_ms")
+    faded = spread_of(shelf, "faded_in_ms")
+    own_first = spread_of(shelf, "reader_first_frame_ms")
+    own_cover = spread_of(shelf, "reader_cover_ms")
+    switch = between("open_first_frame_ms", "open_left_ms")
+    switch_cover = between("open_cover_ms", "open_left_ms")
+    back = between("back_first_frame_ms", "end_left_ms")
+    w("## 10. The shelf in a terminal")
+    w("")
+    w(f"`trimel FOLDER` on a folder of {SHELF_ISSUES} issues: the bundled issue unpacked and packed again with "
+      "`trimel-pack`, each with an About section of its own (title, number, a month each, a summary) and a word "
+      "planted in its Guest interview, as for the page's shelf above (bench/run.py, make_shelf). In the "
+      "pseudo-terminal of the other figures (bench/pty_bench.cpp `shelf`, libvterm as the terminal, 80 × 25, "
+      "24-bit colour), started through the same exec shim, without an audio device (SDL_AUDIODRIVER=none); "
+      f"{len(shelf)} runs after a warm-up, each: the start, {moves} Downs on the shelf, Enter on the issue under "
+      f"the bar, Enter on its cover, {moves} Downs in its menu, leave, Enter on the cover once more (the issue's "
+      "end), Esc; and right after it, for the pair, the reader started alone on one of the issues "
+      "(`trimel FOLDER/phosphor-1.dat`, `pty_bench cover`) to its cover. Times are the harness's reading of the "
+      "terminal, from just before fork and exec or from the key's write: a screen's **first frame** is its "
+      "process's first (it clears the screen, `ESC [ 2 J`: the rule of section 6); **faded in** is the last "
+      "frame of the shelf's fade in (64 levels of 10 ms), the list at full brightness, its first complete frame; "
+      "**the cover drawn** is the cover's text on the screen, drawn black before its fade in; a process "
+      "**gives the terminal back** with its last bytes (the main screen again). The shelf shows its screen in "
+      "a process of its own and each issue in another, both forked by the shelf's process, with no exec.")
+    w("")
+    w("| figure | measured (ms) | beside it (ms) | goal | met? |")
+    w("|---|---|---|---|---|")
+    if reader:
+        ok = first.median <= START_GOAL_MS and first.median / empty.median <= START_FLOOR_RATIO
+        w(f"| start to the shelf's first frame, the list drawn | {first.show(2)} | the reader's start to its first "
+          f"frame, no audio device (section 6): {reader.show(2)}; the reader alone on an issue of the shelf: "
+          f"{own_first.show(2)}; the shelf {first.median / empty.median:.2f} × the empty program linked like the "
+          f"reader (medians) | the start's: within 5 ms and 2.5 × that floor | {met(ok)} |")
+    else:
+        w(f"| start to the shelf's first frame, the list drawn | {first.show(2)} | the reader alone on an issue of "
+          f"the shelf: {own_first.show(2)} | the start's: within 5 ms (its floor was not measured) | "
+          f"{met(first.median <= START_GOAL_MS)} |")
+    w(f"| start to the shelf faded in: its first complete frame | {faded.show(1)} | of it the fade in "
+      f"{between('faded_in_ms', 'first_frame_ms').show(1)}, {spread_of(shelf, 'fade_in_frames').show(0)} frames | – "
+      "| – |")
+    move = spread_of(shelf, "down_bytes_max")
+    w(f"| a Down on the shelf, to its frame's end (mean of a run's {moves}; the slowest of all) | "
+      f"{spread_of(shelf, 'down_ms_mean').show(2)}; {spread_of(shelf, 'down_ms_max').max:.2f} | a Down in the "
+      f"issue's menu, the same run: {spread_of(shelf, 'menu_down_ms_mean').show(2)}; the shelf's "
+      f"{ratio_of(shelf, 'down_ms_mean', 'menu_down_ms_mean').show(2, ' ×')} | none for a key's time | – |")
+    w(f"| bytes of a Down on the shelf (mean; the largest of all) | {spread_of(shelf, 'down_bytes_mean').show(0)}; "
+      f"{move.max:.0f} | a Down in the menu: {spread_of(shelf, 'menu_down_bytes_mean').show(0)} | the menu "
+      f"move's: under {MENU_MOVE_GOAL_BYTES} bytes | {met(move.max < MENU_MOVE_GOAL_BYTES)} |")
+    w(f"| Enter on an issue to the shelf giving the terminal back (its fade out) | "
+      f"{spread_of(shelf, 'open_left_ms').show(1)} | 64 levels of 10 ms: 640 | – | – |")
+    w(f"| Enter to the issue's first frame | {spread_of(shelf, 'open_first_frame_ms').show(1)} | of it after the "
+      f"shelf gave the terminal back {switch.show(2)}; the reader alone, exec to it: {own_first.show(2)} | – | – |")
+    w(f"| Enter to the issue's cover drawn | {spread_of(shelf, 'open_cover_ms').show(1)} | of it after the shelf "
+      f"gave the terminal back {switch_cover.show(1)}; the reader alone, exec to its cover: {own_cover.show(1)} | "
+      "– | – |")
+    w(f"| the issue's end (Enter on its cover) to its giving the terminal back | "
+      f"{spread_of(shelf, 'end_left_ms').show(1)} | the cover's fade out, 64 levels of 10 ms: 640 | – | – |")
+    w(f"| the issue's end to the shelf's first frame, the list drawn | "
+      f"{spread_of(shelf, 'back_first_frame_ms').show(1)} | of it after the issue gave the terminal back "
+      f"{back.show(2)}; the shelf's own start to it {first.show(2)} | – | – |")
+    w(f"| the issue's end to the shelf faded in | {spread_of(shelf, 'back_faded_in_ms').show(1)} | – | – | – |")
+    w("")
+    adds = Spread(r["open_cover_ms"] - r["reader_cover_ms"] for r in shelf)
+    w(f"What the shelf adds. To the start: its first frame {first.median:.2f} ms after the exec against the "
+      f"reader's {own_first.median:.2f} ms on one of its issues; before that frame the shelf reads the folder "
+      f"twice (once to know it is a shelf, once to list it, reading at most the first 64 KiB of each of the "
+      f"{SHELF_ISSUES} files each time) and forks the screen's process. The list comes in that first frame, "
+      f"black (on the screen {between('drawn_ms', 'first_frame_ms').median:.2f} ms after its clear, as the "
+      f"terminal read it), and "
+      f"stands at full brightness {faded.median:.0f} ms after the start, the fade in nearly all of it. To an "
+      f"issue: Enter to its cover drawn takes {adds.median:.0f} ms more than the reader's own start to its "
+      f"cover, pair by pair ({adds.show(0, ' ms')}): nearly all of it the shelf's fade out (the issue, forked "
+      f"without an exec, has its first frame {switch.median:.2f} ms after the shelf gave the terminal back, "
+      f"the reader alone {own_first.median:.2f} ms after its exec). The rest is the reader's own: its first "
+      f"frame, then the cover's pager fades out the screen before it, as at every start (a blank screen there, "
+      f"yet 64 levels of 10 ms), and draws the cover, {own_cover.median:.0f} ms after the exec when started "
+      f"alone; so an issue opened from the shelf shows two fade outs back to back, the second of nothing. Back "
+      f"from the issue (its cover's fade out, then its end), the shelf reads the folder again and shows its "
+      f"first frame {back.median:.2f} ms after the issue has gone. The design sets no goal for the shelf; the "
+      "table holds it to the start's goal and to the menu move's.")
+    w("")
+
+def terminal_shelf_headline(shelf):
+    return (f"The shelf in a terminal, {SHELF_ISSUES} issues: first frame "
+            f"{spread_of(shelf, 'first_frame_ms').median:.2f} ms after the exec, faded in at "
+            f"{spread_of(shelf, 'faded_in_ms').median:.0f} ms; a Down "
+            f"{spread_of(shelf, 'down_ms_mean').median:.2f} ms to its frame's end "
+            f"({spread_of(shelf, 'down_bytes_mean').median:.0f} bytes); Enter to the issue's cover "
+            f"{spread_of(shelf, 'open_cover_ms').median:.0f} ms (its fade out "
+            f"{spread_of(shelf, 'open_left_ms').median:.0f} ms of it; the reader alone, exec to its cover "
+            f"{spread_of(shelf, 'reader_cover_ms').median:.0f} ms); the issue's end to the shelf's first frame "
+            f"{spread_of(shelf, 'back_first_frame_ms').median:.0f} ms (the cover's fade out "
+            f"{spread_of(shelf, 'end_left_ms').median:.0f} ms of it).")
+
+
 def web_headline(web):
     runs = web["runs"]
     sizes = web["sizes"]
@@ -590,7 +740,7 @@ def web_headline(web):
 
 
 def report(bench, info, inproc, terminal, written, fades, rest, have_music, memory, start, link=None, web=None,
-           paste=None):
+           paste=None, shelf_terminal=None):
     lines = []
     w = lines.append
     n_max = LENGTHS[-1]
@@ -983,12 +1133,18 @@ def report(bench, info, inproc, terminal, written, fades, rest, have_music, memo
     if paste:
         paste_section(w, paste)
 
+    # 10 -----------------------------------------------------------------
+    if shelf_terminal:
+        terminal_shelf_section(w, shelf_terminal, start)
+
     # headline -----------------------------------------------------------
     w("## Headline")
     w("")
     headline = headline_lines(inproc, terminal, first, fades, rest, have_music, memory, start, link, paste)
     if web:
         headline.append(web_headline(web))
+    if shelf_terminal:
+        headline.append(terminal_shelf_headline(shelf_terminal))
     for h in headline:
         w(f"- {h}")
     w("")
@@ -1199,6 +1355,22 @@ def save(path, bench, info, groups):
         json.dump({"runs": bench.runs, "loads": bench.loads, "info": info, **groups}, f)
 
 
+def print_terminal_shelf(bench):
+    """The shelf in a terminal measured by itself, with the start its section
+    is set beside; the section printed with the machine and its load."""
+    info = machine(bench.build)
+    start = bench.start()
+    shelf = bench.terminal_shelf()
+    bench.note_load("end")
+    lines = [f"{info['cpu']}, {info['cores']} cores, {info['memory_gib']:.0f} GiB, Linux {info['kernel']}.", "",
+             "| group | load average | tasks |", "|---|---|---|"]
+    lines += [f"| {name} | {' '.join(load[:3])} | {load[3]} |" for name, load in bench.loads]
+    lines.append("")
+    terminal_shelf_section(lines.append, shelf, start)
+    lines.append(f"- {terminal_shelf_headline(shelf)}")
+    print("\n" + "\n".join(lines))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build")
@@ -1213,15 +1385,21 @@ def main():
     parser.add_argument("--report-only", action="store_true",
                         help="write the report again from the figures of the last run")
     parser.add_argument("--again", choices=["start", "memory", "at_rest", "fade", "web", "link", "link_before",
-                                            "pager_in_terminal", "paste"],
+                                            "pager_in_terminal", "paste", "shelf_terminal"],
                         action="append",
                         help="measure this group again (at a quieter moment) and keep the rest of the last run")
+    parser.add_argument("--only", choices=["shelf_terminal"],
+                        help="measure this group alone, with the start it is set beside, and print its section; "
+                             "nothing is written or kept")
     args = parser.parse_args()
     if args.runs < 5 and not args.quick:
         sys.exit("bench: at least five runs")
     bench = Bench(args.build, args.runs, args.quick, args.before, args.before_label, args.web_page)
     saved = os.path.join(bench.build, "bench", "results.json")
     started = time.time()
+    if args.only:
+        print_terminal_shelf(bench)
+        return
     if args.report_only or args.again:
         with open(saved) as f:
             r = json.load(f)
@@ -1251,6 +1429,8 @@ def main():
                     groups["terminal"] = bench.pager_in_terminal()
                 elif group == "paste":
                     groups["paste"] = bench.paste()
+                elif group == "shelf_terminal":
+                    groups["shelf_terminal"] = bench.terminal_shelf()
             bench.note_load("end")
             save(saved, bench, info, groups)
     else:
@@ -1280,12 +1460,15 @@ def main():
         groups["link"] = bench.link()
         print("9. a pasted flood", flush=True)
         groups["paste"] = bench.paste()
+        print("10. the shelf in a terminal", flush=True)
+        groups["shelf_terminal"] = bench.terminal_shelf()
         bench.note_load("end")
         save(saved, bench, info, groups)
     os.makedirs(args.docs, exist_ok=True)
     g = groups
     text, headline = report(bench, info, g["inproc"], g["terminal"], g["written"], g["fades"], g["rest"],
-                            g["have_music"], g["memory"], g["start"], g.get("link"), g.get("web"), g.get("paste"))
+                            g["have_music"], g["memory"], g["start"], g.get("link"), g.get("web"), g.get("paste"),
+                            g.get("shelf_terminal"))
     with open(os.path.join(args.docs, "benchmarks.md"), "w") as f:
         f.write(text)
     plot(bench, g["inproc"], g["terminal"], args.docs)

@@ -4,19 +4,21 @@
 // link to its article's first frame, a search's time in the page on every
 // key of a query, and an issue's first frame over a slow mobile link with
 // and without the compressed copies. The issues are the bundled one, each
-// with an About section of its own and a word planted in one article.
+// with an About section of its own and a word planted in one article, as
+// bench/run.py makes them for this page and the shelf in a terminal.
 // Prints one JSON object; bench/run.py writes it into docs/benchmarks.md.
 //
 //   TRIMEL_BUILD=... TRIMEL_WEB_PAGE=... TRIMEL_NODE_MODULES=... node bench/shelf_bench.mjs FOLDER RUNS
+//
+// FOLDER holds the issues; the sites are written into it.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { build, bundledIssue, launch, pageDir, settle } from '../tests/web/support.mjs';
+import { build, launch, pageDir, settle } from '../tests/web/support.mjs';
 
 const [folder, runsText] = process.argv.slice(2);
 const runs = Number(runsText || 5);
-const issueCount = 50;
 const tool = (name) => path.join(build, name);
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -24,25 +26,14 @@ const median = (values) => {
 };
 const spread = (values) => ({ median: median(values), min: Math.min(...values), max: Math.max(...values), n: values.length });
 
-// The 50 issues: the bundled one unpacked, each with its About section and
-// its own planted word in the Guest interview, packed again.
-function makeIssues() {
-  const sources = path.join(folder, 'sources');
-  const said = execFileSync(tool('trimel-pack'), ['--unpack', bundledIssue, sources], { encoding: 'utf8' });
-  // Its own About.txt is written over for each issue below, and named first there.
-  const order = /trimel-pack -o trimel\.dat (.*)/.exec(said)[1].trim().split(/\s+/).filter((name) => name !== 'About.txt');
-  const guest = fs.readFileSync(path.join(sources, 'Guest.txt'), 'utf8');
-  const issues = [];
-  for (let n = 1; n <= issueCount; n++) {
-    const month = `${2023 + Math.floor((n - 1) / 12)}-${String(((n - 1) % 12) + 1).padStart(2, '0')}`;
-    fs.writeFileSync(path.join(sources, 'About.txt'),
-                     `Title: PHOSPHOR ${n}\nNumber: ${n}\nDate: ${month}\nSummary: Issue ${n} of the bench's shelf.\n`);
-    fs.writeFileSync(path.join(sources, 'Guest.txt'), `${guest}\n  The word of this issue is planted${n}word.\n`);
-    const issue = path.join(folder, `phosphor-${n}.dat`);
-    execFileSync(tool('trimel-pack'), ['-o', issue, 'About.txt', ...order], { cwd: sources, stdio: 'pipe' });
-    issues.push(issue);
-  }
-  return issues;
+// The shelf's issues, phosphor-1.dat to phosphor-N.dat in the folder, as
+// bench/run.py made them (make_shelf): the bundled one, each with its About
+// section and its own planted word in the Guest interview.
+function shelfIssues() {
+  const numbers = fs.readdirSync(folder).map((name) => /^phosphor-(\d+)\.dat$/.exec(name)).filter(Boolean)
+    .map((found) => Number(found[1])).sort((a, b) => a - b);
+  if (numbers.length === 0) throw new Error(`no phosphor-N.dat in ${folder}: bench/run.py makes them`);
+  return numbers.map((n) => path.join(folder, `phosphor-${n}.dat`));
 }
 
 function bytesUnder(top, keep = () => true) {
@@ -185,7 +176,8 @@ async function slowFirstFrame(browser, url) {
   return ms;
 }
 
-const issues = makeIssues();
+const issues = shelfIssues();
+const issueCount = issues.length;
 const site = path.join(folder, 'site');
 const started = performance.now();
 execFileSync(tool('trimel-web'), ['--page', pageDir, '--title', 'PHOSPHOR', ...issues, site], { stdio: 'pipe' });
