@@ -3,9 +3,11 @@
 #
 #   run_fuzzer.sh FUZZER SEEDS ARTIFACTS [DICT]
 #
-# By default a short bounded run (the CTest test): FUZZ_SECONDS (5) at most
-# and FUZZ_RUNS inputs at most (20000), on a copy of the committed SEEDS in
-# a folder of its own that is removed afterwards. With FUZZ_CORPUS_ROOT set
+# By default a short run of a fixed length (the CTest test): FUZZ_RUNS
+# inputs (5000), on a copy of the committed SEEDS in a folder of its own
+# that is removed afterwards; with no bound in time, every machine runs the
+# same inputs, a slow one only more slowly. FUZZ_SECONDS bounds a run in
+# time as well. With FUZZ_CORPUS_ROOT set
 # (make fuzz) the corpus grows in FUZZ_CORPUS_ROOT/<fuzzer> and is kept for
 # the next run. An input that crashes, hangs, leaks or trips a sanitizer is
 # saved in ARTIFACTS, and the run fails.
@@ -26,8 +28,9 @@ fi
 mkdir -p "$corpus" "$artifacts"
 cp "$seeds"/* "$corpus"/
 
-set -- -seed="$seed" -max_total_time="${FUZZ_SECONDS:-5}" -runs="${FUZZ_RUNS:-20000}" -timeout=10 -rss_limit_mb=2048 \
+set -- -seed="$seed" -runs="${FUZZ_RUNS:-5000}" -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$artifacts/" -print_final_stats=1
+if [ -n "${FUZZ_SECONDS:-}" ]; then set -- "$@" -max_total_time="$FUZZ_SECONDS"; fi
 if [ -n "$dict" ]; then set -- "$@" -dict="$dict"; fi
 # The targets make their working folders under TMPDIR: inside this run's.
 TMPDIR=$work "$fuzzer" "$@" "$corpus"
