@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "content/magazine_file.h"
+#include "platform/console/signals_held.h"
 
 namespace trimel {
 namespace {
@@ -25,23 +26,10 @@ struct WorkingFolder {
 
 WorkingFolder folder;
 
-// Signals wait while the folder is made and noted, or removed: a handler
-// that came in between would find nothing noted, or the removal begun, and
-// end the program with the folder still there. Async-signal-safe.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &before_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t before_{};
-};
+// Every signal waits while the folder is made and noted, or removed: a
+// handler that came in between would find nothing noted, or the removal
+// begun, and end the program with the folder still there.
+using platform::console::SignalsHeld;
 
 std::string Reason(const std::string& name, int error_number) {
   return "'" + name + "': " + std::strerror(error_number);
@@ -102,7 +90,7 @@ std::string EnterWorkingFolder(const std::string& base, const std::string& issue
     return "cannot make a working folder in '" + base + "': name too long";
   int fd = -1;
   {
-    const SignalsHeld held;
+    const SignalsHeld held(SignalsHeld::All());
     // mkdtemp makes a new folder of its own, mode 0700, or fails: it never
     // takes over a folder or a link that stands there already.
     if (mkdtemp(name.data()) == nullptr) return "cannot make a working folder in " + Reason(base, errno);
@@ -144,7 +132,7 @@ void RemoveWorkingFolderOnSignals() {
 std::string WorkingFolderPath() { return folder.present ? folder.path : ""; }
 
 void RemoveWorkingFolder() {
-  const SignalsHeld held;
+  const SignalsHeld held(SignalsHeld::All());
   if (!folder.present) return;
   folder.present = 0;
   unlinkat(folder.fd, content::kMagazineFileName.data(), 0);

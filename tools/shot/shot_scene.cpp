@@ -17,6 +17,7 @@
 #include "content/menu_table.h"
 #include "effects/palette_fader.h"
 #include "platform/console/console.h"
+#include "platform/console/signals_held.h"
 #include "platform/pc/key_codes.h"
 #include "reader/article_pager.h"
 #include "reader/coded_text.h"
@@ -100,22 +101,13 @@ void OnEndingSignal(int signal_number) {
   raise(signal_number);  // delivered once the handler returns: the signal's own end
 }
 
-// The ending signals held while the folder is made and noted.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int s : kEndingSignals) sigaddset(&held, s);
-    sigprocmask(SIG_BLOCK, &held, &before_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t before_{};
-};
+// The ending signals, held while the folder is made and noted or removed.
+sigset_t EndingSignals() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int s : kEndingSignals) sigaddset(&ending, s);
+  return ending;
+}
 
 // A private working folder where trimel.dat links to the magazine file;
 // removed with everything the reader wrote in it, by a signal too.
@@ -125,7 +117,7 @@ class PrivateFolder {
     std::string pattern = (fs::temp_directory_path() / "trimel-shot-XXXXXX").string();
     if (pattern.size() >= sizeof shot_folder.path) return;
     {
-      const SignalsHeld held;
+      const platform::console::SignalsHeld held(EndingSignals());
       for (const int s : kEndingSignals) {
         struct sigaction now {};
         sigaction(s, nullptr, &now);
@@ -154,7 +146,7 @@ class PrivateFolder {
   ~PrivateFolder() {
     std::error_code error;
     if (entered_) fs::current_path(old_folder_, error);
-    const SignalsHeld held;
+    const platform::console::SignalsHeld held(EndingSignals());
     if (!folder_.empty()) fs::remove_all(folder_, error);
     if (shot_folder.present) {
       shot_folder.present = 0;
