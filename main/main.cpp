@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/magazine_file.h"
@@ -91,8 +93,10 @@ int main(int argc, char** argv) {
   const bool on_terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   const bool in_window = line.options.window || (!on_terminal && platform::window::DisplayAvailable());
   // A folder of issues without trimel.dat is a shelf of them.
-  const bool shelf = line.options.issue && trimel::IsShelfFolder(*line.options.issue) &&
-                     !trimel::ReadShelfFolder(*line.options.issue).issues.empty();
+  std::optional<trimel::ShelfFolder> read_shelf;
+  if (line.options.issue && trimel::IsShelfFolder(*line.options.issue))
+    read_shelf = trimel::ReadShelfFolder(*line.options.issue);
+  const bool shelf = read_shelf && !read_shelf->issues.empty();
   if (shelf && in_window)
     Refuse("a shelf of issues shows in a terminal; name one of its issues for a window", 1);
   if (shelf && line.options.section)
@@ -113,7 +117,7 @@ int main(int argc, char** argv) {
   const char* ssh = std::getenv("SSH_CONNECTION");
   const trimel::Options options =
       ssh != nullptr && *ssh != '\0' ? trimel::OverSsh(line.options) : line.options;
-  if (shelf) trimel::RunShelf(*line.options.issue, options, &RunIssue);
+  if (shelf) trimel::RunShelf(std::move(*read_shelf), options, &RunIssue);
   if (line.options.issue) RunIssue(*line.options.issue, options);
   platform::console::AfterRunErrorReport(&HintAtMissingIssue);
   static trimel::ProgramRun run;

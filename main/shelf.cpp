@@ -168,7 +168,8 @@ std::string EndNotice(const std::string& file_name, const Ended& end) {
 
 }  // namespace
 
-void RunShelf(const std::string& folder, const Options& options, IssueRun run_issue) {
+void RunShelf(ShelfFolder shelf, const Options& options, IssueRun run_issue) {
+  const std::string folder = shelf.path;
   for (int signal_number : kPassedOn) {
     struct sigaction now {};
     sigaction(signal_number, nullptr, &now);
@@ -181,9 +182,9 @@ void RunShelf(const std::string& folder, const Options& options, IssueRun run_is
   }
   std::string selected;  // the file name of the issue under the bar
   std::string notice;
-  for (;;) {
+  for (bool first = true;; first = false) {
     EndIfSignalled();
-    ShelfFolder shelf = ReadShelfFolder(folder);
+    if (!first) shelf = ReadShelfFolder(folder);
     reader::ShelfView view{std::move(shelf.issues), Heading(folder), notice};
     if (view.notice.empty() && shelf.unlisted > 0)
       view.notice = "The first " + std::to_string(content::kMostIssues) + " issues by name are shown; " +

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "main/command_line.h"
+#include "main/shelf_folder.h"
 
 namespace trimel {
 
@@ -16,10 +17,12 @@ namespace trimel {
 // `trimel ISSUE` does, and never returns.
 using IssueRun = void (*)(const std::string& issue_path, const Options& options);
 
-// Shows the shelf of folder until Esc, opening the issue under the bar on
-// Enter through run_issue. Ends with status 0 after Esc; as the shelf screen
-// or an issue ended when it was by Ctrl-C (255), a hang-up or another
-// signal that ends a program, or a failure of the terminal.
-[[noreturn]] void RunShelf(const std::string& folder, const Options& options, IssueRun run_issue);
+// Shows the shelf until Esc, opening the issue under the bar on Enter
+// through run_issue: first as read (ReadShelfFolder), then read again each
+// time it comes back, so that it shows the folder as it is then. Ends with
+// status 0 after Esc; as the shelf screen or an issue ended when it was by
+// Ctrl-C (255), a hang-up or another signal that ends a program, or a
+// failure of the terminal.
+[[noreturn]] void RunShelf(ShelfFolder shelf, const Options& options, IssueRun run_issue);
 
 }  // namespace trimel
